@@ -1,0 +1,58 @@
+// DOS error numbers, their texts, the errno mapping, and the exception the programs throw.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace dos {
+
+// The DOS error numbers this system reports. Every failure of the layer carries one.
+enum ErrorCode : int {
+  kOk = 0,
+  kInvalidFunction = 1,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,  // also a rename onto an existing name
+  kInvalidHandle = 6,
+  kOutOfMemory = 8,
+  kInvalidDrive = 15,
+  kNotSameDevice = 17,
+  kNoMoreFiles = 18,
+  kSharingViolation = 32,
+  kLockViolation = 33,
+  kFileExists = 80,
+  kReadPastEnd = 100,
+  kDiskWriteError = 101,  // a short write, ENOSPC
+  kFileNotOpen = 103,
+};
+
+// "file not found", "lock violation", ...; "error N" texts for numbers without a name.
+std::string ErrorText(int code);
+
+// The one errno → DOS table.
+int ErrnoToDos(int err);
+
+// A file operation whose failure nothing handles. what() is "OPERATION PATH: error N (TEXT)",
+// for example "open /srv/bbs/PELK.CFG: error 2 (file not found)".
+class IoError : public std::runtime_error {
+ public:
+  IoError(int code, std::string operation, std::string path);
+  int Code() const { return code_; }
+  const std::string& Operation() const { return operation_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  int code_;
+  std::string operation_;
+  std::string path_;
+};
+
+// Throws IoError(code, operation, path) when code is not 0.
+void ThrowIfError(int code, const std::string& operation, const std::string& path);
+
+// The text of the last drive-mapping failure, naming the variable to set ("map drive C: with
+// DOS_DRIVE_C"); empty when the last resolution did not fail on a drive.
+const std::string& LastDriveHint();
+
+}  // namespace dos

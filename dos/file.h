@@ -1,0 +1,81 @@
+// An open DOS file: access and sharing modes, positioned and absolute reads and writes, byte-range
+// locks, deny-write, commit. Move-only; the destructor closes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace dos {
+
+enum class Access { kRead, kWrite, kReadWrite };
+
+// DOS sharing modes. Deny-none is the default; deny-write is an exclusive OFD lock on a fixed
+// range past any data of the file, so two deny-write opens of one file exclude each other while
+// readers opening deny-none go on. The other modes are accepted and act as deny-none.
+enum class Share { kDenyNone, kDenyWrite, kCompat };
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens an existing file. kDenyWrite fails with kSharingViolation (32) while another open file
+  // holds it.
+  int Open(const std::string& path, Access access, Share share = Share::kDenyNone);
+  // Creates the file, or truncates the existing one (a name differing only in case is that file);
+  // opened for reading and writing.
+  int Create(const std::string& path);
+  // Creates the file only when no file of that name exists (kFileExists otherwise).
+  int CreateNew(const std::string& path);
+  // Creates a file with a new unique name in the directory (mkstemp); `path` receives the
+  // directory text followed by the name.
+  int CreateUnique(const std::string& directory, std::string& path);
+
+  // Reads up to n bytes at the current position; `got` < n only at the end of the file.
+  int Read(void* buffer, size_t n, size_t& got);
+  // Reads exactly n bytes or fails with kReadPastEnd (100).
+  int ReadExact(void* buffer, size_t n);
+  // Writes all n bytes at the current position; a short write is kDiskWriteError (101).
+  int Write(const void* buffer, size_t n);
+  // Absolute reads and writes; they leave the current position alone.
+  int ReadAt(int64_t offset, void* buffer, size_t n, size_t& got);
+  int WriteAt(int64_t offset, const void* buffer, size_t n);
+
+  int Seek(int64_t position);
+  int SeekToEnd(int64_t* newPosition = nullptr);
+  int Tell(int64_t& position) const;
+  int Size(int64_t& size) const;
+  // Sets the length (cuts, or extends with zero bytes).
+  int Truncate(int64_t length);
+
+  // Byte-range locks are open-file-description locks (F_OFD_SETLK): they belong to this open
+  // file, as DOS locks belong to a handle, and closing another descriptor of the same file does
+  // not drop them (the trap of classic fcntl locks). A conflict is kLockViolation (33).
+  int Lock(int64_t offset, int64_t length);
+  int Unlock(int64_t offset, int64_t length);
+
+  // fsync.
+  int Commit();
+  // Sets the file's modification time from a DOS packed date and time (local time).
+  int SetPackedTime(uint32_t packed);
+  int GetPackedTime(uint32_t& packed) const;
+
+  int Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  // The DOS path the file was opened with.
+  const std::string& PathText() const { return path_; }
+
+ private:
+  int OpenHost(const std::string& dosPath, const std::string& hostPath, int flags, Access access,
+               Share share);
+  int fd_ = -1;
+  bool denyWrite_ = false;
+  std::string path_;
+};
+
+}  // namespace dos

@@ -1,0 +1,31 @@
+// Operations on names: directories, rename, delete, attributes, existence.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dos {
+
+int MakeDir(const std::string& path);    // kAccessDenied (5) when it exists, kPathNotFound (3)
+int RemoveDir(const std::string& path);
+int ChangeDir(const std::string& path);
+// The current directory as a host path ending in "/".
+int CurrentDir(std::string& path);
+
+// Renames a file; a destination that exists is kAccessDenied (5), as on DOS, and is never replaced.
+int Rename(const std::string& from, const std::string& to);
+// Renames over an existing destination in one step (the atomic replace a rewrite needs).
+int Replace(const std::string& from, const std::string& to);
+int Delete(const std::string& path);
+
+int GetAttributes(const std::string& path, uint8_t& attributes);
+int SetAttributes(const std::string& path, uint8_t attributes);  // read-only only; others ignored
+
+bool Exists(const std::string& path);           // a file or a directory
+bool IsDirectory(const std::string& path);
+int FileSize(const std::string& path, int64_t& size);
+
+// Makes the directory's entries durable (fsync of the directory), after creates and renames.
+int CommitDir(const std::string& directory);
+
+}  // namespace dos
