@@ -1,0 +1,54 @@
+// BufferedFile: a random-access file with one cached window, for formats that read and write many
+// small fields at scattered offsets (the *.MSG backend's header fields and text).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dos/file.h"
+#include "msgbase/open_mode.h"
+
+namespace msgbase {
+
+class BufferedFile {
+ public:
+  explicit BufferedFile(uint16_t bufferSize);
+  // Destroy: closes the file if open.
+  ~BufferedFile();
+  BufferedFile(const BufferedFile&) = delete;
+  BufferedFile& operator=(const BufferedFile&) = delete;
+
+  // Opens the file, creating it empty when missing; closes a file open before (a failing close
+  // fails the open).
+  bool Open(const std::string& name, OpenMode mode);
+  // Writes back what is dirty, then closes; the file stays open when either fails.
+  bool Close();
+  // Reads up to count bytes from the current position; `done` is less than count at the end of
+  // the file.
+  bool Read(void* buffer, size_t count, size_t& done);
+  // Writes count bytes at the current position, growing the file when writing past its end.
+  bool Write(const void* buffer, size_t count);
+  bool Seek(int64_t position);
+  // Writes the buffer's valid bytes back to the file.
+  bool Flush();
+  // Loads the window at BufStart from the file.
+  bool Fill();
+  // The file's current size on disk; -1 when it cannot be read.
+  int64_t FileSize();
+  int64_t GetPos() const { return pos_; }
+  bool IsOpen() const { return isOpen_; }
+
+ private:
+  dos::File file_;
+  std::vector<uint8_t> buffer_;
+  int64_t bufStart_ = 0;  // file position of the buffer's first byte
+  int64_t bufCount_ = 0;  // valid bytes in the buffer
+  int64_t fileEnd_ = 0;   // the file's length as far as this object knows it
+  bool dirty_ = false;
+  bool isOpen_ = false;
+  int64_t pos_ = 0;
+};
+
+}  // namespace msgbase

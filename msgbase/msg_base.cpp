@@ -1,0 +1,71 @@
+#include "msgbase/msg_base.h"
+
+namespace msgbase {
+
+namespace {
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr unsigned char kSoftCr = 0x8D;
+constexpr char kControlStart = '\x01';
+}  // namespace
+
+bool MsgBase::LockBase() { return false; }
+bool MsgBase::UnlockBase() { return false; }
+void MsgBase::SetCost(uint16_t) {}
+void MsgBase::WriteKludge(const std::string& line) { WriteLine(line); }
+uint16_t MsgBase::GetCost() { return 0; }
+int32_t MsgBase::GetNextReply() { return 0; }
+void MsgBase::SetNextReply(int32_t) {}
+void MsgBase::SetExportPending(bool) {}
+int32_t MsgBase::GetMsgOrdinal() { return GetMsgNumber(); }
+
+std::string MsgBase::ReadLine(uint16_t maxLength) {
+  std::string line;
+  if (EndOfText()) return line;
+  bool previousWrapped = LineOpen;
+  LineOpen = true;
+  size_t breakCount = 0;  // characters up to and including the last stored space
+  int32_t breakPos = 0;   // text position right after that space
+  bool spaceSeen = false;
+  bool ended = false;
+  while (!ended && line.size() < maxLength && !EndOfText()) {
+    char c = ReadChar();
+    // ReadChar answers NUL at the end of the text; that is no character of the line.
+    if (c == '\0' || c == kLf || static_cast<unsigned char>(c) == kSoftCr) continue;
+    if (c == kCr) {
+      LineOpen = false;
+      ended = true;
+    } else if (c == ' ') {
+      if (previousWrapped && line.empty()) {
+        previousWrapped = false;
+        continue;
+      }
+      line += c;
+      spaceSeen = true;
+      breakCount = line.size();
+      breakPos = GetTextPos();
+    } else {
+      line += c;
+    }
+  }
+  if (ended || EndOfText()) return line;
+  if (spaceSeen) {
+    line.resize(breakCount);
+    SetTextPos(breakPos);
+  }
+  return line;
+}
+
+std::string MsgBase::ReadTextLine(uint16_t maxLength) {
+  std::string line = ReadLine(maxLength);
+  while (!EndOfText() && !line.empty() && line[0] == kControlStart) line = ReadLine(maxLength);
+  return line;
+}
+
+int32_t MsgBase::GetHighActiveNumber() {
+  SeekFirst(GetHighMsgNumber());
+  if (!SeekFound()) SeekPrior();
+  return SeekFound() ? GetMsgNumber() : 0;
+}
+
+}  // namespace msgbase

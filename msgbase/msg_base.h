@@ -1,0 +1,173 @@
+// MsgBase: the one interface through which the programs write and read FidoNet messages, whatever
+// the format of the area behind it.
+//
+// An open backend has one current message. For writing it is the message being built (after
+// StartNewMessage); for reading it is the message the seeks stand on, whose header ReadHeader loads
+// and whose text the read operations deliver. Lines end with CR (0Dh); a control line starts with
+// 01h. Operations that report success return a 16-bit result code, 0 for success: codes below 256
+// are DOS file error numbers (2 file not found, 3 path not found, 5 access denied or the update lock
+// taken, 100 read past end, 103 file not open) and the library adds its own (shared_file.h, the
+// backends).
+//
+// The virtual operations keep one fixed order, the same in every backend. The library never throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fidoutil/address.h"
+
+namespace msgbase {
+
+// The kind of an area, given by SetAreaKind; backends mark written messages by it.
+enum AreaKind : uint8_t {
+  kLocalArea = 0,
+  kEchoArea = 1,
+  kNetmailArea = 2,
+};
+
+class MsgBase {
+ public:
+  MsgBase() = default;
+  MsgBase(const MsgBase&) = delete;
+  MsgBase& operator=(const MsgBase&) = delete;
+
+  // Destroy: releases what the backend holds.
+  virtual ~MsgBase() = default;
+
+  // Takes the area text (the area identifier without its letter) and derives the file names.
+  virtual void SetAreaPath(const std::string& areaText) = 0;
+  virtual uint16_t OpenBase() = 0;
+  virtual uint16_t CloseBase() = 0;
+  // Creates an empty base (and its directory where the format has one); only some formats keep
+  // the two limits.
+  virtual uint16_t CreateBase(uint16_t maxMessages, uint16_t keepDays) = 0;
+  // True when the area's main file (or directory) exists.
+  virtual bool BaseExists() = 0;
+  // The update lock; true on success. The base takes no lock and answers false.
+  virtual bool LockBase();
+  virtual bool UnlockBase();
+
+  // The message being built.
+  virtual void SetDestAddr(const fido::FidoAddress& address) = 0;
+  virtual void SetOrigAddr(const fido::FidoAddress& address) = 0;
+  virtual void SetFromName(const std::string& name) = 0;
+  virtual void SetToName(const std::string& name) = 0;
+  virtual void SetSubject(const std::string& subject) = 0;
+  virtual void SetCost(uint16_t cost);
+  virtual void SetReplyTo(int32_t number) = 0;
+  virtual void SetFirstReply(int32_t number) = 0;
+  // "MM-DD-YY".
+  virtual void SetDate(const std::string& date) = 0;
+  // "HH:MM".
+  virtual void SetTime(const std::string& time) = 0;
+  virtual void SetLocal(bool on) = 0;
+  virtual void SetReceived(bool on) = 0;
+  virtual void SetPrivate(bool on) = 0;
+  virtual void SetCrash(bool on) = 0;
+  virtual void SetKillSent(bool on) = 0;
+  virtual void SetSent(bool on) = 0;
+  virtual void SetFileAttach(bool on) = 0;
+  virtual void SetReceiptReq(bool on) = 0;
+  virtual void SetAuditReq(bool on) = 0;
+  virtual void SetIsReceipt(bool on) = 0;
+  virtual void SetFileReq(bool on) = 0;
+
+  // Appends the characters, one WriteChar each, with no line end.
+  virtual void WriteText(const std::string& text) = 0;
+  // Appends one character and keeps LineOpen: false after a CR, unchanged for an LF, true otherwise.
+  virtual void WriteChar(char c) = 0;
+  // WriteText and a CR.
+  virtual void WriteLine(const std::string& text) = 0;
+  // A control line; the caller passes it with its leading 01h. The base writes it as a text line.
+  virtual void WriteKludge(const std::string& line);
+  // Stores the message being built at the end of the base under the next number.
+  virtual uint16_t WriteMessage() = 0;
+
+  // The current message's text.
+  virtual char ReadChar() = 0;
+  virtual bool EndOfText() = 0;
+  // The next line of at most maxLength characters, wrapped at the last space.
+  virtual std::string ReadLine(uint16_t maxLength);
+  // As ReadLine, but control lines are skipped.
+  virtual std::string ReadTextLine(uint16_t maxLength);
+  // True when the last line read ended by wrapping or by the end of the text (not at a CR).
+  virtual bool LastLineWrapped() = 0;
+
+  // Fields of the current message, valid after ReadHeader.
+  virtual std::string GetFromName() = 0;
+  virtual std::string GetToName() = 0;
+  virtual std::string GetSubject() = 0;
+  virtual uint16_t GetCost();
+  virtual std::string GetDate() = 0;
+  virtual std::string GetTime() = 0;
+  virtual int32_t GetReplyTo() = 0;
+  virtual int32_t GetFirstReply() = 0;
+  // Only formats that keep the reply chain's next link store it; the base answers 0 and ignores it.
+  virtual int32_t GetNextReply();
+  virtual void SetNextReply(int32_t number);
+  virtual int32_t GetMsgNumber() = 0;
+  virtual fido::FidoAddress GetOrigAddr() = 0;
+  virtual fido::FidoAddress GetDestAddr() = 0;
+  virtual bool IsLocal() = 0;
+  virtual bool IsCrash() = 0;
+  virtual bool IsKillSent() = 0;
+  virtual bool IsSent() = 0;
+  virtual bool IsFileAttach() = 0;
+  virtual bool IsReceiptReq() = 0;
+  virtual bool IsAuditReq() = 0;
+  virtual bool IsReceipt() = 0;
+  virtual bool IsFileReq() = 0;
+  virtual bool IsReceived() = 0;
+  virtual bool IsPrivate() = 0;
+  virtual bool IsDeleted() = 0;
+  virtual bool IsExportPending() = 0;
+
+  // A value naming the current position in the base; SetMsgPos makes it current again.
+  virtual int32_t GetMsgPos() = 0;
+  virtual void SetMsgPos(int32_t position) = 0;
+  // Loads the current message's header and control data; nothing when no message is current.
+  virtual void ReadHeader() = 0;
+  virtual void StartReadText() = 0;
+  // Clears the message being built: no text, attributes off, numbers and addresses zero, names,
+  // subject, date and time at the backend's starting values.
+  virtual void StartNewMessage() = 0;
+
+  // Makes current the first existing message numbered at least `number`.
+  virtual void SeekFirst(int32_t number) = 0;
+  virtual void SeekNext() = 0;
+  virtual void SeekPrior() = 0;
+  virtual bool SeekFound() = 0;
+  // Searches the messages not yet received addressed to either name, case ignored.
+  virtual void SeekFirstTo(const std::string& name1, const std::string& name2) = 0;
+  virtual void SeekNextTo() = 0;
+  virtual bool SeekToFound() = 0;
+
+  // Highest number the base holds or has allotted.
+  virtual int32_t GetHighMsgNumber() = 0;
+  virtual void SetAreaKind(uint8_t kind) = 0;
+  // The board number where the format has one; 0 otherwise.
+  virtual uint16_t GetBoardNumber() = 0;
+  // Writes the current message's fixed header back in place.
+  virtual uint16_t RewriteHeader() = 0;
+  virtual uint16_t DeleteMessage() = 0;
+  // Marks the message as still to be exported; the base ignores it.
+  virtual void SetExportPending(bool on);
+  // Number of active messages.
+  virtual int32_t GetMsgCount() = 0;
+  // A user's last-read message number, 0 when none.
+  virtual int32_t GetLastRead(int32_t userKey) = 0;
+  virtual void SetLastRead(int32_t userKey, int32_t number) = 0;
+  // The ordinal shown to users; the base answers GetMsgNumber.
+  virtual int32_t GetMsgOrdinal();
+  virtual int32_t GetTextPos() = 0;
+  virtual void SetTextPos(int32_t position) = 0;
+  // Number of the highest existing message, 0 when there is none; leaves the seek there.
+  virtual int32_t GetHighActiveNumber();
+
+ protected:
+  // Writing: the text so far does not end with a CR. Reading: the last line did not end at a CR.
+  bool LineOpen = false;
+};
+
+}  // namespace msgbase
