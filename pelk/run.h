@@ -1,0 +1,36 @@
+// One run of the ticket processor, from the start directory back to the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pelk/config.h"
+#include "pelk/log.h"
+#include "pelk/ra_data.h"
+#include "pelk/screen.h"
+
+namespace pelk {
+
+inline constexpr const char* kDefaultConfigName = "PELK.CFG";
+inline constexpr int kExitRaNotSet = 1;
+
+// What the steps of one run share. The configuration and RA's areas stay unchanged after
+// loading; the report collects the blocks of imported files until it is posted.
+struct RunContext {
+  RunContext(Screen& screen, Log& log) : screen(screen), log(log) {}
+
+  std::string startDir;    // host path of the directory pelk started in
+  std::string configPath;  // the first argument, or PELK.CFG
+  std::string raDir;       // the value of RA
+  Configuration config;
+  RaData ra;
+  Screen& screen;
+  Log& log;
+  std::vector<std::string> reportLines;  // the report buffer of the current run
+};
+
+// Runs pelk with its arguments (without the program name). Returns 0 or kExitRaNotSet; a file
+// operation that fails unhandled throws dos::IoError, whose code is the exit code.
+int RunPelk(const std::vector<std::string>& args, Screen& screen);
+
+}  // namespace pelk

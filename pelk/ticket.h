@@ -1,0 +1,46 @@
+// Reading a received ticket (*.TIC) into TicketInfo.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dos/textfile.h"
+#include "fidoutil/address.h"
+#include "pelk/config.h"
+#include "pelk/screen.h"
+
+namespace pelk {
+
+inline constexpr size_t kMaxTicketLine = 128;
+inline constexpr size_t kMaxTicketKeyword = 15;
+inline constexpr size_t kMaxTicketArea = 40;
+inline constexpr size_t kMaxTicketFileName = 12;
+inline constexpr size_t kMaxReplaces = 255;
+inline constexpr size_t kMaxShortDesc = 80;
+inline constexpr size_t kMaxDescLines = 80;
+inline constexpr size_t kMaxDescLine = 128;
+inline constexpr const char* kNoDescription = "No description available";
+
+// The ticket in hand; ReadTicket fills it afresh for every ticket.
+struct TicketInfo {
+  std::string area;
+  std::string fileName;
+  uint32_t crc = 0;
+  std::string replaces;
+  std::string shortDesc = kNoDescription;
+  std::vector<std::string> descLines;  // at most kMaxDescLines
+  bool longDescSeen = false;           // an L line was read
+  fido::SeenByList seenBy;
+  bool hasSender = false;              // a "From" line was read
+  fido::FidoAddress sender;            // its address, over a copy of the main address
+  std::string password;                // the value of the first "Pw" line
+};
+
+// Reads the named ticket (relative to the current directory) and shows its file, area and
+// description on the screen. Throws dos::IoError when the file cannot be read.
+TicketInfo ReadTicket(const std::string& ticketName, const MainConfig& config, Screen& screen);
+// The same over an open reader.
+TicketInfo ReadTicketFrom(dos::TextReader& reader, const MainConfig& config, Screen& screen);
+
+}  // namespace pelk
