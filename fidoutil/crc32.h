@@ -1,0 +1,27 @@
+// CRC-32 of ISO-HDLC and IEEE 802.3 (the one of ZIP and FidoNet tickets): reflected polynomial
+// EDB88320, initial value FFFFFFFF, result inverted. "abc" gives 352441C2.
+//
+// The running value is kept uninverted, as Crc32Update defines it: start with kCrc32Init, feed
+// bytes or blocks, and invert at the end (or call Crc32 for a whole buffer at once).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fido {
+
+inline constexpr uint32_t kCrc32Init = 0xFFFFFFFFu;
+
+// The running value after one more byte: (crc >> 8) ^ table[(crc ^ byte) & FF].
+uint32_t Crc32Update(uint8_t byte, uint32_t crc);
+
+// The running value after a block; the same as Crc32Update on every byte in order, only faster
+// (carry-less multiplication where the processor has it).
+uint32_t Crc32UpdateBlock(uint32_t crc, const void* data, size_t size);
+
+// The finished CRC-32 of a buffer.
+inline uint32_t Crc32(const void* data, size_t size) {
+  return ~Crc32UpdateBlock(kCrc32Init, data, size);
+}
+
+}  // namespace fido

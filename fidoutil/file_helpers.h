@@ -1,0 +1,25 @@
+// File helpers of the ticket processor, all through the platform layer (DOS paths and errors).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace fido {
+
+// True when the name is not empty and the file can be opened for reading (it is closed again).
+bool FileExists(const std::string& name);
+
+// Creates the directory, creating missing parents first. Failures are ignored: the operation that
+// needs the directory reports them.
+void MakeDirPath(const std::string& path);
+
+// Copies the source byte for byte over the destination (an existing one is overwritten), creating
+// the destination's directory when it is missing. The destination gets the current date and time.
+// Throws dos::IoError naming the operation and path that failed; a write that writes fewer bytes
+// than were read is error 101, never a quietly shortened copy.
+void CopyFile(const std::string& source, const std::string& destination);
+
+// CRC-32 of the whole file (0 for an empty one). Throws dos::IoError when it cannot be read.
+uint32_t FileCrc32(const std::string& path);
+
+}  // namespace fido

@@ -1,0 +1,13 @@
+// Path texts as the system builds them: directories end in a separator and names are appended.
+#pragma once
+
+#include <string>
+
+namespace fido {
+
+// Appends the path's own separator ("/" when the text uses "/" and no "\", else "\") unless the
+// text is empty or already ends in "\" or "/". Paths are never cut, so there is always room.
+void AddBackslash(std::string& path);
+std::string WithBackslash(std::string path);
+
+}  // namespace fido
