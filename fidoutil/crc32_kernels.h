@@ -1,0 +1,17 @@
+// The two ways the CRC-32 of a block is computed. Crc32UpdateBlock chooses one at run time; they
+// are visible here so that tests and benchmarks can hold them against each other.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fido::crc32_kernels {
+
+// Table lookups, eight bytes per step (slicing-by-8). Any processor.
+uint32_t UpdateSliced(uint32_t crc, const uint8_t* data, size_t size);
+
+// Folding with carry-less multiplication (PCLMULQDQ); only when HasFolding() is true.
+uint32_t UpdateFolded(uint32_t crc, const uint8_t* data, size_t size);
+bool HasFolding();
+
+}  // namespace fido::crc32_kernels

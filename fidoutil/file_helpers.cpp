@@ -1,0 +1,95 @@
+#include "fidoutil/file_helpers.h"
+
+#include "dos/errors.h"
+#include "dos/file.h"
+#include "dos/fsops.h"
+#include "dos/path.h"
+#include "fidoutil/aligned_buffer.h"
+#include "fidoutil/crc32.h"
+#include "fidoutil/date_time.h"
+#include "fidoutil/time_slice.h"
+
+namespace fido {
+namespace {
+
+// The text before the last separator; empty when there is none.
+std::string BeforeLastSeparator(const std::string& path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (dos::IsSeparator(path[i - 1])) return path.substr(0, i - 1);
+  }
+  return std::string();
+}
+
+dos::File CreateDestination(const std::string& destination) {
+  dos::File file;
+  int code = file.Create(destination);
+  if (code == dos::kPathNotFound) {
+    MakeDirPath(BeforeLastSeparator(destination));
+    code = file.Create(destination);
+  }
+  dos::ThrowIfError(code, "create", destination);
+  return file;
+}
+
+// Copies every byte; throws with the operation and path that failed.
+void CopyContents(dos::File& from, const std::string& source, dos::File& to, const std::string& destination) {
+  AlignedBuffer buffer(kFileBlockSize);
+  while (true) {
+    size_t got = 0;
+    dos::ThrowIfError(from.Read(buffer.Data(), buffer.Size(), got), "read", source);
+    if (got == 0) return;
+    dos::ThrowIfError(to.Write(buffer.Data(), got), "write", destination);
+    ReleaseTimeSlice();
+  }
+}
+
+}  // namespace
+
+bool FileExists(const std::string& name) {
+  if (name.empty()) return false;
+  dos::File file;
+  return file.Open(name, dos::Access::kRead) == 0;
+}
+
+void MakeDirPath(const std::string& path) {
+  std::string directory = path;
+  if (dos::EndsWithSeparator(directory)) directory.pop_back();
+  if (directory.empty()) return;
+  if (dos::MakeDir(directory) != dos::kPathNotFound) return;
+  std::string parent = BeforeLastSeparator(directory);
+  if (parent.empty()) return;
+  MakeDirPath(parent);
+  dos::MakeDir(directory);
+}
+
+void CopyFile(const std::string& source, const std::string& destination) {
+  dos::File from;
+  dos::ThrowIfError(from.Open(source, dos::Access::kRead), "open", source);
+  dos::File to = CreateDestination(destination);
+  try {
+    CopyContents(from, source, to, destination);
+    dos::ThrowIfError(to.SetPackedTime(CurrentPackedTime()), "set time of", destination);
+    dos::ThrowIfError(to.Close(), "close", destination);
+  } catch (const dos::IoError&) {
+    // A partial copy must not pass for the file later.
+    to.Close();
+    dos::Delete(destination);
+    throw;
+  }
+}
+
+uint32_t FileCrc32(const std::string& path) {
+  dos::File file;
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  AlignedBuffer buffer(kFileBlockSize);
+  uint32_t crc = kCrc32Init;
+  while (true) {
+    size_t got = 0;
+    dos::ThrowIfError(file.Read(buffer.Data(), buffer.Size(), got), "read", path);
+    if (got == 0) return ~crc;
+    crc = Crc32UpdateBlock(crc, buffer.Data(), got);
+    ReleaseTimeSlice();
+  }
+}
+
+}  // namespace fido
