@@ -1,0 +1,269 @@
+// FidoMsgBase: the folder, composing a new message and storing it, the setters, byte access.
+#include "msgbase/fido/fido_msg_base.h"
+
+#include "dos/errors.h"
+#include "dos/fsops.h"
+#include "fidoutil/date_text.h"
+#include "fidoutil/date_time.h"
+#include "fidoutil/path_text.h"
+#include "fidoutil/text.h"
+#include "msgbase/fido/control_lines.h"
+#include "msgbase/fido/date_field.h"
+#include "msgbase/fido/fido_format.h"
+#include "msgbase/shared_file.h"
+
+namespace msgbase {
+
+namespace ff = fido_format;
+
+namespace {
+
+constexpr uint16_t kMessageFileBuffer = 4000;
+// The area text keeps at most this many characters of the folder.
+constexpr size_t kMaxDirectoryLength = 110;
+// OpenBase on a folder that does not exist.
+constexpr uint16_t kNoFolder = 500;
+// How often WriteMessage takes the next number again when another program stored a message under
+// it first.
+constexpr int kNumberAttempts = 20;
+
+}  // namespace
+
+FidoMsgBase::FidoMsgBase() : file_(kMessageFileBuffer), textPos_(ff::kHeaderSize), textEnd_(ff::kHeaderSize) {}
+
+FidoMsgBase::~FidoMsgBase() { CloseCurrentFile(); }
+
+std::string FidoMsgBase::MessagePath(int32_t number) const {
+  return directory_ + std::to_string(number) + ".msg";
+}
+
+void FidoMsgBase::SetAreaPath(const std::string& areaText) {
+  directory_ = fido::CutTo(areaText, kMaxDirectoryLength);
+  fido::AddBackslash(directory_);
+}
+
+void FidoMsgBase::RescanMessages() { present_.Rescan(directory_); }
+
+uint16_t FidoMsgBase::OpenBase() {
+  RescanMessages();
+  return BaseExists() ? 0 : kNoFolder;
+}
+
+uint16_t FidoMsgBase::CloseBase() { return 0; }
+
+uint16_t FidoMsgBase::CreateBase(uint16_t, uint16_t) {
+  return MakePath(directory_.empty() ? "." : directory_) ? 0 : 1;
+}
+
+bool FidoMsgBase::BaseExists() { return dos::IsDirectory(directory_.empty() ? "." : directory_); }
+
+void FidoMsgBase::SetDefaultZone(uint16_t zone) { defaultZone_ = zone; }
+
+void FidoMsgBase::DropPending() {
+  if (!pending_) return;
+  file_.Close();
+  dos::Delete(tempName_);
+  pending_ = false;
+}
+
+void FidoMsgBase::CloseCurrentFile() {
+  if (pending_) {
+    DropPending();
+  } else if (reading_) {
+    file_.Close();
+  }
+  reading_ = false;
+}
+
+void FidoMsgBase::StartNewMessage() {
+  CloseCurrentFile();
+  textPos_ = ff::kHeaderSize;
+  textEnd_ = ff::kHeaderSize;
+  dest_.zone = dest_.point = 0;
+  orig_.zone = orig_.point = 0;
+  LineOpen = false;
+  tempName_ = UniqueTempName(directory_);
+  if (tempName_.empty()) {
+    composeError_ = LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kAccessDenied);
+    return;
+  }
+  if (!file_.Open(tempName_, OpenMode::kReadWriteDenyNone)) {
+    composeError_ = LastIoError();
+    return;
+  }
+  pending_ = true;
+  const std::string zeros(ff::kHeaderSize, '\0');
+  WriteBytesAt(0, zeros.data(), zeros.size());
+}
+
+void FidoMsgBase::WriteBytesAt(int32_t position, const void* bytes, size_t count) {
+  if (!HasFile()) return;
+  if (file_.Seek(position)) file_.Write(bytes, count);
+}
+
+uint8_t FidoMsgBase::ReadByteAt(int32_t position) {
+  if (!HasFile() || !file_.Seek(position)) return 0;
+  uint8_t value = 0;
+  size_t done = 0;
+  return file_.Read(&value, 1, done) && done == 1 ? value : 0;
+}
+
+void FidoMsgBase::WriteByteAt(int32_t position, uint8_t value) { WriteBytesAt(position, &value, 1); }
+
+void FidoMsgBase::WriteWordAt(int32_t position, uint16_t value) {
+  const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+  WriteBytesAt(position, bytes, sizeof bytes);
+}
+
+void FidoMsgBase::WriteLongAt(int32_t position, uint32_t value) {
+  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  WriteBytesAt(position, bytes, sizeof bytes);
+}
+
+void FidoMsgBase::WriteTextAt(int32_t position, const std::string& text) {
+  const std::string field = text + '\0';
+  WriteBytesAt(position, field.data(), field.size());
+}
+
+void FidoMsgBase::SetFromName(const std::string& name) {
+  WriteTextAt(ff::kFromName, fido::CutTo(name, ff::kNameWidth));
+}
+
+void FidoMsgBase::SetToName(const std::string& name) {
+  WriteTextAt(ff::kToName, fido::CutTo(name, ff::kNameWidth));
+}
+
+void FidoMsgBase::SetSubject(const std::string& subject) {
+  WriteTextAt(ff::kSubject, fido::CutTo(subject, ff::kSubjectWidth));
+}
+
+void FidoMsgBase::SetCost(uint16_t cost) { WriteWordAt(ff::kCost, cost); }
+
+void FidoMsgBase::SetReplyTo(int32_t number) {
+  WriteWordAt(ff::kReplyTo, static_cast<uint16_t>(number));
+}
+
+void FidoMsgBase::SetFirstReply(int32_t number) {
+  WriteWordAt(ff::kFirstReply, static_cast<uint16_t>(number));
+}
+
+void FidoMsgBase::SetDate(const std::string& date) {
+  msgDate_ = fido::CutTo(date, 8);
+  const std::string part = DateFieldDatePart(msgDate_);
+  WriteBytesAt(ff::kDateField, part.data(), part.size());
+}
+
+void FidoMsgBase::SetTime(const std::string& time) {
+  msgTime_ = fido::CutTo(time, 5);
+  WriteTextAt(ff::kDateTimePart, DateFieldTimePart(msgTime_));
+}
+
+void FidoMsgBase::SetAttribute(uint16_t bit, bool on) {
+  // The bit lies in one byte of the word; the other bits stay as they are.
+  const int32_t position = bit > 0xFF ? ff::kAttributes + 1 : ff::kAttributes;
+  const uint8_t mask = static_cast<uint8_t>(bit > 0xFF ? bit >> 8 : bit);
+  const uint8_t byte = ReadByteAt(position);
+  WriteByteAt(position, static_cast<uint8_t>(on ? byte | mask : byte & ~mask));
+}
+
+void FidoMsgBase::SetLocal(bool on) { SetAttribute(ff::kLocal, on); }
+void FidoMsgBase::SetReceived(bool on) { SetAttribute(ff::kReceived, on); }
+void FidoMsgBase::SetPrivate(bool on) { SetAttribute(ff::kPrivate, on); }
+void FidoMsgBase::SetCrash(bool on) { SetAttribute(ff::kCrash, on); }
+void FidoMsgBase::SetKillSent(bool on) { SetAttribute(ff::kKillSent, on); }
+void FidoMsgBase::SetSent(bool on) { SetAttribute(ff::kSent, on); }
+void FidoMsgBase::SetFileAttach(bool on) { SetAttribute(ff::kFileAttach, on); }
+void FidoMsgBase::SetReceiptReq(bool on) { SetAttribute(ff::kReceiptRequest, on); }
+void FidoMsgBase::SetAuditReq(bool on) { SetAttribute(ff::kAuditRequest, on); }
+void FidoMsgBase::SetIsReceipt(bool on) { SetAttribute(ff::kIsReceipt, on); }
+void FidoMsgBase::SetFileReq(bool on) { SetAttribute(ff::kFileRequest, on); }
+
+void FidoMsgBase::WriteChar(char c) {
+  WriteByteAt(textPos_, static_cast<uint8_t>(c));
+  ++textPos_;
+  if (c == '\r') {
+    LineOpen = false;
+  } else if (c != '\n') {
+    LineOpen = true;
+  }
+}
+
+void FidoMsgBase::WriteText(const std::string& text) {
+  for (char c : text) WriteChar(c);
+}
+
+void FidoMsgBase::WriteLine(const std::string& text) {
+  WriteText(text);
+  WriteChar('\r');
+}
+
+void FidoMsgBase::WriteControlLine(const std::string& line) {
+  if (textPos_ > ff::kHeaderSize && ReadByteAt(textPos_ - 1) != '\r') WriteChar('\r');
+  WriteLine(line);
+}
+
+void FidoMsgBase::WriteIntlLine() { WriteControlLine(IntlLine(dest_, orig_)); }
+
+void FidoMsgBase::SetDestAddr(const fido::FidoAddress& address) {
+  dest_ = address;
+  WriteWordAt(ff::kDestNet, address.net);
+  WriteWordAt(ff::kDestNode, address.node);
+  if (areaKind_ != kNetmailArea) return;
+  if (address.point != 0) WriteControlLine(ToPointLine(address.point));
+  if (orig_.zone != 0) WriteIntlLine();
+}
+
+void FidoMsgBase::SetOrigAddr(const fido::FidoAddress& address) {
+  orig_ = address;
+  WriteWordAt(ff::kOrigNet, address.net);
+  WriteWordAt(ff::kOrigNode, address.node);
+  if (areaKind_ != kNetmailArea) return;
+  if (address.point != 0) WriteControlLine(FromPointLine(address.point));
+  if (dest_.zone != 0) WriteIntlLine();
+}
+
+void FidoMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
+
+uint16_t FidoMsgBase::WriteMessage() {
+  // Nothing was composed: no number is given away for a message that does not exist.
+  if (!pending_) return composeError_ != 0 ? composeError_ : static_cast<uint16_t>(dos::kFileNotOpen);
+  WriteChar('\0');
+  WriteLongAt(ff::kDateArrived, fido::CurrentPackedTime());
+  WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(msgDate_, msgTime_)));
+  if (!file_.Close()) return LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kDiskWriteError);
+  int32_t number = 0;
+  const uint16_t code = StoreUnderNextNumber(number);
+  if (code != 0) {
+    // The composed file stays pending, to be dropped by the next StartNewMessage or ReadHeader.
+    file_.Open(tempName_, OpenMode::kReadWriteDenyNone);
+    return code;
+  }
+  pending_ = false;
+  current_ = number;
+  return 0;
+}
+
+uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {
+  int code = 0;
+  for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
+    number = present_.Highest() + 1;
+    if (dos::Exists(MessagePath(number))) {
+      RescanMessages();
+      number = present_.Highest() + 1;
+    }
+    if (number > ff::kLastNumber) return dos::kAccessDenied;
+    // A rename never replaces a file: when another program stored its message under the number
+    // since the check, the rename fails and the next number is tried.
+    code = dos::Rename(tempName_, MessagePath(number));
+    if (code == 0) {
+      present_.Set(number, true);
+      return 0;
+    }
+    if (!dos::Exists(MessagePath(number))) return static_cast<uint16_t>(code);
+    present_.Set(number, true);
+  }
+  return static_cast<uint16_t>(code);
+}
+
+}  // namespace msgbase

@@ -1,0 +1,178 @@
+// FidoMsgBase: a folder of stored messages, one file per message named after its number (1.msg,
+// 2.msg, ...), each a 190-byte header and the text.
+//
+// Every header field is written into the message file the moment its setter is called and read
+// from it when its getter is called. A new message is composed in a uniquely named temporary file
+// in the folder and appears under its number only by the final rename, so a half-written message
+// is never visible. Which numbers exist is held in a presence map built from a directory scan.
+// Names are matched without regard to case; new files get lower-case names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fidoutil/address.h"
+#include "msgbase/buffered_file.h"
+#include "msgbase/fido/presence_map.h"
+#include "msgbase/msg_base.h"
+
+namespace msgbase {
+
+class FidoMsgBase : public MsgBase {
+ public:
+  FidoMsgBase();
+  ~FidoMsgBase() override;
+
+  void SetAreaPath(const std::string& areaText) override;
+  uint16_t OpenBase() override;
+  uint16_t CloseBase() override;
+  uint16_t CreateBase(uint16_t maxMessages, uint16_t keepDays) override;
+  bool BaseExists() override;
+
+  void SetDestAddr(const fido::FidoAddress& address) override;
+  void SetOrigAddr(const fido::FidoAddress& address) override;
+  void SetFromName(const std::string& name) override;
+  void SetToName(const std::string& name) override;
+  void SetSubject(const std::string& subject) override;
+  void SetCost(uint16_t cost) override;
+  void SetReplyTo(int32_t number) override;
+  void SetFirstReply(int32_t number) override;
+  void SetDate(const std::string& date) override;
+  void SetTime(const std::string& time) override;
+  void SetLocal(bool on) override;
+  void SetReceived(bool on) override;
+  void SetPrivate(bool on) override;
+  void SetCrash(bool on) override;
+  void SetKillSent(bool on) override;
+  void SetSent(bool on) override;
+  void SetFileAttach(bool on) override;
+  void SetReceiptReq(bool on) override;
+  void SetAuditReq(bool on) override;
+  void SetIsReceipt(bool on) override;
+  void SetFileReq(bool on) override;
+
+  void WriteText(const std::string& text) override;
+  void WriteChar(char c) override;
+  void WriteLine(const std::string& text) override;
+  // 0, or the code of what kept the message from being stored: the temporary file that could not
+  // be made, or the final rename.
+  uint16_t WriteMessage() override;
+
+  char ReadChar() override;
+  bool EndOfText() override;
+  std::string ReadLine(uint16_t maxLength) override;
+  bool LastLineWrapped() override;
+
+  std::string GetFromName() override;
+  std::string GetToName() override;
+  std::string GetSubject() override;
+  uint16_t GetCost() override;
+  std::string GetDate() override;
+  std::string GetTime() override;
+  int32_t GetReplyTo() override;
+  int32_t GetFirstReply() override;
+  int32_t GetMsgNumber() override;
+  fido::FidoAddress GetOrigAddr() override;
+  fido::FidoAddress GetDestAddr() override;
+  bool IsLocal() override;
+  bool IsCrash() override;
+  bool IsKillSent() override;
+  bool IsSent() override;
+  bool IsFileAttach() override;
+  bool IsReceiptReq() override;
+  bool IsAuditReq() override;
+  bool IsReceipt() override;
+  bool IsFileReq() override;
+  bool IsReceived() override;
+  bool IsPrivate() override;
+  // True when the current number's file does not exist.
+  bool IsDeleted() override;
+  // The format keeps no such flag.
+  bool IsExportPending() override;
+
+  int32_t GetMsgPos() override;
+  void SetMsgPos(int32_t position) override;
+  void ReadHeader() override;
+  void StartReadText() override;
+  void StartNewMessage() override;
+
+  void SeekFirst(int32_t number) override;
+  void SeekNext() override;
+  void SeekPrior() override;
+  bool SeekFound() override;
+  void SeekFirstTo(const std::string& name1, const std::string& name2) override;
+  void SeekNextTo() override;
+  bool SeekToFound() override;
+
+  int32_t GetHighMsgNumber() override;
+  void SetAreaKind(uint8_t kind) override;
+  uint16_t GetBoardNumber() override;
+  // The fields are already written in place.
+  uint16_t RewriteHeader() override;
+  uint16_t DeleteMessage() override;
+  int32_t GetMsgCount() override;
+  // The key is a user record number: word `key` of the LastRead file.
+  int32_t GetLastRead(int32_t userKey) override;
+  void SetLastRead(int32_t userKey, int32_t number) override;
+  int32_t GetTextPos() override;
+  void SetTextPos(int32_t position) override;
+
+  // The zone of addresses read from a header that no INTL line corrects (1 after construction).
+  void SetDefaultZone(uint16_t zone);
+
+  // Byte access to the current message file (the temporary file while composing, the message
+  // file while reading), for header bits the interface has no operation for. A failed read gives
+  // 0; a failed positioning writes nothing.
+  uint8_t ReadByteAt(int32_t position);
+  void WriteByteAt(int32_t position, uint8_t value);
+  void WriteWordAt(int32_t position, uint16_t value);
+  void WriteLongAt(int32_t position, uint32_t value);
+  // The characters, then one NUL.
+  void WriteTextAt(int32_t position, const std::string& text);
+
+ private:
+  // The message file the setters and getters work on: the composed one or the one being read.
+  bool HasFile() const { return pending_ || reading_; }
+  std::string MessagePath(int32_t number) const;
+  void RescanMessages();
+  // Closes a message file open for reading and drops a pending new message with its file.
+  void CloseCurrentFile();
+  void DropPending();
+  // Attribute word access, one byte at a time as the bits lie.
+  void SetAttribute(uint16_t bit, bool on);
+  bool HasAttribute(uint16_t bit);
+  uint16_t ReadHeaderWord(int32_t position);
+  std::string ReadHeaderText(int32_t position, int32_t maxLength);
+  void WriteBytesAt(int32_t position, const void* bytes, size_t count);
+  // Appends a control line, starting a new line first when the text so far does not end in one.
+  void WriteControlLine(const std::string& line);
+  void WriteIntlLine();
+  // Reads the date field into the date and time texts.
+  bool ParseDateField();
+  // Reads the text from its start: applies the INTL, TOPT and FMPT lines and finds the text end.
+  void ScanControlLines();
+  // Renames the composed file to the next free number; retries when another program takes it.
+  uint16_t StoreUnderNextNumber(int32_t& number);
+
+  BufferedFile file_;
+  PresenceMap present_;
+  int32_t textPos_;
+  int32_t textEnd_;
+  std::string tempName_;
+  bool pending_ = false;
+  bool reading_ = false;
+  uint16_t composeError_ = 0;  // why no message is pending
+  std::string directory_;
+  fido::FidoAddress dest_{};
+  fido::FidoAddress orig_{};
+  uint16_t defaultZone_ = 1;
+  std::string msgDate_;
+  std::string msgTime_;
+  bool endOfText_ = false;
+  int32_t current_ = 0;
+  std::string searchName1_;
+  std::string searchName2_;
+  uint8_t areaKind_ = kLocalArea;
+};
+
+}  // namespace msgbase

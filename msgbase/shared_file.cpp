@@ -1,0 +1,169 @@
+#include "msgbase/shared_file.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <thread>
+
+#include "dos/errors.h"
+#include "dos/fsops.h"
+#include "dos/path.h"
+
+namespace msgbase {
+
+namespace {
+
+uint16_t lastIoError = 0;
+
+// Records the code of a retrying helper and answers whether it succeeded.
+bool Record(int code) {
+  lastIoError = static_cast<uint16_t>(code);
+  return code == 0;
+}
+
+// Another program holding the file is what a retry can outwait; DOS said 5, the platform layer
+// says 32 for a deny-write holder.
+bool IsSharingConflict(int code) {
+  return code == dos::kAccessDenied || code == dos::kSharingViolation;
+}
+
+template <typename Operation>
+int WithRetry(Operation operation) {
+  int code = operation();
+  for (int attempt = 1; attempt < kRetryCount && IsSharingConflict(code); ++attempt) {
+    code = operation();
+  }
+  return code;
+}
+
+// The platform answers "no locks here" with code 1; single-user systems then run without locks.
+uint16_t LockResult(int code) { return code == dos::kInvalidFunction ? 0 : static_cast<uint16_t>(code); }
+
+dos::Access AccessOf(OpenMode mode) {
+  return mode == OpenMode::kReadDenyNone ? dos::Access::kRead : dos::Access::kReadWrite;
+}
+
+// Opens an existing file read/write, or creates it when missing; never truncates.
+int OpenOrCreate(dos::File& file, const std::string& name) {
+  if (!FileExistsByName(name)) return Record(file.Create(name)) ? 0 : lastIoError;
+  return ResetRetry(file, name, OpenMode::kReadWriteDenyNone) ? 0 : lastIoError;
+}
+
+// Closes the file and answers the first failure: `code` when it is one, else the close's.
+int CloseKeepingFirst(dos::File& file, int code) {
+  int closeCode = file.Close();
+  return code != 0 ? code : closeCode;
+}
+
+}  // namespace
+
+uint16_t LastIoError() { return lastIoError; }
+
+bool ResetRetry(dos::File& file, const std::string& name, OpenMode mode) {
+  return Record(WithRetry([&] { return file.Open(name, AccessOf(mode)); }));
+}
+
+bool ReadRetry(dos::File& file, void* buffer, size_t count, size_t& done) {
+  done = 0;
+  return Record(WithRetry([&] { return file.Read(buffer, count, done); }));
+}
+
+bool WriteRetry(dos::File& file, const void* buffer, size_t count) {
+  return Record(WithRetry([&] { return file.Write(buffer, count); }));
+}
+
+bool SeekChecked(dos::File& file, int64_t position) { return Record(file.Seek(position)); }
+
+uint16_t LockRangeRetry(dos::File& file, int64_t offset, int64_t length) {
+  int code = file.Lock(offset, length);
+  for (int attempt = 1; attempt < kRetryCount && code == dos::kLockViolation; ++attempt) {
+    std::this_thread::sleep_for(kLockRetryDelay);
+    code = file.Lock(offset, length);
+  }
+  return LockResult(code);
+}
+
+uint16_t LockRange(dos::File& file, int64_t offset, int64_t length) {
+  return LockResult(file.Lock(offset, length));
+}
+
+uint16_t UnlockRange(dos::File& file, int64_t offset, int64_t length) {
+  return LockResult(file.Unlock(offset, length));
+}
+
+uint16_t CommitFile(dos::File& file) { return static_cast<uint16_t>(file.Commit()); }
+
+bool FileExistsByName(const std::string& name) {
+  return dos::Exists(name) && !dos::IsDirectory(name);
+}
+
+int64_t FileSizeByName(const std::string& name) {
+  int64_t size = 0;
+  return dos::FileSize(name, size) == 0 ? size : -1;
+}
+
+uint16_t ReadFileAt(const std::string& name, void* buffer, size_t count, int64_t position) {
+  if (!FileExistsByName(name)) return kMissingFile;
+  dos::File file;
+  if (!ResetRetry(file, name, OpenMode::kReadDenyNone)) return lastIoError;
+  int code = file.Seek(position);
+  if (code == 0) {
+    size_t done = 0;
+    if (!ReadRetry(file, buffer, count, done)) {
+      code = lastIoError;
+    } else if (done < count) {
+      code = dos::kReadPastEnd;
+    }
+  }
+  return static_cast<uint16_t>(CloseKeepingFirst(file, code));
+}
+
+uint16_t WriteFileAt(const std::string& name, const void* buffer, size_t count, int64_t position) {
+  dos::File file;
+  int code = OpenOrCreate(file, name);
+  if (code != 0) return static_cast<uint16_t>(code);
+  code = file.Seek(position);
+  if (code == 0 && count > 0 && !WriteRetry(file, buffer, count)) code = lastIoError;
+  return static_cast<uint16_t>(CloseKeepingFirst(file, code));
+}
+
+uint16_t ExtendFile(const std::string& name, int64_t length) {
+  constexpr size_t kBlock = 8000;
+  std::unique_ptr<uint8_t[]> zeros(new (std::nothrow) uint8_t[kBlock]());
+  if (!zeros) return kNoBufferMemory;
+  dos::File file;
+  int code = OpenOrCreate(file, name);
+  if (code != 0) return static_cast<uint16_t>(code);
+  int64_t size = 0;
+  code = file.SeekToEnd(&size);
+  while (code == 0 && size < length) {
+    size_t n = static_cast<size_t>(std::min<int64_t>(kBlock, length - size));
+    if (!WriteRetry(file, zeros.get(), n)) code = lastIoError;
+    size += static_cast<int64_t>(n);
+  }
+  return static_cast<uint16_t>(CloseKeepingFirst(file, code));
+}
+
+std::string UniqueTempName(const std::string& directory) {
+  std::string dir = directory;
+  dos::AddSeparator(dir);
+  dos::File file;
+  std::string path;
+  if (file.CreateUnique(dir, path) != 0) return "";
+  if (file.Close() != 0 || dos::Delete(path) != 0) return "";
+  return path;
+}
+
+bool MakePath(const std::string& path) {
+  std::string dir = path;
+  dos::AddSeparator(dir);
+  if (!dos::IsDirectory(dir)) {
+    // Each level in turn; a separator right after a drive's ":" names no directory.
+    for (size_t i = 1; i < dir.size(); ++i) {
+      if (dos::IsSeparator(dir[i]) && dir[i - 1] != ':') dos::MakeDir(dir.substr(0, i));
+    }
+  }
+  return dos::IsDirectory(dir);
+}
+
+}  // namespace msgbase
