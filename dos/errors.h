@@ -19,6 +19,7 @@ enum ErrorCode : int {
   kInvalidDrive = 15,
   kNotSameDevice = 17,
   kNoMoreFiles = 18,
+  kGeneralFailure = 31,  // an errno the table does not know
   kSharingViolation = 32,
   kLockViolation = 33,
   kFileExists = 80,
@@ -33,8 +34,13 @@ std::string ErrorText(int code);
 // The one errno → DOS table.
 int ErrnoToDos(int err);
 
+// ErrnoToDos for a failed call on a host path: ENOENT is kPathNotFound (3) when the directory
+// the name lies in is missing, as DOS tells the two apart.
+int HostErrorToDos(int err, const std::string& hostPath);
+
 // A file operation whose failure nothing handles. what() is "OPERATION PATH: error N (TEXT)",
-// for example "open /srv/bbs/PELK.CFG: error 2 (file not found)".
+// for example "open /srv/bbs/PELK.CFG: error 2 (file not found)"; for an unmapped drive the text
+// also names the variable to set ("invalid drive; map drive C: with DOS_DRIVE_C").
 class IoError : public std::runtime_error {
  public:
   IoError(int code, std::string operation, std::string path);

@@ -13,4 +13,7 @@ namespace dos {
 // operation must fail with.
 int BeforeChange();
 
+// BeforeChange as the layer's operations use it: 0, or the injected errno as a DOS error number.
+int CheckChange();
+
 }  // namespace dos

@@ -10,9 +10,10 @@ namespace dos {
 
 enum class Access { kRead, kWrite, kReadWrite };
 
-// DOS sharing modes. Deny-none is the default; deny-write is an exclusive OFD lock on a fixed
-// range past any data of the file, so two deny-write opens of one file exclude each other while
-// readers opening deny-none go on. The other modes are accepted and act as deny-none.
+// DOS sharing modes. Deny-none is the default; deny-write is an OFD lock on a fixed range past any
+// data of the file, exclusive when the open writes, shared when it only reads: two deny-write
+// opens of one file exclude each other unless both only read (as on DOS), while opens that deny
+// nothing go on. The other modes are accepted and act as deny-none.
 enum class Share { kDenyNone, kDenyWrite, kCompat };
 
 class File {
@@ -24,16 +25,20 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens an existing file. kDenyWrite fails with kSharingViolation (32) while another open file
+  // Opens an existing file (never a directory: kAccessDenied). kDenyWrite fails with kSharingViolation (32) while another open file
   // holds it.
   int Open(const std::string& path, Access access, Share share = Share::kDenyNone);
   // Creates the file, or truncates the existing one (a name differing only in case is that file);
   // opened for reading and writing.
   int Create(const std::string& path);
+  // Opens for writing at the end, creating the file when missing. Every write lands at the end,
+  // even while another program appends to the same file (a shared log).
+  int OpenAppend(const std::string& path);
   // Creates the file only when no file of that name exists (kFileExists otherwise).
   int CreateNew(const std::string& path);
-  // Creates a file with a new unique name in the directory (mkstemp); `path` receives the
-  // directory text followed by the name.
+  // Creates a file with a new unique name in the directory (mkstemp-style: an 8.3 name of capitals
+  // and digits, created exclusively); `path` receives the directory text, its separator and the
+  // name.
   int CreateUnique(const std::string& directory, std::string& path);
 
   // Reads up to n bytes at the current position; `got` < n only at the end of the file.
@@ -55,7 +60,9 @@ class File {
 
   // Byte-range locks are open-file-description locks (F_OFD_SETLK): they belong to this open
   // file, as DOS locks belong to a handle, and closing another descriptor of the same file does
-  // not drop them (the trap of classic fcntl locks). A conflict is kLockViolation (33).
+  // not drop them (the trap of classic fcntl locks). A conflict is kLockViolation (33). A file
+  // open only for reading takes a shared lock (POSIX allows no other on it), which still keeps
+  // writers' locks out. A length of 0 locks nothing.
   int Lock(int64_t offset, int64_t length);
   int Unlock(int64_t offset, int64_t length);
 
@@ -65,6 +72,8 @@ class File {
   int SetPackedTime(uint32_t packed);
   int GetPackedTime(uint32_t& packed) const;
 
+  // Closing a file that is not open does nothing and answers 0. Operations other than Close on a
+  // file that is not open answer kFileNotOpen (103).
   int Close();
   bool IsOpen() const { return fd_ >= 0; }
   // The DOS path the file was opened with.
@@ -74,7 +83,7 @@ class File {
   int OpenHost(const std::string& dosPath, const std::string& hostPath, int flags, Access access,
                Share share);
   int fd_ = -1;
-  bool denyWrite_ = false;
+  Access access_ = Access::kRead;
   std::string path_;
 };
 

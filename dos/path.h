@@ -30,7 +30,8 @@ int HostPath(const std::string& dosPath, std::string& hostPath);
 // only in case exists, in which case that name is used.
 int HostPathForCreate(const std::string& dosPath, std::string& hostPath);
 
-// The directory part of a path: everything up to and including its last separator ("" if none).
+// The directory part of a path: everything up to and including its last separator or drive colon
+// ("" if none).
 std::string DirectoryPart(const std::string& path);
 
 // The name part of a path: everything after its last separator or drive colon.

@@ -1,0 +1,301 @@
+#include "dos/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <utility>
+
+#include "dos/errors.h"
+#include "dos/fault.h"
+#include "dos/packed_time.h"
+#include "dos/path.h"
+
+namespace dos {
+
+namespace {
+
+// Deny-write is a lock on one byte here, beyond any offset a file of this system reaches and
+// beyond every byte-range lock the message bases take, so it meets only other deny-write locks.
+constexpr off_t kDenyWriteOffset = 0x7FFF000000000000;
+constexpr off_t kDenyWriteLength = 1;
+
+// Tries an open-file-description lock; 0 or the errno. Classic fcntl locks belong to the process:
+// a second open of the same file in this process would not conflict with them, and closing any
+// descriptor of the file would drop them all. OFD locks belong to the open file, as DOS locks
+// belong to a handle, so two File objects of one process exclude each other as two programs do.
+int SetOfdLock(int fd, short type, off_t offset, off_t length) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = offset;
+  lock.l_len = length;
+  lock.l_pid = 0;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+int LastError() { return ErrnoToDos(errno); }
+
+// An 8.3 name of capitals and digits, so no other case of it can be told apart on DOS.
+std::string RandomName() {
+  static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::uniform_int_distribution<int> pick(0, sizeof kChars - 2);
+  std::string name;
+  for (int i = 0; i < 8; ++i) name += kChars[pick(generator)];
+  return name + ".TMP";
+}
+
+}  // namespace
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), access_(other.access_), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    access_ = other.access_;
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+int File::OpenHost(const std::string& dosPath, const std::string& hostPath, int flags,
+                   Access access, Share share) {
+  Close();
+  int fd;
+  do {
+    fd = open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return HostErrorToDos(errno, hostPath);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS opens no directory
+    close(fd);
+    return kAccessDenied;
+  }
+  if (share == Share::kDenyWrite) {
+    // Opens that only read share the range, so two readers that deny writing both go on, as
+    // on DOS; an open that writes holds it alone.
+    short type = access == Access::kRead ? F_RDLCK : F_WRLCK;
+    int err = SetOfdLock(fd, type, kDenyWriteOffset, kDenyWriteLength);
+    if (err != 0) {
+      close(fd);
+      return err == EAGAIN || err == EACCES ? kSharingViolation : ErrnoToDos(err);
+    }
+  }
+  fd_ = fd;
+  access_ = access;
+  path_ = dosPath;
+  return kOk;
+}
+
+int File::Open(const std::string& path, Access access, Share share) {
+  std::string host;
+  if (int code = HostPath(path, host)) return code;
+  int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
+  return OpenHost(path, host, flags, access, share);
+}
+
+int File::Create(const std::string& path) {
+  std::string host;
+  if (int code = HostPathForCreate(path, host)) return code;
+  if (int code = CheckChange()) return code;
+  return OpenHost(path, host, O_RDWR | O_CREAT | O_TRUNC, Access::kReadWrite, Share::kDenyNone);
+}
+
+int File::OpenAppend(const std::string& path) {
+  std::string host;
+  if (int code = HostPathForCreate(path, host)) return code;
+  if (int code = CheckChange()) return code;
+  return OpenHost(path, host, O_WRONLY | O_CREAT | O_APPEND, Access::kWrite, Share::kDenyNone);
+}
+
+int File::CreateNew(const std::string& path) {
+  std::string host;
+  if (int code = HostPathForCreate(path, host)) return code;
+  if (int code = CheckChange()) return code;
+  return OpenHost(path, host, O_RDWR | O_CREAT | O_EXCL, Access::kReadWrite, Share::kDenyNone);
+}
+
+int File::CreateUnique(const std::string& directory, std::string& path) {
+  std::string prefix = directory;
+  AddSeparator(prefix);
+  if (int code = CheckChange()) return code;
+  constexpr int kAttempts = 100;
+  int code = kFileExists;
+  for (int attempt = 0; attempt < kAttempts && code == kFileExists; ++attempt) {
+    std::string candidate = prefix + RandomName();
+    std::string host;
+    if ((code = HostPathForCreate(candidate, host)) != kOk) return code;
+    code = OpenHost(candidate, host, O_RDWR | O_CREAT | O_EXCL, Access::kReadWrite,
+                    Share::kDenyNone);
+    if (code == kOk) path = candidate;
+  }
+  return code;
+}
+
+int File::Read(void* buffer, size_t n, size_t& got) {
+  got = 0;
+  if (fd_ < 0) return kFileNotOpen;
+  char* out = static_cast<char*>(buffer);
+  while (got < n) {
+    ssize_t r = read(fd_, out + got, n - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return kOk;
+}
+
+int File::ReadExact(void* buffer, size_t n) {
+  size_t got = 0;
+  if (int code = Read(buffer, n, got)) return code;
+  return got == n ? kOk : kReadPastEnd;
+}
+
+int File::Write(const void* buffer, size_t n) {
+  if (fd_ < 0) return kFileNotOpen;
+  if (n == 0) return kOk;
+  if (int code = CheckChange()) return code;
+  const char* in = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = write(fd_, in + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (r == 0) return kDiskWriteError;
+    done += static_cast<size_t>(r);
+  }
+  return kOk;
+}
+
+int File::ReadAt(int64_t offset, void* buffer, size_t n, size_t& got) {
+  got = 0;
+  if (fd_ < 0) return kFileNotOpen;
+  char* out = static_cast<char*>(buffer);
+  while (got < n) {
+    ssize_t r = pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return kOk;
+}
+
+int File::WriteAt(int64_t offset, const void* buffer, size_t n) {
+  if (fd_ < 0) return kFileNotOpen;
+  if (n == 0) return kOk;
+  if (int code = CheckChange()) return code;
+  const char* in = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (r == 0) return kDiskWriteError;
+    done += static_cast<size_t>(r);
+  }
+  return kOk;
+}
+
+int File::Seek(int64_t position) {
+  if (fd_ < 0) return kFileNotOpen;
+  return lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0 ? LastError() : kOk;
+}
+
+int File::SeekToEnd(int64_t* newPosition) {
+  if (fd_ < 0) return kFileNotOpen;
+  off_t end = lseek(fd_, 0, SEEK_END);
+  if (end < 0) return LastError();
+  if (newPosition != nullptr) *newPosition = end;
+  return kOk;
+}
+
+int File::Tell(int64_t& position) const {
+  if (fd_ < 0) return kFileNotOpen;
+  off_t at = lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return LastError();
+  position = at;
+  return kOk;
+}
+
+int File::Size(int64_t& size) const {
+  if (fd_ < 0) return kFileNotOpen;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return LastError();
+  size = st.st_size;
+  return kOk;
+}
+
+int File::Truncate(int64_t length) {
+  if (fd_ < 0) return kFileNotOpen;
+  if (int code = CheckChange()) return code;
+  return ftruncate(fd_, static_cast<off_t>(length)) != 0 ? LastError() : kOk;
+}
+
+int File::Lock(int64_t offset, int64_t length) {
+  if (fd_ < 0) return kFileNotOpen;
+  if (offset < 0 || length < 0) return kInvalidFunction;
+  if (length == 0) return kOk;  // POSIX would read 0 as "to the end of the file"
+  // A file open only for reading can hold only a shared lock; it still keeps writers out.
+  short type = access_ == Access::kRead ? F_RDLCK : F_WRLCK;
+  int err = SetOfdLock(fd_, type, static_cast<off_t>(offset), static_cast<off_t>(length));
+  if (err == EAGAIN || err == EACCES) return kLockViolation;
+  return ErrnoToDos(err);
+}
+
+int File::Unlock(int64_t offset, int64_t length) {
+  if (fd_ < 0) return kFileNotOpen;
+  if (offset < 0 || length < 0) return kInvalidFunction;
+  if (length == 0) return kOk;
+  return ErrnoToDos(SetOfdLock(fd_, F_UNLCK, static_cast<off_t>(offset), static_cast<off_t>(length)));
+}
+
+int File::Commit() {
+  if (fd_ < 0) return kFileNotOpen;
+  if (int code = CheckChange()) return code;
+  return fsync(fd_) != 0 ? LastError() : kOk;
+}
+
+int File::SetPackedTime(uint32_t packed) {
+  if (fd_ < 0) return kFileNotOpen;
+  if (int code = CheckChange()) return code;
+  timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = UnpackTime(packed);
+  times[1].tv_nsec = 0;
+  return futimens(fd_, times) != 0 ? LastError() : kOk;
+}
+
+int File::GetPackedTime(uint32_t& packed) const {
+  if (fd_ < 0) return kFileNotOpen;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return LastError();
+  packed = PackTime(st.st_mtime);
+  return kOk;
+}
+
+int File::Close() {
+  if (fd_ < 0) return kOk;
+  // Closing the last descriptor of the open file releases its locks and its deny-write.
+  int result = close(std::exchange(fd_, -1));
+  return result != 0 && errno != EINTR ? LastError() : kOk;
+}
+
+}  // namespace dos

@@ -1,0 +1,165 @@
+#include "dos/fsops.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "dos/ascii_case.h"
+#include "dos/errors.h"
+#include "dos/fault.h"
+#include "dos/find.h"
+#include "dos/path.h"
+
+namespace dos {
+
+namespace {
+
+bool StatHost(const std::string& path, struct stat& st) {
+  std::string host;
+  return HostPath(path, host) == kOk && stat(host.c_str(), &st) == 0;
+}
+
+// A directory operation on a missing name: DOS says "path not found" for directories.
+int DirectoryError(int err, const std::string& host) {
+  return err == ENOENT ? kPathNotFound : HostErrorToDos(err, host);
+}
+
+// Renames without replacing; file systems without RENAME_NOREPLACE get link and unlink, which
+// fail on an existing destination just the same.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  return unlink(from.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int MakeDir(const std::string& path) {
+  std::string host;
+  if (int code = HostPathForCreate(path, host)) return code;
+  if (int code = CheckChange()) return code;
+  if (mkdir(host.c_str(), 0777) == 0) return kOk;
+  return errno == EEXIST ? kAccessDenied : DirectoryError(errno, host);
+}
+
+int RemoveDir(const std::string& path) {
+  std::string host;
+  if (int code = HostPath(path, host)) return code;
+  if (int code = CheckChange()) return code;
+  return rmdir(host.c_str()) == 0 ? kOk : DirectoryError(errno, host);
+}
+
+int ChangeDir(const std::string& path) {
+  std::string host;
+  if (int code = HostPath(path, host)) return code;
+  return chdir(host.c_str()) == 0 ? kOk : DirectoryError(errno, host);
+}
+
+int CurrentDir(std::string& path) {
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return ErrnoToDos(errno);
+  path = buffer;
+  if (path.back() != '/') path += '/';
+  return kOk;
+}
+
+int Rename(const std::string& from, const std::string& to) {
+  std::string hostFrom, hostTo;
+  if (int code = HostPath(from, hostFrom)) return code;
+  if (int code = HostPathForCreate(to, hostTo)) return code;
+  // A new case of the same name resolves to the file itself; the rename then changes the case.
+  std::string newName = NamePart(to);
+  if (hostTo == hostFrom && NamePart(hostTo) != newName &&
+      EqualIgnoringCase(NamePart(hostTo), newName)) {
+    hostTo = DirectoryPart(hostTo) + newName;
+  }
+  if (int code = CheckChange()) return code;
+  int err = RenameNoReplace(hostFrom, hostTo);
+  if (err == 0) return kOk;
+  if (err == EEXIST || err == ENOTEMPTY) return kAccessDenied;
+  struct stat st;
+  if (err == ENOENT && lstat(hostFrom.c_str(), &st) == 0) return HostErrorToDos(err, hostTo);
+  return HostErrorToDos(err, hostFrom);
+}
+
+int Replace(const std::string& from, const std::string& to) {
+  std::string hostFrom, hostTo;
+  if (int code = HostPath(from, hostFrom)) return code;
+  if (int code = HostPathForCreate(to, hostTo)) return code;
+  if (int code = CheckChange()) return code;
+  if (rename(hostFrom.c_str(), hostTo.c_str()) == 0) return kOk;
+  int err = errno;
+  struct stat st;
+  if (err == ENOENT && lstat(hostFrom.c_str(), &st) == 0) return HostErrorToDos(err, hostTo);
+  return HostErrorToDos(err, hostFrom);
+}
+
+int Delete(const std::string& path) {
+  std::string host;
+  if (int code = HostPath(path, host)) return code;
+  if (int code = CheckChange()) return code;
+  return unlink(host.c_str()) == 0 ? kOk : HostErrorToDos(errno, host);
+}
+
+int GetAttributes(const std::string& path, uint8_t& attributes) {
+  std::string host;
+  if (int code = HostPath(path, host)) return code;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
+  attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+  std::string name = host;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  if (NamePart(name).rfind('.', 0) == 0) attributes |= kAttrHidden;
+  if ((st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
+  return kOk;
+}
+
+int SetAttributes(const std::string& path, uint8_t attributes) {
+  std::string host;
+  if (int code = HostPath(path, host)) return code;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
+  mode_t mode = st.st_mode & 07777;
+  mode = (attributes & kAttrReadOnly) != 0 ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
+  if (mode == (st.st_mode & 07777)) return kOk;
+  if (int code = CheckChange()) return code;
+  return chmod(host.c_str(), mode) == 0 ? kOk : HostErrorToDos(errno, host);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return StatHost(path, st);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return StatHost(path, st) && S_ISDIR(st.st_mode);
+}
+
+int FileSize(const std::string& path, int64_t& size) {
+  std::string host;
+  if (int code = HostPath(path, host)) return code;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
+  size = st.st_size;
+  return kOk;
+}
+
+int CommitDir(const std::string& directory) {
+  std::string host = ".";
+  if (!directory.empty()) {
+    if (int code = HostPath(directory, host)) return code;
+  }
+  if (int code = CheckChange()) return code;
+  int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DirectoryError(errno, host);
+  int code = fsync(fd) == 0 ? kOk : ErrnoToDos(errno);
+  close(fd);
+  return code;
+}
+
+}  // namespace dos

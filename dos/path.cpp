@@ -1,0 +1,152 @@
+#include "dos/path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "dos/ascii_case.h"
+#include "dos/errors.h"
+
+namespace dos {
+
+namespace {
+
+std::string lastDriveHint;
+
+bool HasDrive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+bool NameExists(const std::string& hostPath) {
+  struct stat st;
+  return lstat(hostPath.c_str(), &st) == 0;
+}
+
+void AppendComponent(std::string& host, const std::string& name) {
+  if (!host.empty() && host.back() != '/') host += '/';
+  host += name;
+}
+
+// The entry of the directory whose name equals `name` without regard to case; of several, the
+// smallest, so that every run picks the same one. Empty when there is none.
+std::string FindCaseVariant(const std::string& directory, const std::string& name) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return "";
+  std::string found;
+  while (dirent* entry = readdir(dir)) {
+    if (EqualIgnoringCase(entry->d_name, name) && (found.empty() || found > entry->d_name)) {
+      found = entry->d_name;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+struct SplitPath {
+  std::string root;  // "" (relative to the current directory), "/" or a drive's mapping
+  std::vector<std::string> components;
+  bool trailingSeparator = false;
+};
+
+int Split(const std::string& dosPath, SplitPath& split) {
+  lastDriveHint.clear();
+  if (dosPath.empty()) return kPathNotFound;
+  size_t pos = 0;
+  if (HasDrive(dosPath)) {
+    char drive = UpperAscii(dosPath[0]);
+    std::string variable = std::string("DOS_DRIVE_") + drive;
+    const char* mapping = std::getenv(variable.c_str());
+    if (mapping == nullptr) {
+      lastDriveHint = std::string("map drive ") + drive + ": with " + variable;
+      return kInvalidDrive;
+    }
+    if (*mapping == '\0') return kPathNotFound;
+    split.root = mapping;
+    pos = 2;  // "C:NAME" has no current directory per drive here: it starts at the mapping
+  } else if (IsSeparator(dosPath[0])) {
+    split.root = "/";
+  }
+  while (pos < dosPath.size()) {
+    size_t end = pos;
+    while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
+    if (end > pos) split.components.push_back(dosPath.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  split.trailingSeparator = EndsWithSeparator(dosPath) && !split.components.empty();
+  return kOk;
+}
+
+std::string Join(const SplitPath& split, size_t count) {
+  std::string host = split.root;
+  for (size_t i = 0; i < count; ++i) AppendComponent(host, split.components[i]);
+  return host;
+}
+
+}  // namespace
+
+const std::string& LastDriveHint() { return lastDriveHint; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool EndsWithSeparator(const std::string& path) { return !path.empty() && IsSeparator(path.back()); }
+
+char SeparatorOf(const std::string& path) {
+  return path.find('/') != std::string::npos && path.find('\\') == std::string::npos ? '/' : '\\';
+}
+
+void AddSeparator(std::string& path) {
+  if (!path.empty() && !EndsWithSeparator(path)) path += SeparatorOf(path);
+}
+
+int HostPath(const std::string& dosPath, std::string& hostPath) {
+  SplitPath split;
+  if (int code = Split(dosPath, split)) return code;
+  hostPath = Join(split, split.components.size());
+  // Most names the system builds are exact: one lstat settles them.
+  if (!NameExists(hostPath.empty() ? "." : hostPath)) {
+    std::string resolved = split.root;
+    bool parentExists = true;
+    for (const std::string& name : split.components) {
+      std::string exact = resolved;
+      AppendComponent(exact, name);
+      if (parentExists && name != "." && name != ".." && !NameExists(exact)) {
+        std::string variant = FindCaseVariant(resolved, name);
+        if (variant.empty()) {
+          parentExists = false;
+        } else {
+          AppendComponent(resolved, variant);
+          continue;
+        }
+      }
+      resolved = exact;
+    }
+    hostPath = resolved;
+  }
+  if (hostPath.empty()) hostPath = ".";
+  if (split.trailingSeparator && hostPath.back() != '/') hostPath += '/';
+  return kOk;
+}
+
+// A name that exists in another case is the file being created, exactly as HostPath resolves it.
+int HostPathForCreate(const std::string& dosPath, std::string& hostPath) {
+  return HostPath(dosPath, hostPath);
+}
+
+std::string DirectoryPart(const std::string& path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1])) return path.substr(0, i);
+  }
+  return HasDrive(path) ? path.substr(0, 2) : "";
+}
+
+std::string NamePart(const std::string& path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1])) return path.substr(i);
+  }
+  return HasDrive(path) ? path.substr(2) : path;
+}
+
+}  // namespace dos
