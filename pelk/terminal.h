@@ -18,6 +18,7 @@ class Terminal {
   // (background in the high nibble); control characters are shown as "?".
   void Put(int column, int row, const std::string& text, uint8_t color);
   void ClearAll();
+  void MoveCursor(int column, int row);
   // Leaves the cursor below the screen with the terminal's own colours.
   void Release();
 

@@ -1,0 +1,32 @@
+#include "pelk/held_tickets.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "dos/errors.h"
+#include "dos/find.h"
+#include "dos/fsops.h"
+#include "pelk/link_ticket.h"
+
+namespace pelk {
+
+void ReleaseHeldTickets(const std::string& inboundDir) {
+  dos::ThrowIfError(dos::ChangeDir(inboundDir), "change directory", inboundDir);
+  std::vector<dos::FindEntry> held;
+  int found = dos::FindFiles(inboundDir + "*" + kHeldTicketExtension, 0, held);
+  if (found == dos::kFileNotFound) return;
+  dos::ThrowIfError(found, "search", inboundDir + "*" + kHeldTicketExtension);
+  for (const dos::FindEntry& entry : held) {
+    const std::string from = inboundDir + entry.name;
+    const std::string to = inboundDir + entry.name.substr(0, entry.name.find('.')) + kLinkTicketExtension;
+    int code = dos::Rename(from, to);
+    // The other ticket of that name is still waiting in the inbound; replacing it would lose it.
+    if (code == dos::kAccessDenied && dos::Exists(to)) {
+      std::fprintf(stderr, "pelk: held ticket %s kept: %s exists\n", from.c_str(), to.c_str());
+      continue;
+    }
+    dos::ThrowIfError(code, "rename", from);
+  }
+}
+
+}  // namespace pelk

@@ -1,0 +1,154 @@
+#include "pelk/ra_data.h"
+
+#include "dos/errors.h"
+#include "dos/file.h"
+#include "dos/fsops.h"
+#include "dos/path.h"
+#include "fidoutil/byte_codec.h"
+#include "fidoutil/number_text.h"
+#include "fidoutil/path_text.h"
+#include "fidoutil/time_slice.h"
+
+namespace pelk {
+namespace {
+
+// Field offsets of the records read.
+constexpr size_t kConfigVersionAt = 0;
+constexpr size_t kConfigMsgBasePathAt = 995;
+constexpr size_t kConfigFileBasePathAt = 3089;
+constexpr size_t kAreaNumberAt = 0;
+constexpr size_t kAreaNameLengthAt = 4;
+constexpr size_t kMsgAreaFlagsAt = 47;
+constexpr size_t kMsgAreaJamPathAt = 145;
+constexpr size_t kFileAreaPathAt = 46;
+constexpr uint8_t kMsgAreaJamFlag = 0x80;
+// Capacities of the path texts (the length byte not counted).
+constexpr size_t kConfigPathCapacity = 255;
+constexpr size_t kJamPathCapacity = kMessagesRaRecordSize - kMsgAreaJamPathAt - 1;
+constexpr size_t kFileAreaPathCapacity = 79;
+
+// The whole file in memory; RA's files are small.
+std::string ReadWholeFile(const std::string& path) {
+  dos::File file;
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  int64_t size = 0;
+  dos::ThrowIfError(file.Size(size), "read", path);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  dos::ThrowIfError(file.ReadExact(bytes.data(), bytes.size()), "read", path);
+  file.Close();
+  return bytes;
+}
+
+// The RA directory must exist: a missing one is "path not found", as changing into it would be.
+void RequireDirectory(const std::string& raDir) {
+  if (dos::IsDirectory(raDir)) return;
+  std::string host;
+  int code = dos::HostPath(raDir, host);
+  dos::ThrowIfError(code != 0 ? code : dos::kPathNotFound, "change directory", raDir);
+}
+
+std::string TextAt(fido::ByteReader& reader, size_t offset, size_t capacity) {
+  reader.SeekTo(offset);
+  return reader.ShortText(capacity);
+}
+
+struct ConfigRa {
+  uint16_t version = 0;
+  std::string msgBaseDir;
+  std::string fileBaseDir;
+};
+
+ConfigRa ReadConfigRa(const std::string& path) {
+  dos::File file;
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  std::string record(kConfigRaRecordSize, '\0');
+  dos::ThrowIfError(file.ReadExact(record.data(), record.size()), "read", path);
+  fido::ByteReader reader(record);
+  ConfigRa config;
+  reader.SeekTo(kConfigVersionAt);
+  config.version = reader.U16();
+  config.msgBaseDir = TextAt(reader, kConfigMsgBasePathAt, kConfigPathCapacity);
+  config.fileBaseDir = fido::WithBackslash(TextAt(reader, kConfigFileBasePathAt, kConfigPathCapacity));
+  return config;
+}
+
+// Each full record of the file, with its 1-based position; a damaged tail shorter than a record
+// is passed over.
+template <typename Visit>
+void ForEachRecord(const std::string& bytes, size_t recordSize, Visit visit) {
+  for (size_t position = 1; position * recordSize <= bytes.size(); ++position) {
+    fido::ReleaseTimeSlice();
+    fido::ByteReader reader(bytes.data() + (position - 1) * recordSize, recordSize);
+    visit(reader, position);
+  }
+}
+
+uint16_t AreaNumber(fido::ByteReader& reader, size_t position, bool numbered) {
+  reader.SeekTo(kAreaNumberAt);
+  return numbered ? reader.U16() : static_cast<uint16_t>(position);
+}
+
+bool HasName(fido::ByteReader& reader) {
+  reader.SeekTo(kAreaNameLengthAt);
+  return reader.U8() != 0;
+}
+
+std::vector<RaMsgArea> ReadMessagesRa(const std::string& path, const ConfigRa& config) {
+  std::vector<RaMsgArea> areas;
+  ForEachRecord(ReadWholeFile(path), kMessagesRaRecordSize, [&](fido::ByteReader& reader, size_t position) {
+    RaMsgArea area;
+    area.number = AreaNumber(reader, position, config.version > kLastPositionalVersion);
+    if (HasName(reader)) {
+      reader.SeekTo(kMsgAreaFlagsAt);
+      bool jam = position > kMaxHudsonBoards || (reader.U8() & kMsgAreaJamFlag) != 0;
+      // A Hudson board is its record's position, in either layout.
+      area.areaId = jam ? "J" + TextAt(reader, kMsgAreaJamPathAt, kJamPathCapacity)
+                        : "H" + fido::ZeroPad(static_cast<int64_t>(position), 3) + config.msgBaseDir;
+    }
+    areas.push_back(area);
+  });
+  return areas;
+}
+
+std::vector<RaFileArea> ReadFilesRa(const std::string& path, const ConfigRa& config) {
+  std::vector<RaFileArea> areas;
+  ForEachRecord(ReadWholeFile(path), kFilesRaRecordSize, [&](fido::ByteReader& reader, size_t position) {
+    if (!HasName(reader)) return;
+    RaFileArea area;
+    area.number = AreaNumber(reader, position, config.version > kLastPositionalVersion);
+    // An area without a directory stays empty, so nothing is ever placed into a root folder.
+    area.directory = fido::WithBackslash(TextAt(reader, kFileAreaPathAt, kFileAreaPathCapacity));
+    areas.push_back(area);
+  });
+  return areas;
+}
+
+}  // namespace
+
+RaData LoadRaData(const std::string& raDir, Screen& screen) {
+  RequireDirectory(raDir);
+  const std::string dir = fido::WithBackslash(raDir);
+  ConfigRa config = ReadConfigRa(dir + "CONFIG.RA");
+  RaData ra;
+  ra.fileBaseDir = config.fileBaseDir;
+  ra.msgBaseDir = config.msgBaseDir;
+  screen.ShowStatus("Reading MESSAGES.RA");
+  ra.msgAreas = ReadMessagesRa(dir + "MESSAGES.RA", config);
+  ra.fileAreas = ReadFilesRa(dir + "FILES.RA", config);
+  return ra;
+}
+
+std::string RaFileAreaDir(const RaData& ra, uint16_t number) {
+  for (auto it = ra.fileAreas.rbegin(); it != ra.fileAreas.rend(); ++it)
+    if (it->number == number) return it->directory;
+  return std::string();
+}
+
+// A plain search: in the newer layout the numbers need not be ascending.
+std::string RaMsgAreaId(const RaData& ra, uint16_t number) {
+  for (const RaMsgArea& area : ra.msgAreas)
+    if (area.number == number) return area.areaId;
+  return std::string();
+}
+
+}  // namespace pelk

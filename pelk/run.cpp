@@ -1,0 +1,84 @@
+#include "pelk/run.h"
+
+#include <cstdlib>
+
+#include "dos/errors.h"
+#include "dos/find.h"
+#include "dos/fsops.h"
+#include "pelk/held_tickets.h"
+#include "pelk/pack_link_tickets.h"
+#include "pelk/ticket.h"
+#include "pelk/report.h"
+#include "pelk/unpack_archives.h"
+
+namespace pelk {
+namespace {
+
+// Returns to the start directory however the run ends.
+class StartDirectory {
+ public:
+  StartDirectory() { dos::ThrowIfError(dos::CurrentDir(path_), "get current directory", "."); }
+  ~StartDirectory() { dos::ChangeDir(path_); }
+  StartDirectory(const StartDirectory&) = delete;
+  StartDirectory& operator=(const StartDirectory&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Every ticket of the inbound, in directory order. Held tickets (".XTC") written meanwhile do not
+// match and wait for the end of the run.
+void ProcessTickets(RunContext& ctx) {
+  const std::string mask = ctx.config.main.inboundDir + "*.TIC";
+  std::vector<dos::FindEntry> tickets;
+  int found = dos::FindFiles(mask, 0, tickets);
+  if (found != dos::kFileNotFound) dos::ThrowIfError(found, "search", mask);
+  for (const dos::FindEntry& entry : tickets) {
+    ctx.screen.ShowTicketName(entry.name);
+    ReadTicket(entry.name, ctx.config.main, ctx.screen);
+  }
+}
+
+}  // namespace
+
+int RunPelk(const std::vector<std::string>& args, Screen& screen) {
+  StartDirectory start;
+  Log log(screen);
+  RunContext ctx(screen, log);
+  ctx.startDir = start.Path();
+  ctx.configPath = args.empty() ? kDefaultConfigName : args[0];
+  ctx.raDir = Environment("RA");
+
+  screen.DrawScreen();
+  log.Open(ctx.startDir + kLogFileName);
+  log.WriteLog("Pelk fired up.");
+  if (ctx.raDir.empty()) {
+    log.WriteLog("!! RA Environment variable not set.");
+    screen.ShowMessage("RA Environment var. not set.");
+    return kExitRaNotSet;
+  }
+
+  ctx.config = LoadConfiguration(ctx.configPath);
+  ctx.ra = LoadRaData(ctx.raDir, screen);
+  const std::string& inbound = ctx.config.main.inboundDir;
+  dos::ThrowIfError(dos::ChangeDir(inbound), "change directory", inbound);
+
+  UnpackTicketArchives(ctx);
+  ProcessTickets(ctx);
+  log.WriteLog("");
+  log.Close();
+
+  if (ctx.config.main.reportArea != 0) PostReport(ctx);
+  if (!ctx.config.links.empty()) PackLinkTickets(ctx);
+  ReleaseHeldTickets(inbound);
+  dos::ThrowIfError(dos::ChangeDir(ctx.startDir), "change directory", ctx.startDir);
+  return 0;
+}
+
+}  // namespace pelk

@@ -1,0 +1,106 @@
+#include "pelk/ticket.h"
+
+#include "dos/errors.h"
+#include "fidoutil/number_text.h"
+#include "fidoutil/text.h"
+
+namespace pelk {
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const char* b) { return fido::UpperText(a) == fido::UpperText(b); }
+
+// Lines some ticket writers add that carry nothing for the reader by first letter.
+bool IsIgnoredKeyword(const std::string& keyword) {
+  return keyword == "Created" || keyword == "From" || keyword == "AreaDesc" || keyword == "Areadesc";
+}
+
+void ReadDescLine(const std::string& value, TicketInfo& ticket, Screen& screen) {
+  ticket.shortDesc = fido::CutTo(value, kMaxShortDesc);
+  if (ticket.longDescSeen) return;
+  screen.ShowDescType(DescType::kLine);
+  ticket.descLines.assign(1, fido::CutTo(value, kMaxDescLine));
+  screen.ShowDescription(value);
+}
+
+void ReadLongDescLine(const std::string& value, TicketInfo& ticket, Screen& screen) {
+  if (!ticket.longDescSeen) {
+    screen.ShowDescType(DescType::kLongDesc);
+    ticket.descLines.clear();
+    ticket.longDescSeen = true;
+  }
+  if (ticket.descLines.size() < kMaxDescLines) ticket.descLines.push_back(fido::CutTo(value, kMaxDescLine));
+}
+
+// Keywords are known by their first letter in any case (and the second for Seenby).
+void ReadKeywordLine(const std::string& keyword, const std::string& value, const MainConfig& config,
+                     TicketInfo& ticket, Screen& screen) {
+  switch (fido::UpperChar(keyword[0])) {
+    case 'A':
+      ticket.area = fido::CutTo(value, kMaxTicketArea);
+      screen.ShowArea(ticket.area);
+      break;
+    case 'C':
+      ticket.crc = fido::HexValue(value);
+      break;
+    case 'D':
+      ReadDescLine(value, ticket, screen);
+      break;
+    case 'F':
+      ticket.fileName = fido::CutTo(value, kMaxTicketFileName);
+      screen.ShowFileName(ticket.fileName);
+      break;
+    case 'L':
+      if (config.longDescriptions) ReadLongDescLine(value, ticket, screen);
+      break;
+    case 'R':
+      ticket.replaces = fido::CutTo(value, kMaxReplaces);
+      break;
+    case 'S':
+      if (keyword.size() > 1 && fido::UpperChar(keyword[1]) == 'E') {
+        fido::FidoAddress address = config.mainAddress;
+        fido::ParseAddr(value, address);
+        ticket.seenBy.InsertSorted(address);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+TicketInfo ReadTicketFrom(dos::TextReader& reader, const MainConfig& config, Screen& screen) {
+  TicketInfo ticket;
+  bool havePassword = false;
+  std::string line;
+  while (reader.ReadLine(line, kMaxTicketLine)) {
+    size_t space = fido::FirstCharPos(' ', line);
+    std::string keyword = fido::CutTo(fido::LeftOf(line, space), kMaxTicketKeyword);
+    if (keyword.empty()) continue;
+    std::string value = fido::RightOf(line, space);
+    // The sender and password are kept for the check of who sent the ticket; the first of each counts.
+    if (!ticket.hasSender && SameIgnoringCase(keyword, "From")) {
+      ticket.sender = config.mainAddress;
+      fido::ParseAddr(value, ticket.sender);
+      ticket.hasSender = true;
+    }
+    if (!havePassword && SameIgnoringCase(keyword, "Pw")) {
+      ticket.password = value;
+      havePassword = true;
+    }
+    if (IsIgnoredKeyword(keyword)) continue;
+    ReadKeywordLine(keyword, value, config, ticket, screen);
+  }
+  return ticket;
+}
+
+TicketInfo ReadTicket(const std::string& ticketName, const MainConfig& config, Screen& screen) {
+  dos::TextReader reader;
+  dos::ThrowIfError(reader.Open(ticketName), "open", ticketName);
+  TicketInfo ticket = ReadTicketFrom(reader, config, screen);
+  dos::ThrowIfError(reader.Error(), "read", ticketName);
+  reader.Close();
+  return ticket;
+}
+
+}  // namespace pelk
