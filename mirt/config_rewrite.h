@@ -1,0 +1,26 @@
+// Writing the image back over the configuration file.
+//
+// The form is fixed, so every run leaves the file in it: the comment lines, the inbound line, the
+// other kept lines, one "!LINK" line per link, then one line per file echo, each line ending in
+// CR LF. The new text goes to a temporary file in the same folder, is made durable and then
+// replaces the old file in one step, so a crash leaves either the old file or the new one, whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mirt/config_image.h"
+
+namespace mirt {
+
+// The lines of the rewritten file, without their line ends.
+std::vector<std::string> ConfigLines(const ConfigImage& image);
+
+// Replaces `fileName` with the image; throws dos::IoError naming the step that failed, with the
+// old file left in place.
+void RewriteConfig(const ConfigImage& image, const std::string& fileName);
+
+// The temporary file RewriteConfig writes before the replace.
+std::string RewriteTempName(const std::string& fileName);
+
+}  // namespace mirt

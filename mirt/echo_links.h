@@ -1,0 +1,29 @@
+// Connecting and disconnecting a link: the two changes a request makes to the file echoes.
+#pragma once
+
+#include <string>
+
+#include "fidoutil/address.h"
+#include "mirt/config_image.h"
+
+namespace mirt {
+
+// pelk forwards to at most this many links of an echo.
+inline constexpr size_t kMaxEchoLinks = 25;
+
+enum class AddResult { kAdded, kAreaFull };
+enum class DropResult { kDropped, kNotFound, kNotConnected };
+
+// Connects the address to the first echo whose tag pattern matches `tag`. With no match a new echo
+// (the tag upper-cased, no area number) goes in front of all others and the tag joins
+// newAreaTags; a wildcard entry that matches gets a copy of itself for this tag, in front of it.
+// A plain entry gets the address appended, also when it is already there; an entry that already
+// has kMaxEchoLinks links is left alone (kAreaFull).
+AddResult AddEchoLink(ConfigImage& image, const std::string& tag, const fido::FidoAddress& address);
+
+// Disconnects the address from the first echo whose tag equals `tag` (case ignored, no
+// wildcards), removing its last occurrence. An echo left with neither links nor an area number
+// is removed and the tag joins droppedAreaTags.
+DropResult DropEchoLink(ConfigImage& image, const std::string& tag, const fido::FidoAddress& address);
+
+}  // namespace mirt

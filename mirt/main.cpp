@@ -1,0 +1,37 @@
+// mirt: the area-request robot. Run after each mail exchange, in the folder that holds PELK.CFG.
+#include <cstdio>
+#include <string>
+
+#include "dos/main_guard.h"
+#include "mirt/run.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: mirt\n"
+    "Answers the area requests that links sent by netmail to mirt: reads PELK.CFG in the current\n"
+    "directory, runs the requests found in its netmail folder, answers each of them, rewrites\n"
+    "PELK.CFG and asks the uplink for echoes that were created or removed. MIRT.HLP holds the\n"
+    "text sent for %H.\n"
+    "Exit status: 0 after a complete run, otherwise the DOS error number of the file operation\n"
+    "that failed.\n";
+
+int Run(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::puts("mirt 2.0");
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "mirt: takes no arguments (try mirt --help)\n");
+    return 1;
+  }
+  return mirt::RunMirt();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return dos::RunProgram("mirt", Run, argc, argv); }

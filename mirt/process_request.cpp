@@ -1,0 +1,34 @@
+#include "mirt/process_request.h"
+
+#include "mirt/request_commands.h"
+
+namespace mirt {
+
+RequestAnswer ProcessRequest(ConfigImage& image, const Request& request, HelpText& help) {
+  RequestAnswer answer;
+  LinkEntry* link = FindLink(image, request.sender.address);
+  if (link == nullptr) {
+    answer.messages.push_back(
+        ReplyMessage(ReplyKind::kNotLink, {}, request.sender, image.ownAddress));
+    return answer;
+  }
+  // The entry as it was before the commands change it.
+  const LinkEntry before = *link;
+  if (before.password != request.subject) {
+    answer.messages.push_back(
+        ReplyMessage(ReplyKind::kWrongPassword, {}, request.sender, image.ownAddress));
+    return answer;
+  }
+  answer.accepted = true;
+  CommandResults results =
+      RunCommands(image, *link, request.sender.address, CommandLines(request.text));
+  if (results.helpAsked) {
+    answer.messages.push_back(
+        HelpMessage(help.Lines(), before.name, request.sender.address, image.ownAddress));
+  }
+  answer.messages.push_back(
+      ReplyMessage(ReplyKind::kProcessed, results.replyLines, request.sender, image.ownAddress));
+  return answer;
+}
+
+}  // namespace mirt

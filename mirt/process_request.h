@@ -1,0 +1,24 @@
+// Checking one request and running its commands.
+#pragma once
+
+#include <vector>
+
+#include "mirt/config_image.h"
+#include "mirt/netmail_scan.h"
+#include "mirt/outgoing_netmail.h"
+#include "mirt/replies.h"
+
+namespace mirt {
+
+struct RequestAnswer {
+  // The sender is a configured link and the subject its password: the commands ran, and the
+  // request is deleted once its answer is stored. A refused request stays in the folder.
+  bool accepted = false;
+  std::vector<NetmailMessage> messages;  // the help message, if asked for, then the reply
+};
+
+// Finds the link by the request's origin (all four parts), checks the password (the whole
+// subject, case-sensitive) and runs the commands against the image.
+RequestAnswer ProcessRequest(ConfigImage& image, const Request& request, HelpText& help);
+
+}  // namespace mirt

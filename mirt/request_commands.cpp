@@ -1,0 +1,135 @@
+#include "mirt/request_commands.h"
+
+#include <algorithm>
+
+#include "fidoutil/text.h"
+#include "mirt/echo_links.h"
+
+namespace mirt {
+namespace {
+
+constexpr char kControlLineStart = '\x01';
+constexpr std::string_view kTearLine = "---";
+
+bool IsPrintable(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return u > ' ' && u != 0x7F;
+}
+
+bool IsOneWord(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsPrintable);
+}
+
+// The value of a "%" command: what follows the first blank, or the whole line without one; only
+// its one word counts.
+std::string CommandValue(const std::string& line) {
+  size_t blank = line.find(' ');
+  std::string value = blank == std::string::npos ? line : line.substr(blank + 1);
+  return fido::StripBoth(value);
+}
+
+void ChangePassword(LinkEntry& link, const std::string& line, ReplyLines& reply) {
+  std::string value = CommandValue(line);
+  if (!IsOneWord(value)) {
+    reply.AddReplyLine("Password not changed: it must be one word.");
+    return;
+  }
+  link.password = value;
+  reply.AddReplyLine("Password changed to " + value);
+}
+
+void ChangeCompression(LinkEntry& link, const std::string& line, ReplyLines& reply) {
+  std::string value = CommandValue(line);
+  if (!IsOneWord(value)) {
+    reply.AddReplyLine("ALLTIC compression not changed: it must be one word.");
+    return;
+  }
+  link.compression = fido::CutTo(value, kCompressionWidth);
+  reply.AddReplyLine("ALLTIC compression changed to " + value);
+}
+
+std::string AddResultText(AddResult result) {
+  return result == AddResult::kAdded ? "Added." : "Not added, the area is full.";
+}
+
+std::string DropResultText(DropResult result) {
+  switch (result) {
+    case DropResult::kDropped:
+      return "Dropped.";
+    case DropResult::kNotFound:
+      return "Not found.";
+    case DropResult::kNotConnected:
+      break;
+  }
+  return "Not connected.";
+}
+
+// "+TAG", "-TAG", "+-TAG" or a plain TAG.
+void ChangeSubscription(ConfigImage& image, const fido::FidoAddress& address,
+                        const std::string& line, ReplyLines& reply) {
+  std::string tag = line;
+  bool connect = true;
+  if (tag[0] == '+') {
+    tag.erase(0, 1);
+    if (!tag.empty() && tag[0] == '-') {
+      tag.erase(0, 1);
+      connect = false;
+    }
+  } else if (tag[0] == '-') {
+    tag.erase(0, 1);
+    connect = false;
+  }
+  std::string head = "Area " + tag + ": ";
+  if (!IsAcceptableTag(tag)) {
+    reply.AddReplyLine(head + "Refused, not a valid area tag.");
+  } else if (connect) {
+    reply.AddReplyLine(head + AddResultText(AddEchoLink(image, tag, address)));
+  } else {
+    reply.AddReplyLine(head + DropResultText(DropEchoLink(image, tag, address)));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\r') {
+      lines.push_back(std::move(line));
+      line.clear();
+    } else if (c != '\n' && line.size() < kBodyLineLength) {
+      line += c;
+    }
+  }
+  return lines;
+}
+
+bool IsAcceptableTag(std::string_view tag) {
+  return IsOneWord(tag) && std::string_view(";!@%+-").find(tag[0]) == std::string_view::npos &&
+         tag.find_first_of("?*") == std::string_view::npos;
+}
+
+CommandResults RunCommands(ConfigImage& image, LinkEntry& link, const fido::FidoAddress& requestAddr,
+                           const std::vector<std::string>& lines) {
+  CommandResults results;
+  for (const std::string& line : lines) {
+    if (line.empty() || line[0] == kControlLineStart) continue;
+    if (line.starts_with(kTearLine)) break;
+    if (line[0] != '%') {
+      ChangeSubscription(image, requestAddr, line, results.replyLines);
+      continue;
+    }
+    char letter = line.size() > 1 ? fido::UpperChar(line[1]) : '\0';
+    if (letter == 'P') {
+      ChangePassword(link, line, results.replyLines);
+    } else if (letter == 'A') {
+      ChangeCompression(link, line, results.replyLines);
+    } else if (letter == 'H') {
+      results.helpAsked = true;
+    }
+  }
+  return results;
+}
+
+}  // namespace mirt
