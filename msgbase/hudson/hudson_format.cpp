@@ -139,7 +139,7 @@ LastReadRecord DecodeLastRead(std::string_view bytes) {
 }
 
 uint16_t* BoardEntry(std::array<uint16_t, kBoardCount>& table, unsigned board) {
-  if (board < 1 || board > kBoardCount) return nullptr;
+  if (!IsBoardNumber(board)) return nullptr;
   return &table[board - 1];
 }
 

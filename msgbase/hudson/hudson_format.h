@@ -187,6 +187,8 @@ std::string DecodeTextBlock(std::string_view bytes);
 std::string EncodeLastRead(const LastReadRecord& record);
 LastReadRecord DecodeLastRead(std::string_view bytes);
 
+inline constexpr bool IsBoardNumber(unsigned board) { return board >= 1 && board <= kBoardCount; }
+
 // Entry of board `board` (1 to 200) in a per-board table, or nullptr for any other number, so a
 // damaged record or a wrong area never reaches outside the table.
 uint16_t* BoardEntry(std::array<uint16_t, kBoardCount>& table, unsigned board);

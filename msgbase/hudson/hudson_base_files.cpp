@@ -1,0 +1,232 @@
+// The base files: checking, creating, opening and closing them, the update lock with the base
+// information it guards, and the whole-base queries.
+#include <algorithm>
+#include <initializer_list>
+
+#include "dos/errors.h"
+#include "msgbase/hudson/hudson_file_io.h"
+#include "msgbase/hudson/hudson_msg_base.h"
+#include "msgbase/shared_file.h"
+
+namespace msgbase {
+
+using namespace hudson;
+
+namespace {
+
+// The files that hold the messages themselves, beside msginfo.bbs.
+constexpr const char* kMessageFileNames[] = {kHeaderFileName, kTextFileName, kIndexFileName,
+                                             kToIndexFileName};
+
+// Records read at a time when msgidx.bbs is scanned.
+constexpr size_t kIndexScanRecords = 250;
+
+}  // namespace
+
+uint16_t HudsonMsgBase::CheckFiles() {
+  if (!FileExistsByName(PathOf(kInfoFileName))) return 1;
+  for (const char* name : kMessageFileNames) {
+    if (!FileExistsByName(PathOf(name))) return 1;
+  }
+  int64_t headers = FileSizeByName(PathOf(kHeaderFileName)) / static_cast<int64_t>(kHeaderRecordSize);
+  int64_t indexes = FileSizeByName(PathOf(kIndexFileName)) / static_cast<int64_t>(kIndexRecordSize);
+  int64_t addressees =
+      FileSizeByName(PathOf(kToIndexFileName)) / static_cast<int64_t>(kToIndexRecordSize);
+  if (FileSizeByName(PathOf(kInfoFileName)) != static_cast<int64_t>(kInfoRecordSize) ||
+      indexes != headers || addressees != headers) {
+    return 2;
+  }
+  return 0;
+}
+
+bool HudsonMsgBase::BaseExists() { return CheckFiles() != 1; }
+
+uint16_t HudsonMsgBase::CreateBase(uint16_t, uint16_t) {
+  if (!directory_.empty() && !MakePath(directory_)) return lastError_ = dos::kPathNotFound;
+  // Files are created only where none hold data: a base that lost one of its files is reported,
+  // not emptied.
+  for (const char* name : kMessageFileNames) {
+    if (FileSizeByName(PathOf(name)) > 0) return lastError_ = kFilesInconsistent;
+  }
+  uint16_t code = 0;
+  for (const char* name : kMessageFileNames) {
+    dos::File file;
+    code = static_cast<uint16_t>(file.Create(PathOf(name)));
+    if (code == 0) code = static_cast<uint16_t>(file.Close());
+    if (code != 0) return lastError_ = code;
+  }
+  if (FileSizeByName(PathOf(kInfoFileName)) != static_cast<int64_t>(kInfoRecordSize)) {
+    BaseInfo fresh;
+    fresh.lowMsg = 1;
+    dos::File file;
+    code = static_cast<uint16_t>(file.Create(PathOf(kInfoFileName)));
+    if (code == 0) code = WriteBytes(file, EncodeBaseInfo(fresh));
+    uint16_t closeCode = static_cast<uint16_t>(file.Close());
+    if (code == 0) code = closeCode;
+  }
+  return lastError_ = code;
+}
+
+uint16_t HudsonMsgBase::OpenBase() {
+  if (!IsBoardNumber(board_)) return lastError_ = kNoSuchBoard;
+  uint16_t result = 0;
+  if (!open_) {
+    uint16_t check = CheckFiles();
+    if (check == 1) {
+      result = CreateBase(100, 100);
+      if (result != 0) return result;
+    } else if (check == 2) {
+      return lastError_ = kFilesInconsistent;
+    }
+    const std::initializer_list<std::pair<dos::File*, const char*>> files = {
+        {&indexFile_, kIndexFileName},   {&toIndexFile_, kToIndexFileName},
+        {&textFile_, kTextFileName},     {&headerFile_, kHeaderFileName},
+        {&infoFile_, kInfoFileName}};
+    for (const auto& [file, name] : files) {
+      if (!ResetRetry(*file, PathOf(name), OpenMode::kReadWriteDenyNone) && result == 0) {
+        result = LastIoError();
+      }
+    }
+  }
+  if (result == 0 && ReadInfo() != 0) result = kInfoUnreadable;
+  open_ = result == 0;
+  if (!open_) {
+    for (dos::File* file : {&indexFile_, &toIndexFile_, &textFile_, &headerFile_, &infoFile_}) {
+      file->Close();
+    }
+    locked_ = false;
+  }
+  return lastError_ = result;
+}
+
+uint16_t HudsonMsgBase::CloseBase() {
+  if (!open_) return 0;
+  // Counters raised under a lock the caller still holds would be lost with the files.
+  uint16_t result = 0;
+  if (locked_ && !UnlockBase()) result = lastError_;
+  for (dos::File* file : {&indexFile_, &toIndexFile_, &textFile_, &headerFile_, &infoFile_}) {
+    uint16_t code = static_cast<uint16_t>(file->Close());
+    if (result == 0) result = code;
+  }
+  open_ = false;
+  return lastError_ = result;
+}
+
+uint16_t HudsonMsgBase::ReadInfo() {
+  std::string bytes;
+  uint16_t code = SeekToRecordOf(infoFile_, 0, kInfoRecordSize);
+  if (code == 0) code = ReadExactly(infoFile_, kInfoRecordSize, bytes);
+  if (code == 0) info_ = DecodeBaseInfo(bytes);
+  return code;
+}
+
+uint16_t HudsonMsgBase::WriteInfo() {
+  uint16_t code = SeekToRecordOf(infoFile_, 0, kInfoRecordSize);
+  if (code == 0) code = WriteBytes(infoFile_, EncodeBaseInfo(info_));
+  return code;
+}
+
+bool HudsonMsgBase::LockBase() {
+  if (locked_) return true;
+  uint16_t code = LockRangeRetry(infoFile_, kLockOffset, kLockLength);
+  if (code == 0) {
+    // Another writer may have stored since the copy was read.
+    code = ReadInfo();
+    if (code != 0) UnlockRange(infoFile_, kLockOffset, kLockLength);
+  }
+  lastError_ = code;
+  locked_ = code == 0;
+  return locked_;
+}
+
+uint16_t HudsonMsgBase::ReleaseLock() {
+  uint16_t code = UnlockRange(infoFile_, kLockOffset, kLockLength);
+  if (code == 0) locked_ = false;
+  return code;
+}
+
+bool HudsonMsgBase::UnlockBase() {
+  if (!locked_) return true;
+  uint16_t code = WriteInfo();
+  uint16_t unlockCode = ReleaseLock();
+  locked_ = false;
+  if (code == 0) code = unlockCode;
+  if (code != 0) lastError_ = code;
+  return code == 0;
+}
+
+uint16_t HudsonMsgBase::SeekAllToEnd() {
+  const std::initializer_list<std::pair<dos::File*, size_t>> files = {
+      {&indexFile_, kIndexRecordSize},
+      {&toIndexFile_, kToIndexRecordSize},
+      {&textFile_, kTextBlockSize},
+      {&headerFile_, kHeaderRecordSize}};
+  for (const auto& [file, recordSize] : files) {
+    // After the last whole record: a record torn by a crash is overwritten, never built upon.
+    uint32_t count = 0;
+    uint16_t code = CountRecords(*file, recordSize, count);
+    if (code == 0) code = SeekToRecordOf(*file, count, recordSize);
+    if (code != 0) return lastError_ = code;
+  }
+  return 0;
+}
+
+uint16_t HudsonMsgBase::SeekToRecord(uint16_t record) {
+  uint16_t code = SeekToRecordOf(indexFile_, record, kIndexRecordSize);
+  if (code == 0) code = SeekToRecordOf(toIndexFile_, record, kToIndexRecordSize);
+  if (code == 0) code = SeekToRecordOf(headerFile_, record, kHeaderRecordSize);
+  if (code != 0) lastError_ = code;
+  return code;
+}
+
+uint16_t HudsonMsgBase::AppendExportRecord(const std::string& listName, uint16_t record) {
+  std::string path = PathOf(listName.c_str());
+  int64_t size = std::max<int64_t>(FileSizeByName(path), 0);
+  int64_t end = size / static_cast<int64_t>(kExportRecordSize) * static_cast<int64_t>(kExportRecordSize);
+  const uint8_t bytes[kExportRecordSize] = {static_cast<uint8_t>(record),
+                                            static_cast<uint8_t>(record >> 8)};
+  uint16_t code = WriteFileAt(path, bytes, sizeof bytes, end);
+  if (code != 0) lastError_ = code;
+  return code;
+}
+
+uint32_t HudsonMsgBase::IndexRecordCount() {
+  if (directory_.empty()) return 0;
+  int64_t size = FileSizeByName(PathOf(kIndexFileName));
+  return size > 0 ? static_cast<uint32_t>(size / static_cast<int64_t>(kIndexRecordSize)) : 0;
+}
+
+uint16_t HudsonMsgBase::GetTotalMsgs() { return info_.totalMsgs; }
+uint16_t HudsonMsgBase::GetLowMsg() { return info_.lowMsg; }
+int32_t HudsonMsgBase::GetHighMsgNumber() { return info_.highMsg; }
+
+int32_t HudsonMsgBase::GetMsgCount() {
+  std::string bytes(kInfoRecordSize, '\0');
+  if (ReadFileAt(PathOf(kInfoFileName), bytes.data(), bytes.size()) != 0) return 0;
+  BaseInfo fresh = DecodeBaseInfo(bytes);
+  const uint16_t* active = BoardEntry(fresh.activeMsgs, board_);
+  return active != nullptr ? *active : 0;
+}
+
+void HudsonMsgBase::HighestPerBoard(std::array<uint16_t, kBoardCount>& highest) {
+  highest.fill(0);
+  dos::File file;
+  if (!ResetRetry(file, PathOf(kIndexFileName), OpenMode::kReadDenyNone)) {
+    lastError_ = LastIoError();
+    return;
+  }
+  std::string bytes;
+  while (ReadUpTo(file, kIndexScanRecords * kIndexRecordSize, bytes) == 0 &&
+         bytes.size() >= kIndexRecordSize) {
+    for (size_t at = 0; at + kIndexRecordSize <= bytes.size(); at += kIndexRecordSize) {
+      IndexRecord record = DecodeIndexRecord(std::string_view(bytes).substr(at, kIndexRecordSize));
+      uint16_t* entry = BoardEntry(highest, record.board);
+      if (record.msgNum != kDeletedMsgNum && entry != nullptr) {
+        *entry = std::max(*entry, record.msgNum);
+      }
+    }
+  }
+  file.Close();
+}
+
+}  // namespace msgbase

@@ -1,0 +1,221 @@
+// Reading one board: the walk over msgidx.bbs (all boards mixed, in the order of storing), the
+// header of the current message, and its text blocks.
+#include <algorithm>
+
+#include "msgbase/hudson/hudson_file_io.h"
+#include "msgbase/hudson/hudson_msg_base.h"
+
+namespace msgbase {
+
+using namespace hudson;
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kSoftCr = static_cast<char>(0x8D);
+constexpr char kSpace = ' ';
+
+// Index records read at a time.
+constexpr uint32_t kWindowRecords = 250;
+
+// Above every 16-bit message number: a walk that ran off the end stands behind the last message,
+// so that SeekPrior from there finds the last one.
+constexpr int64_t kPastLastNumber = 0x10000;
+
+}  // namespace
+
+uint16_t HudsonMsgBase::ReadIndexWindow(uint32_t count) {
+  window_.clear();
+  std::string bytes;
+  uint16_t code = SeekToRecordOf(indexFile_, windowStart_, kIndexRecordSize);
+  if (code == 0) code = ReadUpTo(indexFile_, std::min(count, kWindowRecords) * kIndexRecordSize, bytes);
+  if (code != 0) return lastError_ = kWindowUnreadable;
+  for (size_t at = 0; at + kIndexRecordSize <= bytes.size(); at += kIndexRecordSize) {
+    window_.push_back(DecodeIndexRecord(std::string_view(bytes).substr(at, kIndexRecordSize)));
+  }
+  return 0;
+}
+
+// The record at the window position when it belongs to this board and is not deleted.
+const IndexRecord* HudsonMsgBase::QualifyingRecord() const {
+  if (windowPos_ < 1 || static_cast<size_t>(windowPos_) > window_.size()) return nullptr;
+  const IndexRecord& record = window_[windowPos_ - 1];
+  if (record.board != board_ || record.msgNum == kDeletedMsgNum) return nullptr;
+  return &record;
+}
+
+void HudsonMsgBase::SeekFirst(int32_t number) {
+  windowStart_ = 0;
+  windowPos_ = 0;
+  seekEnd_ = false;
+  ReadIndexWindow(kWindowRecords);
+  currentNumber_ = int64_t{number} - 1;
+  SeekNext();
+}
+
+void HudsonMsgBase::SeekNext() {
+  for (;;) {
+    ++windowPos_;
+    if (static_cast<size_t>(windowPos_) > window_.size()) {
+      windowStart_ += static_cast<uint32_t>(window_.size());
+      ReadIndexWindow(kWindowRecords);
+      windowPos_ = 1;
+    }
+    if (window_.empty()) {
+      seekEnd_ = true;
+      currentNumber_ = kPastLastNumber;
+      currentRecord_ = -1;
+      return;
+    }
+    const IndexRecord* record = QualifyingRecord();
+    if (record != nullptr && record->msgNum > currentNumber_) {
+      currentNumber_ = record->msgNum;
+      currentRecord_ = static_cast<int32_t>(windowStart_) + windowPos_ - 1;
+      seekEnd_ = false;
+      return;
+    }
+  }
+}
+
+void HudsonMsgBase::SeekPrior() {
+  seekEnd_ = false;
+  for (;;) {
+    --windowPos_;
+    if (windowPos_ < 1) {
+      if (windowStart_ == 0) {
+        windowPos_ = 0;
+        seekEnd_ = true;
+        currentRecord_ = -1;
+        return;
+      }
+      uint32_t back = std::min(kWindowRecords, windowStart_);
+      windowStart_ -= back;
+      ReadIndexWindow(back);
+      windowPos_ = static_cast<int32_t>(window_.size());
+      continue;
+    }
+    const IndexRecord* record = QualifyingRecord();
+    if (record != nullptr && record->msgNum < currentNumber_) {
+      currentNumber_ = record->msgNum;
+      currentRecord_ = static_cast<int32_t>(windowStart_) + windowPos_ - 1;
+      return;
+    }
+  }
+}
+
+bool HudsonMsgBase::SeekFound() { return !seekEnd_; }
+
+void HudsonMsgBase::ReadHeader() {
+  if (currentRecord_ < 0 || currentRecord_ > 0xFFFF) return;
+  origPoint_ = 0;
+  destPoint_ = 0;
+  std::string bytes;
+  uint16_t code = SeekToRecord(static_cast<uint16_t>(currentRecord_));
+  if (code == 0) code = ReadExactly(headerFile_, kHeaderRecordSize, bytes);
+  if (code == 0) header_ = DecodeHeader(bytes);
+  lastError_ = code;
+}
+
+void HudsonMsgBase::StartReadText() {
+  LineOpen = false;
+  blocks_.clear();
+  size_t wanted = std::min<size_t>(header_.numBlocks, kMaxMessageBlocks);
+  std::string bytes;
+  if (SeekToRecordOf(textFile_, header_.startBlock, kTextBlockSize) != 0) {
+    lastError_ = kTextUnseekable;
+  } else if (uint16_t code = ReadUpTo(textFile_, wanted * kTextBlockSize, bytes); code != 0) {
+    lastError_ = code;
+  } else if (bytes.size() < wanted * kTextBlockSize) {
+    // A header pointing past the end of msgtxt.bbs: what is there is delivered, nothing more.
+    lastError_ = kTextShort;
+  }
+  for (size_t at = 0; at + kTextBlockSize <= bytes.size(); at += kTextBlockSize) {
+    blocks_.push_back(DecodeTextBlock(std::string_view(bytes).substr(at, kTextBlockSize)));
+  }
+  textBlock_ = 1;
+  textIndex_ = 1;
+  textEnd_ = false;
+}
+
+void HudsonMsgBase::MoveToValidPosition() {
+  while (textBlock_ <= blocks_.size() && blocks_[textBlock_ - 1].size() < textIndex_) {
+    ++textBlock_;
+    textIndex_ = 1;
+  }
+}
+
+bool HudsonMsgBase::InsideText() const { return textBlock_ <= blocks_.size(); }
+
+char HudsonMsgBase::ReadChar() {
+  MoveToValidPosition();
+  char c = '\0';
+  if (InsideText()) {
+    c = blocks_[textBlock_ - 1][textIndex_ - 1];
+  } else {
+    textEnd_ = true;
+  }
+  ++textIndex_;
+  return c;
+}
+
+bool HudsonMsgBase::EndOfText() { return textEnd_; }
+
+bool HudsonMsgBase::LastLineWrapped() { return LineOpen; }
+
+std::string HudsonMsgBase::ReadLine(uint16_t maxLength) {
+  MoveToValidPosition();
+  if (!InsideText()) textEnd_ = true;
+  bool previousWrapped = LineOpen;
+  LineOpen = true;
+  std::string line;
+  bool ended = false;
+  size_t breakCount = 0;  // 0: no space stored
+  uint32_t breakBlock = 0;
+  uint32_t breakIndex = 0;
+  while (line.size() < maxLength && !ended && InsideText()) {
+    char c = blocks_[textBlock_ - 1][textIndex_ - 1];
+    if (c == kCr) {
+      ended = true;
+      LineOpen = false;
+    } else if (c == kSpace) {
+      if (previousWrapped && line.empty()) {
+        // The one blank that followed the break of the line before.
+        previousWrapped = false;
+      } else {
+        line += c;
+        breakCount = line.size();
+        breakBlock = textBlock_;
+        breakIndex = textIndex_;
+      }
+    } else if (c != kLf && c != kSoftCr) {
+      line += c;
+    }
+    ++textIndex_;
+    MoveToValidPosition();
+  }
+  if (ended) return line;
+  if (!InsideText()) {
+    if (line.empty()) textEnd_ = true;
+    return line;
+  }
+  if (breakCount > 0) {
+    line.resize(breakCount);
+    textBlock_ = breakBlock;
+    textIndex_ = breakIndex + 1;
+  }
+  return line;
+}
+
+int32_t HudsonMsgBase::GetTextPos() {
+  return static_cast<int32_t>(textBlock_ * 65536 + textIndex_);
+}
+
+void HudsonMsgBase::SetTextPos(int32_t position) {
+  uint32_t p = static_cast<uint32_t>(position);
+  // Positions count from 1; a 0 from outside means the start, never the byte before a block.
+  textBlock_ = std::max<uint32_t>(1, p / 65536);
+  textIndex_ = std::max<uint32_t>(1, p % 65536);
+}
+
+}  // namespace msgbase
