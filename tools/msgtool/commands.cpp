@@ -1,0 +1,237 @@
+#include "tools/msgtool/commands.h"
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "fidoutil/address.h"
+#include "fidoutil/clock.h"
+#include "fidoutil/date_text.h"
+#include "fidoutil/number_text.h"
+#include "msgbase/factory.h"
+#include "tools/msgtool/attributes.h"
+#include "tools/msgtool/message_output.h"
+
+namespace msgtool {
+
+namespace {
+
+using msgbase::MsgBase;
+
+// Exit status of failures that carry no library code: usage, an area that does not open.
+constexpr int kFailure = 1;
+// A message number that is not in the area.
+constexpr int kNoSuchMessage = 2;
+
+int Fail(const std::string& message, int code) {
+  std::cerr << "msgtool: " << message << "\n";
+  return code;
+}
+
+// An area opened through the factory, closed when the command is done.
+class OpenArea {
+ public:
+  explicit OpenArea(const std::string& id) : id_(id) {
+    if (!msgbase::OpenMsgArea(base_, id)) msgbase::CloseMsgArea(base_);
+  }
+  ~OpenArea() { msgbase::CloseMsgArea(base_); }
+  OpenArea(const OpenArea&) = delete;
+  OpenArea& operator=(const OpenArea&) = delete;
+
+  MsgBase* operator->() { return base_.get(); }
+  MsgBase& operator*() { return *base_; }
+  bool IsOpen() const { return base_ != nullptr; }
+  int Failure() const { return Fail("cannot open message area " + id_, kFailure); }
+
+ private:
+  std::string id_;
+  std::unique_ptr<MsgBase> base_;
+};
+
+bool ParseNumberArgument(const std::string& text, int32_t& number) {
+  return fido::ParseNumber(text, number) && number >= 0;
+}
+
+void ShowMessage(MsgBase& base, bool json) {
+  base.ReadHeader();
+  std::cout << (json ? JsonMessage(base) : SummaryLine(base)) << "\n";
+}
+
+// Moves to message `number` exactly; false when the area does not hold it.
+bool SeekExactly(MsgBase& base, int32_t number) {
+  base.SeekFirst(number);
+  return base.SeekFound() && base.GetMsgNumber() == number;
+}
+
+bool KindOf(const std::string& name, uint8_t& kind) {
+  if (name == "local") {
+    kind = msgbase::kLocalArea;
+  } else if (name == "echo") {
+    kind = msgbase::kEchoArea;
+  } else if (name == "net") {
+    kind = msgbase::kNetmailArea;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Each input line, LF or CR LF ended, becomes one WriteLine; a last line without an end too.
+void WriteInputText(MsgBase& base, std::istream& in) {
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    base.WriteLine(line);
+  }
+}
+
+// The attribute names of a comma-separated list; false with `error` for a name no setter has.
+bool ParseAttributes(const std::string& list, std::vector<const AttributeName*>& attributes,
+                     std::string& error) {
+  std::istringstream names(list);
+  std::string name;
+  while (std::getline(names, name, ',')) {
+    const AttributeName* attribute = FindAttribute(name);
+    if (attribute == nullptr || attribute->set == nullptr) {
+      error = "no attribute \"" + name + "\" can be set";
+      return false;
+    }
+    attributes.push_back(attribute);
+  }
+  return true;
+}
+
+bool ParseAddress(const CommandLine& line, const std::string& option, fido::FidoAddress& address,
+                  std::string& error) {
+  const std::string text = line.Value(option, "");
+  if (text.empty()) return true;
+  if (!fido::ParseAddrChecked(text, fido::FidoAddress{}, address)) {
+    error = "--" + option + " " + text + " is no address";
+    return false;
+  }
+  return true;
+}
+
+std::string TodayText() {
+  const fido::DateTimeRec now = fido::Now().dateTime;
+  return fido::PackedToDateText(fido::PackTime(now));
+}
+
+std::string NowText() {
+  const fido::DateTimeRec now = fido::Now().dateTime;
+  return fido::PackedToTimeText(fido::PackTime(now)).substr(0, 5);
+}
+
+}  // namespace
+
+int ListCommand(const CommandLine& line) {
+  if (line.words.size() != 2) return Fail("usage: msgtool list AREAID [--json]", kFailure);
+  OpenArea area(line.words[1]);
+  if (!area.IsOpen()) return area.Failure();
+  for (area->SeekFirst(1); area->SeekFound(); area->SeekNext()) ShowMessage(*area, line.json);
+  return 0;
+}
+
+int ReadCommand(const CommandLine& line) {
+  int32_t number = 0;
+  if (line.words.size() != 3 || !ParseNumberArgument(line.words[2], number)) {
+    return Fail("usage: msgtool read AREAID NUMBER [--json]", kFailure);
+  }
+  OpenArea area(line.words[1]);
+  if (!area.IsOpen()) return area.Failure();
+  if (!SeekExactly(*area, number)) {
+    return Fail("no message " + line.words[2] + " in " + line.words[1], kNoSuchMessage);
+  }
+  area->ReadHeader();
+  std::cout << (line.json ? JsonMessage(*area) + "\n" : FullMessage(*area));
+  return 0;
+}
+
+int PostCommand(const CommandLine& line) {
+  if (line.words.size() != 2) return Fail("usage: msgtool post AREAID [options] < text", kFailure);
+  uint8_t kind = 0;
+  if (!KindOf(line.Value("kind", "local"), kind)) {
+    return Fail("--kind is local, echo or net", kFailure);
+  }
+  std::string error;
+  fido::FidoAddress orig;
+  fido::FidoAddress dest;
+  std::vector<const AttributeName*> attributes;
+  int32_t replyTo = 0;
+  if (!ParseAddress(line, "orig", orig, error) || !ParseAddress(line, "dest", dest, error) ||
+      !ParseAttributes(line.Value("attr", ""), attributes, error)) {
+    return Fail(error, kFailure);
+  }
+  if (!ParseNumberArgument(line.Value("reply-to", "0"), replyTo)) {
+    return Fail("--reply-to needs a message number", kFailure);
+  }
+  OpenArea area(line.words[1]);
+  if (!area.IsOpen()) return area.Failure();
+  // Kind and addresses go before any text: some formats write control lines for them.
+  area->SetAreaKind(kind);
+  area->StartNewMessage();
+  area->SetFromName(line.Value("from", "Sysop"));
+  area->SetToName(line.Value("to", "All"));
+  area->SetSubject(line.Value("subject", ""));
+  area->SetOrigAddr(orig);
+  area->SetDestAddr(dest);
+  area->SetDate(line.Value("date", TodayText()));
+  area->SetTime(line.Value("time", NowText()));
+  area->SetReplyTo(replyTo);
+  for (const AttributeName* attribute : attributes) ((*area).*attribute->set)(true);
+  WriteInputText(*area, std::cin);
+  const uint16_t code = area->WriteMessage();
+  if (code != 0) return Fail("storing the message failed: error " + std::to_string(code), code);
+  std::cout << area->GetMsgNumber() << "\n";
+  return 0;
+}
+
+int DeleteCommand(const CommandLine& line) {
+  int32_t number = 0;
+  if (line.words.size() != 3 || !ParseNumberArgument(line.words[2], number)) {
+    return Fail("usage: msgtool delete AREAID NUMBER", kFailure);
+  }
+  OpenArea area(line.words[1]);
+  if (!area.IsOpen()) return area.Failure();
+  if (!SeekExactly(*area, number)) {
+    return Fail("no message " + line.words[2] + " in " + line.words[1], kNoSuchMessage);
+  }
+  area->ReadHeader();
+  const uint16_t code = area->DeleteMessage();
+  if (code != 0) return Fail("deleting message " + line.words[2] + " failed: error " + std::to_string(code), code);
+  return 0;
+}
+
+int FindCommand(const CommandLine& line) {
+  if (line.words.size() != 3 && line.words.size() != 4) {
+    return Fail("usage: msgtool find AREAID NAME [NAME2] [--json]", kFailure);
+  }
+  OpenArea area(line.words[1]);
+  if (!area.IsOpen()) return area.Failure();
+  // One name searches for that name only.
+  const std::string& second = line.words.size() == 4 ? line.words[3] : line.words[2];
+  for (area->SeekFirstTo(line.words[2], second); area->SeekToFound(); area->SeekNextTo()) {
+    ShowMessage(*area, line.json);
+  }
+  return 0;
+}
+
+int LastReadCommand(const CommandLine& line) {
+  int32_t key = 0;
+  int32_t number = 0;
+  const bool setting = line.words.size() == 4;
+  if ((line.words.size() != 3 && !setting) || !ParseNumberArgument(line.words[2], key) ||
+      (setting && !ParseNumberArgument(line.words[3], number))) {
+    return Fail("usage: msgtool lastread AREAID KEY [NUMBER]", kFailure);
+  }
+  OpenArea area(line.words[1]);
+  if (!area.IsOpen()) return area.Failure();
+  if (setting) {
+    area->SetLastRead(key, number);
+  } else {
+    std::cout << area->GetLastRead(key) << "\n";
+  }
+  return 0;
+}
+
+}  // namespace msgtool

@@ -1,0 +1,44 @@
+// msgtool: a command-line front to the message base library, for sysops and for tests.
+#include <iostream>
+#include <string>
+
+#include "dos/main_guard.h"
+#include "tools/msgtool/commands.h"
+#include "tools/msgtool/options.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: msgtool list AREAID [--json]\n"
+    "       msgtool read AREAID NUMBER [--json]\n"
+    "       msgtool post AREAID [--kind local|echo|net] [--from NAME] [--to NAME]\n"
+    "                    [--subject TEXT] [--orig ADDR] [--dest ADDR] [--date MM-DD-YY]\n"
+    "                    [--time HH:MM] [--attr NAME,...] [--reply-to N]   text from stdin\n"
+    "       msgtool delete AREAID NUMBER\n"
+    "       msgtool find AREAID NAME [NAME2] [--json]\n"
+    "       msgtool lastread AREAID KEY [NUMBER]\n"
+    "AREAID: F, J, H, S or E followed by the area text.\n";
+
+int Run(int argc, char** argv) {
+  msgtool::CommandLine line;
+  std::string error;
+  const std::set<std::string> valueOptions = {"kind", "from", "to",   "subject", "orig",
+                                              "dest", "date", "time", "attr",    "reply-to"};
+  if (!msgtool::ParseCommandLine(argc, argv, valueOptions, line, error)) {
+    std::cerr << "msgtool: " << error << "\n" << kUsage;
+    return 1;
+  }
+  const std::string command = line.words.empty() ? "" : line.words[0];
+  if (command == "list") return msgtool::ListCommand(line);
+  if (command == "read") return msgtool::ReadCommand(line);
+  if (command == "post") return msgtool::PostCommand(line);
+  if (command == "delete") return msgtool::DeleteCommand(line);
+  if (command == "find") return msgtool::FindCommand(line);
+  if (command == "lastread") return msgtool::LastReadCommand(line);
+  std::cerr << kUsage;
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return dos::RunProgram("msgtool", Run, argc, argv); }

@@ -1,0 +1,23 @@
+// Shows the current message of a base: a one-line summary, the whole message, or a JSON object.
+#pragma once
+
+#include <string>
+
+#include "msgbase/msg_base.h"
+
+namespace msgtool {
+
+// The message text as stored: lines ended by "\n", control lines included, nothing wrapped.
+std::string MessageText(msgbase::MsgBase& base);
+
+// "NUMBER  MM-DD-YY HH:MM  FROM -> TO  SUBJECT".
+std::string SummaryLine(msgbase::MsgBase& base);
+
+// The header, one field a line, an empty line, and the text with control lines shown as "^A".
+std::string FullMessage(msgbase::MsgBase& base);
+
+// One JSON object on one line: number, from, to, subject, date, time, orig, dest, attributes,
+// replyto, firstreply, nextreply and text.
+std::string JsonMessage(msgbase::MsgBase& base);
+
+}  // namespace msgtool
