@@ -1,0 +1,206 @@
+#include "dos/file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "dos/errors.h"
+#include "dos/test_dir.h"
+
+namespace dos {
+namespace {
+
+TEST(File, OpensAnExistingFileWhateverTheCaseAsked) {
+  TestDir dir;
+  dir.Write("ra/config.ra", "settings");
+  File file;
+  ASSERT_EQ(file.Open(dir.Path() + "\\RA\\CONFIG.RA", Access::kRead), kOk);
+  char buffer[16] = {};
+  size_t got = 0;
+  ASSERT_EQ(file.Read(buffer, sizeof buffer, got), kOk);
+  EXPECT_EQ(std::string(buffer, got), "settings");
+  EXPECT_EQ(file.PathText(), dir.Path() + "\\RA\\CONFIG.RA");
+}
+
+TEST(File, OpenFailuresCarryDosCodes) {
+  TestDir dir;
+  dir.MakeDir("sub");
+  File file;
+  EXPECT_EQ(file.Open(dir / "missing.dat", Access::kRead), kFileNotFound);
+  EXPECT_EQ(file.Open(dir / "nodir/missing.dat", Access::kRead), kPathNotFound);
+  EXPECT_EQ(file.Open(dir / "sub", Access::kRead), kAccessDenied);
+  EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(File, CreateTruncatesTheFileOfAnyCase) {
+  TestDir dir;
+  dir.Write("files.bbs", "old contents");
+  File file;
+  ASSERT_EQ(file.Create(dir / "FILES.BBS"), kOk);
+  ASSERT_EQ(file.Write("new", 3), kOk);
+  ASSERT_EQ(file.Close(), kOk);
+  EXPECT_EQ(dir.Read("files.bbs"), "new");
+  EXPECT_FALSE(dir.Has("FILES.BBS"));
+
+  EXPECT_EQ(file.CreateNew(dir / "Files.Bbs"), kFileExists);
+  ASSERT_EQ(file.CreateNew(dir / "Other.Txt"), kOk);
+  EXPECT_TRUE(dir.Has("Other.Txt"));
+}
+
+TEST(File, CreateUniqueMakesDistinctFilesInTheDirectory) {
+  TestDir dir;
+  std::set<std::string> paths;
+  for (int i = 0; i < 20; ++i) {
+    File file;
+    std::string path;
+    ASSERT_EQ(file.CreateUnique(dir.Path(), path), kOk);
+    ASSERT_EQ(path.rfind(dir.Path() + "/", 0), 0u) << path;
+    EXPECT_EQ(file.Write("x", 1), kOk);
+    paths.insert(path);
+  }
+  EXPECT_EQ(paths.size(), 20u);
+  File file;
+  std::string path;
+  EXPECT_EQ(file.CreateUnique(dir / "missing", path), kPathNotFound);
+}
+
+TEST(File, ReadsWritesSeeksAndTruncates) {
+  TestDir dir;
+  File file;
+  ASSERT_EQ(file.Create(dir / "data.bin"), kOk);
+  ASSERT_EQ(file.Write("0123456789", 10), kOk);
+  int64_t position = -1;
+  ASSERT_EQ(file.Tell(position), kOk);
+  EXPECT_EQ(position, 10);
+
+  // Absolute transfers leave the position alone.
+  ASSERT_EQ(file.WriteAt(2, "ab", 2), kOk);
+  char at[4] = {};
+  size_t got = 0;
+  ASSERT_EQ(file.ReadAt(1, at, 4, got), kOk);
+  EXPECT_EQ(std::string(at, got), "1ab4");
+  ASSERT_EQ(file.Tell(position), kOk);
+  EXPECT_EQ(position, 10);
+
+  ASSERT_EQ(file.Seek(8), kOk);
+  char tail[8] = {};
+  ASSERT_EQ(file.Read(tail, sizeof tail, got), kOk);
+  EXPECT_EQ(std::string(tail, got), "89");
+  ASSERT_EQ(file.Seek(8), kOk);
+  EXPECT_EQ(file.ReadExact(tail, 3), kReadPastEnd);
+
+  ASSERT_EQ(file.Truncate(4), kOk);
+  int64_t size = 0;
+  ASSERT_EQ(file.Size(size), kOk);
+  EXPECT_EQ(size, 4);
+  ASSERT_EQ(file.Truncate(6), kOk);
+  ASSERT_EQ(file.SeekToEnd(&position), kOk);
+  EXPECT_EQ(position, 6);
+  ASSERT_EQ(file.Close(), kOk);
+  EXPECT_EQ(dir.Read("data.bin"), std::string("01ab\0\0", 6));
+}
+
+TEST(File, WriteToAFullDiskIsADiskWriteError) {
+  File file;
+  ASSERT_EQ(file.Open("/dev/full", Access::kWrite), kOk);
+  EXPECT_EQ(file.Write("x", 1), kDiskWriteError);
+  EXPECT_EQ(file.WriteAt(0, "x", 1), kDiskWriteError);
+}
+
+TEST(File, OperationsOnAClosedFileSayFileNotOpen) {
+  File file;
+  char c;
+  size_t got;
+  int64_t value;
+  EXPECT_EQ(file.Read(&c, 1, got), kFileNotOpen);
+  EXPECT_EQ(file.Write(&c, 1), kFileNotOpen);
+  EXPECT_EQ(file.Seek(0), kFileNotOpen);
+  EXPECT_EQ(file.Size(value), kFileNotOpen);
+  EXPECT_EQ(file.Lock(0, 1), kFileNotOpen);
+  EXPECT_EQ(file.Commit(), kFileNotOpen);
+  EXPECT_EQ(file.Close(), kOk);
+}
+
+TEST(File, LocksBelongToTheOpenFile) {
+  TestDir dir;
+  dir.Write("msgbase.dat", std::string(100, 'x'));
+  File first, second, third;
+  ASSERT_EQ(first.Open(dir / "msgbase.dat", Access::kReadWrite), kOk);
+  ASSERT_EQ(second.Open(dir / "msgbase.dat", Access::kReadWrite), kOk);
+  ASSERT_EQ(third.Open(dir / "msgbase.dat", Access::kRead), kOk);
+
+  ASSERT_EQ(first.Lock(10, 20), kOk);
+  EXPECT_EQ(second.Lock(10, 20), kLockViolation);
+  EXPECT_EQ(second.Lock(29, 1), kLockViolation);  // overlaps the last byte
+  EXPECT_EQ(second.Lock(30, 5), kOk);             // next to it
+  EXPECT_EQ(third.Lock(0, 11), kLockViolation);   // a reader's shared lock meets it too
+
+  // Closing another open file of the same file, in the same process, keeps the lock.
+  ASSERT_EQ(third.Close(), kOk);
+  EXPECT_EQ(second.Lock(10, 20), kLockViolation);
+
+  ASSERT_EQ(first.Unlock(10, 20), kOk);
+  EXPECT_EQ(second.Lock(10, 20), kOk);
+  ASSERT_EQ(second.Close(), kOk);
+  EXPECT_EQ(first.Lock(10, 25), kOk);  // closing released both of second's ranges
+}
+
+TEST(File, DenyWriteExcludesAnotherDenyWrite) {
+  TestDir dir;
+  dir.Write("msgbase.dat", "x");
+  std::string path = dir / "msgbase.dat";
+  File writer;
+  ASSERT_EQ(writer.Open(path, Access::kReadWrite, Share::kDenyWrite), kOk);
+  File other;
+  EXPECT_EQ(other.Open(path, Access::kReadWrite, Share::kDenyWrite), kSharingViolation);
+  EXPECT_FALSE(other.IsOpen());
+  EXPECT_EQ(other.Open(path, Access::kRead, Share::kDenyWrite), kSharingViolation);
+  EXPECT_EQ(other.Open(path, Access::kRead), kOk);  // a reader denying nothing goes on
+  ASSERT_EQ(other.Close(), kOk);
+
+  // Byte-range locks of the data do not meet the deny-write range.
+  EXPECT_EQ(writer.Lock(0, int64_t{1} << 40), kOk);
+
+  ASSERT_EQ(writer.Close(), kOk);
+  EXPECT_EQ(other.Open(path, Access::kReadWrite, Share::kDenyWrite), kOk);
+}
+
+TEST(File, ReadersThatDenyWritingShareTheFile) {
+  TestDir dir;
+  dir.Write("data.dat", "x");
+  File a, b, c;
+  ASSERT_EQ(a.Open(dir / "data.dat", Access::kRead, Share::kDenyWrite), kOk);
+  EXPECT_EQ(b.Open(dir / "data.dat", Access::kRead, Share::kDenyWrite), kOk);
+  EXPECT_EQ(c.Open(dir / "data.dat", Access::kWrite, Share::kDenyWrite), kSharingViolation);
+}
+
+TEST(File, MovingKeepsTheOpenFileAndItsLocks) {
+  TestDir dir;
+  dir.Write("data.dat", "x");
+  File original;
+  ASSERT_EQ(original.Open(dir / "data.dat", Access::kReadWrite), kOk);
+  ASSERT_EQ(original.Lock(0, 1), kOk);
+  File moved = std::move(original);
+  EXPECT_FALSE(original.IsOpen());
+  EXPECT_TRUE(moved.IsOpen());
+  File other;
+  ASSERT_EQ(other.Open(dir / "data.dat", Access::kReadWrite), kOk);
+  EXPECT_EQ(other.Lock(0, 1), kLockViolation);
+}
+
+TEST(File, KeepsThePackedTime) {
+  TestDir dir;
+  File file;
+  ASSERT_EQ(file.Create(dir / "dated.txt"), kOk);
+  // 2024-03-15 13:45:30, local time.
+  uint32_t packed = (44u << 9 | 3u << 5 | 15u) << 16 | (13u << 11 | 45u << 5 | 15u);
+  ASSERT_EQ(file.SetPackedTime(packed), kOk);
+  uint32_t read = 0;
+  ASSERT_EQ(file.GetPackedTime(read), kOk);
+  EXPECT_EQ(read, packed);
+  ASSERT_EQ(file.Commit(), kOk);
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,122 @@
+#include "dos/fsops.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "dos/errors.h"
+#include "dos/find.h"
+#include "dos/test_dir.h"
+
+namespace dos {
+namespace {
+
+TEST(Rename, NeverReplacesAnExistingName) {
+  TestDir dir;
+  dir.Write("a.txt", "first");
+  dir.Write("b.txt", "second");
+  EXPECT_EQ(Rename(dir / "a.txt", dir / "b.txt"), kAccessDenied);
+  EXPECT_EQ(Rename(dir / "a.txt", dir / "B.TXT"), kAccessDenied);  // the same name to DOS
+  EXPECT_EQ(dir.Read("a.txt"), "first");
+  EXPECT_EQ(dir.Read("b.txt"), "second");
+}
+
+TEST(Rename, MovesAndChangesCase) {
+  TestDir dir;
+  dir.Write("in/File.Zip", "data");
+  dir.MakeDir("Area");
+  ASSERT_EQ(Rename(dir.Path() + "\\IN\\FILE.ZIP", dir.Path() + "\\AREA\\file.zip"), kOk);
+  EXPECT_EQ(dir.Read("Area/file.zip"), "data");
+  ASSERT_EQ(Rename(dir / "area/file.zip", dir / "area/FILE.ZIP"), kOk);
+  EXPECT_EQ(dir.Read("Area/FILE.ZIP"), "data");
+  EXPECT_FALSE(dir.Has("Area/file.zip"));
+}
+
+TEST(Rename, MissingSourceOrTargetDirectory) {
+  TestDir dir;
+  dir.Write("a.txt", "x");
+  EXPECT_EQ(Rename(dir / "missing.txt", dir / "b.txt"), kFileNotFound);
+  EXPECT_EQ(Rename(dir / "a.txt", dir / "nodir/b.txt"), kPathNotFound);
+  EXPECT_TRUE(dir.Has("a.txt"));
+}
+
+TEST(Replace, ReplacesTheExistingFile) {
+  TestDir dir;
+  dir.Write("config.tmp", "new");
+  dir.Write("CONFIG.RA", "old");
+  ASSERT_EQ(Replace(dir / "config.tmp", dir / "config.ra"), kOk);
+  EXPECT_EQ(dir.Read("CONFIG.RA"), "new");
+  EXPECT_FALSE(dir.Has("config.tmp"));
+  EXPECT_FALSE(dir.Has("config.ra"));
+  EXPECT_EQ(Replace(dir / "config.tmp", dir / "config.ra"), kFileNotFound);
+}
+
+TEST(Delete, RemovesFilesOnly) {
+  TestDir dir;
+  dir.Write("Old.Tic", "x");
+  dir.MakeDir("sub");
+  ASSERT_EQ(Delete(dir / "OLD.TIC"), kOk);
+  EXPECT_FALSE(dir.Has("Old.Tic"));
+  EXPECT_EQ(Delete(dir / "OLD.TIC"), kFileNotFound);
+  EXPECT_EQ(Delete(dir / "nodir/OLD.TIC"), kPathNotFound);
+  EXPECT_EQ(Delete(dir / "sub"), kAccessDenied);
+}
+
+TEST(Directories, MakeRemoveChangeAndCurrent) {
+  TestDir dir;
+  ASSERT_EQ(MakeDir(dir / "Files"), kOk);
+  EXPECT_EQ(MakeDir(dir / "FILES"), kAccessDenied);
+  EXPECT_EQ(MakeDir(dir / "nodir/sub"), kPathNotFound);
+  EXPECT_TRUE(IsDirectory(dir / "files"));
+  dir.Write("Files/x", "");
+  EXPECT_EQ(RemoveDir(dir / "files"), kAccessDenied);  // not empty
+  EXPECT_EQ(RemoveDir(dir / "missing"), kPathNotFound);
+
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(ChangeDir(dir / "FILES"), kOk);
+  std::string current;
+  int code = CurrentDir(current);
+  bool relativeSeen = Exists("X");
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_EQ(code, kOk);
+  EXPECT_EQ(current, dir / "Files/");
+  EXPECT_TRUE(relativeSeen);
+  EXPECT_EQ(ChangeDir(dir / "missing"), kPathNotFound);
+
+  ASSERT_EQ(Delete(dir / "files/x"), kOk);
+  ASSERT_EQ(RemoveDir(dir / "FILES"), kOk);
+  EXPECT_FALSE(Exists(dir / "Files"));
+  EXPECT_EQ(CommitDir(dir.Path()), kOk);
+}
+
+TEST(Attributes, ReadOnlyHiddenDirectory) {
+  TestDir dir;
+  dir.Write("data.dat", "12345");
+  dir.Write(".hidden", "");
+  dir.MakeDir("sub");
+  uint8_t attributes = 0;
+  ASSERT_EQ(GetAttributes(dir / "DATA.DAT", attributes), kOk);
+  EXPECT_EQ(attributes, kAttrArchive);
+  ASSERT_EQ(SetAttributes(dir / "DATA.DAT", kAttrReadOnly | kAttrArchive), kOk);
+  ASSERT_EQ(GetAttributes(dir / "data.dat", attributes), kOk);
+  EXPECT_EQ(attributes, kAttrArchive | kAttrReadOnly);
+  ASSERT_EQ(SetAttributes(dir / "data.dat", kAttrArchive), kOk);
+  ASSERT_EQ(GetAttributes(dir / "data.dat", attributes), kOk);
+  EXPECT_EQ(attributes, kAttrArchive);
+  ASSERT_EQ(GetAttributes(dir / ".hidden", attributes), kOk);
+  EXPECT_EQ(attributes, kAttrArchive | kAttrHidden);
+  ASSERT_EQ(GetAttributes(dir / "SUB/", attributes), kOk);
+  EXPECT_EQ(attributes, kAttrDirectory);
+  EXPECT_EQ(GetAttributes(dir / "missing", attributes), kFileNotFound);
+
+  int64_t size = 0;
+  ASSERT_EQ(FileSize(dir / "Data.Dat", size), kOk);
+  EXPECT_EQ(size, 5);
+  EXPECT_EQ(FileSize(dir / "missing", size), kFileNotFound);
+  EXPECT_TRUE(Exists(dir / "SUB"));
+  EXPECT_FALSE(IsDirectory(dir / "data.dat"));
+  EXPECT_FALSE(Exists(dir / "missing"));
+}
+
+}  // namespace
+}  // namespace dos
