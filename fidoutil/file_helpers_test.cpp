@@ -1,0 +1,122 @@
+#include "fidoutil/file_helpers.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <random>
+
+#include "dos/errors.h"
+#include "dos/file.h"
+#include "dos/test_dir.h"
+#include "fidoutil/crc32.h"
+#include "fidoutil/date_time.h"
+
+namespace fido {
+namespace {
+
+std::string RandomBytes(size_t size) {
+  std::mt19937 random(static_cast<unsigned>(size));
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+TEST(FileExistsTest, OpenableFilesOnly) {
+  dos::TestDir dir;
+  dir.Write("present.txt", "x");
+  dir.MakeDir("folder");
+  EXPECT_TRUE(FileExists(dir / "present.txt"));
+  EXPECT_TRUE(FileExists(dir / "PRESENT.TXT"));  // names match without regard to case
+  EXPECT_FALSE(FileExists(dir / "absent.txt"));
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST(MakeDirPathTest, CreatesMissingParentsAndIgnoresFailures) {
+  dos::TestDir dir;
+  MakeDirPath(dir / "a/b/c/");
+  EXPECT_TRUE(dir.Has("a/b/c"));
+  MakeDirPath(dir / "a\\b\\d");  // DOS separators
+  EXPECT_TRUE(dir.Has("a/b/d"));
+  MakeDirPath(dir / "a/b/c");  // exists already: nothing happens, nothing is reported
+  dir.Write("file", "x");
+  MakeDirPath(dir / "file/sub");  // a file in the way: ignored
+  EXPECT_FALSE(dir.Has("file/sub"));
+}
+
+class CopyFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { unsetenv("FIDO_CLOCK"); }
+  dos::TestDir dir;
+};
+
+TEST_F(CopyFileTest, CopiesIntoATwoLevelMissingDirectoryWithTheCurrentTime) {
+  setenv("FIDO_CLOCK", "2005-03-15 07:05:09", 1);
+  const std::string bytes = RandomBytes(3 * 1024 * 1024 + 17);  // several blocks and a tail
+  dir.Write("in/SOURCE.ZIP", bytes);
+  dir.MakeDir("area");
+  CopyFile(dir / "in/source.zip", dir / "area/x/y/SOURCE.ZIP");
+  EXPECT_EQ(dir.Read("area/x/y/SOURCE.ZIP"), bytes);
+  dos::File copy;
+  ASSERT_EQ(copy.Open(dir / "area/x/y/SOURCE.ZIP", dos::Access::kRead), 0);
+  uint32_t packed = 0;
+  ASSERT_EQ(copy.GetPackedTime(packed), 0);
+  EXPECT_EQ(packed, PackTime(DateTimeRec{2005, 3, 15, 7, 5, 8}));
+}
+
+TEST_F(CopyFileTest, OverwritesAndCopiesEmptyFiles) {
+  dir.Write("new", "short");
+  dir.Write("old", "a much longer old content");
+  CopyFile(dir / "new", dir / "old");
+  EXPECT_EQ(dir.Read("old"), "short");
+  dir.Write("empty", "");
+  CopyFile(dir / "empty", dir / "old");
+  EXPECT_EQ(dir.Read("old"), "");
+}
+
+TEST_F(CopyFileTest, FailuresThrowWithCodeOperationAndPath) {
+  dir.Write("source", "x");
+  try {
+    CopyFile(dir / "missing", dir / "dest");
+    FAIL() << "no error";
+  } catch (const dos::IoError& e) {
+    EXPECT_EQ(e.Code(), dos::kFileNotFound);
+    EXPECT_EQ(e.Operation(), "open");
+    EXPECT_EQ(e.Path(), dir / "missing");
+  }
+  EXPECT_FALSE(dir.Has("dest"));
+  dir.Write("blocker", "a file where a folder should be");
+  try {
+    CopyFile(dir / "source", dir / "blocker/dest");
+    FAIL() << "no error";
+  } catch (const dos::IoError& e) {
+    EXPECT_EQ(e.Operation(), "create");
+    EXPECT_EQ(e.Path(), dir / "blocker/dest");
+  }
+}
+
+TEST_F(CopyFileTest, ReadFailureRemovesThePartialCopy) {
+  // Opens for reading, but reading its first bytes fails: address 0 is never mapped.
+  try {
+    CopyFile("/proc/self/mem", dir / "dest");
+    FAIL() << "no error";
+  } catch (const dos::IoError& e) {
+    EXPECT_EQ(e.Operation(), "read");
+    EXPECT_EQ(e.Path(), "/proc/self/mem");
+  }
+  EXPECT_FALSE(dir.Has("dest"));
+}
+
+TEST(FileCrc32Test, WholeFile) {
+  dos::TestDir dir;
+  dir.Write("empty", "");
+  dir.Write("abc", "abc");
+  const std::string big = RandomBytes(2 * 1024 * 1024 + 5);
+  dir.Write("big", big);
+  EXPECT_EQ(FileCrc32(dir / "empty"), 0u);
+  EXPECT_EQ(FileCrc32(dir / "ABC"), 0x352441C2u);
+  EXPECT_EQ(FileCrc32(dir / "big"), Crc32(big.data(), big.size()));
+  EXPECT_THROW(FileCrc32(dir / "missing"), dos::IoError);
+}
+
+}  // namespace
+}  // namespace fido
