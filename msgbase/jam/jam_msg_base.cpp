@@ -1,0 +1,207 @@
+#include "msgbase/jam/jam_msg_base.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "dos/errors.h"
+#include "dos/path.h"
+#include "fidoutil/date_time.h"
+#include "fidoutil/text.h"
+#include "msgbase/shared_file.h"
+
+namespace msgbase {
+
+using namespace jam;
+
+namespace {
+
+uint16_t Code(int rc) { return static_cast<uint16_t>(rc); }
+
+std::string LowerText(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = fido::LowerChar(c);
+  return lower;
+}
+
+uint16_t OpenShared(dos::File& file, const std::string& name) {
+  return ResetRetry(file, name, OpenMode::kReadWriteDenyNone) ? 0 : LastIoError();
+}
+
+}  // namespace
+
+std::string JamMsgBase::FileName(std::string_view extension) const {
+  return dos::DirectoryPart(basePath_) + LowerText(dos::NamePart(basePath_)) +
+         std::string(extension);
+}
+
+void JamMsgBase::SetAreaPath(const std::string& areaText) {
+  basePath_ = fido::CutTo(areaText, kBasePathWidth);
+}
+
+bool JamMsgBase::BaseExists() { return FileExistsByName(FileName(kHeaderExt)); }
+
+uint16_t JamMsgBase::CreateBase(uint16_t /*maxMessages*/, uint16_t /*keepDays*/) {
+  std::string directory = dos::DirectoryPart(basePath_);
+  if (!directory.empty()) MakePath(directory);  // a failure shows in the creation below
+  BaseHeader header;
+  header.dateCreated = static_cast<uint32_t>(fido::PackedToUnix(fido::CurrentPackedTime()));
+  std::string bytes = EncodeBaseHeader(header);
+  // Created only when absent: a base another program created meanwhile is left as it is.
+  dos::File file;
+  int rc = file.CreateNew(FileName(kHeaderExt));
+  if (rc == dos::kFileExists) return 0;
+  if (rc == 0) rc = file.Write(bytes.data(), bytes.size());
+  if (int closed = file.Close(); rc == 0) rc = closed;
+  if (rc != 0) return Code(rc);
+  for (std::string_view extension : {kLastReadExt, kTextExt, kIndexExt}) {
+    if (uint16_t made = WriteFileAt(FileName(extension), nullptr, 0)) return made;
+  }
+  return 0;
+}
+
+uint16_t JamMsgBase::ReadBaseHeader() {
+  std::string bytes(kBaseHeaderSize, '\0');
+  size_t got = 0;
+  if (int rc = headerFile_.ReadAt(0, bytes.data(), bytes.size(), got)) return Code(rc);
+  bytes.resize(got);
+  return DecodeBaseHeader(bytes, baseHeader_) ? 0 : kDamagedBase;
+}
+
+uint16_t JamMsgBase::WriteBaseHeader() {
+  std::string bytes = EncodeBaseHeader(baseHeader_);
+  return Code(headerFile_.WriteAt(0, bytes.data(), bytes.size()));
+}
+
+uint16_t JamMsgBase::OpenBase() {
+  lockLevel_ = 0;
+  lockHeld_ = false;
+  uint16_t rc = OpenShared(headerFile_, FileName(kHeaderExt));
+  if (rc == 0) rc = ReadBaseHeader();
+  if (rc == 0) rc = OpenShared(textFile_, FileName(kTextExt));
+  if (rc == 0) rc = OpenShared(indexFile_, FileName(kIndexExt));
+  indexWindow_.clear();
+  indexWindowStart_ = -1;
+  textWindow_.clear();
+  textWindowStart_ = -1;
+  lastError_ = rc;
+  return rc;
+}
+
+uint16_t JamMsgBase::CloseBase() {
+  uint16_t first = 0;
+  for (dos::File* file : {&headerFile_, &textFile_, &indexFile_}) {
+    if (!file->IsOpen()) continue;
+    if (uint16_t rc = Code(file->Close()); first == 0) first = rc;
+  }
+  return first;
+}
+
+bool JamMsgBase::LockBase() {
+  if (lockLevel_++ > 0) return lockHeld_;
+  uint16_t rc = LockRangeRetry(headerFile_, 0, 1);
+  if (rc == 0) {
+    // Another writer may have changed the counters since we last looked.
+    rc = ReadBaseHeader();
+    if (rc != 0) UnlockRange(headerFile_, 0, 1);
+  }
+  lockHeld_ = rc == 0;
+  baseHeaderChanged_ = false;
+  lastError_ = rc;
+  return lockHeld_;
+}
+
+bool JamMsgBase::UnlockBase() {
+  if (lockLevel_ == 0) return false;
+  if (--lockLevel_ > 0) return true;
+  if (!lockHeld_) return false;
+  lockHeld_ = false;
+  // Written back before the release, so the next writer reads our counters.
+  uint16_t written = baseHeaderChanged_ ? WriteBaseHeader() : 0;
+  baseHeaderChanged_ = false;
+  uint16_t released = UnlockRange(headerFile_, 0, 1);
+  lastError_ = written != 0 ? written : released;
+  return lastError_ == 0;
+}
+
+int64_t JamMsgBase::HighNumber() {
+  int64_t size = 0;
+  if (int rc = indexFile_.Size(size)) {
+    lastError_ = Code(rc);
+    size = 0;
+  }
+  return static_cast<int64_t>(size / kIndexRecordSize) + BaseMsgNum() - 1;
+}
+
+int32_t JamMsgBase::GetHighMsgNumber() {
+  return static_cast<int32_t>(std::clamp<int64_t>(HighNumber(), std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+void JamMsgBase::SetAttribute(uint32_t bit, bool on) {
+  if (on) {
+    header_.attribute |= bit;
+  } else {
+    header_.attribute &= ~bit;
+  }
+}
+
+void JamMsgBase::SetDestAddr(const fido::FidoAddress& address) { dest_ = address; }
+void JamMsgBase::SetOrigAddr(const fido::FidoAddress& address) { orig_ = address; }
+void JamMsgBase::SetFromName(const std::string& name) { from_ = fido::CutTo(name, kNameWidth); }
+void JamMsgBase::SetToName(const std::string& name) { to_ = fido::CutTo(name, kNameWidth); }
+void JamMsgBase::SetSubject(const std::string& subject) {
+  subject_ = fido::CutTo(subject, kSubjectWidth);
+}
+void JamMsgBase::SetCost(uint16_t cost) { header_.cost = cost; }
+void JamMsgBase::SetReplyTo(int32_t number) { header_.replyTo = static_cast<uint32_t>(number); }
+void JamMsgBase::SetFirstReply(int32_t number) { header_.reply1st = static_cast<uint32_t>(number); }
+void JamMsgBase::SetNextReply(int32_t number) { header_.replyNext = static_cast<uint32_t>(number); }
+void JamMsgBase::SetDate(const std::string& date) { date_ = fido::CutTo(date, kDateTextWidth); }
+void JamMsgBase::SetTime(const std::string& time) { time_ = fido::CutTo(time, kTimeTextWidth); }
+void JamMsgBase::SetLocal(bool on) { SetAttribute(kAttrLocal, on); }
+void JamMsgBase::SetReceived(bool on) { SetAttribute(kAttrReceived, on); }
+void JamMsgBase::SetPrivate(bool on) { SetAttribute(kAttrPrivate, on); }
+void JamMsgBase::SetCrash(bool on) { SetAttribute(kAttrCrash, on); }
+void JamMsgBase::SetKillSent(bool on) { SetAttribute(kAttrKillSent, on); }
+void JamMsgBase::SetSent(bool on) { SetAttribute(kAttrSent, on); }
+void JamMsgBase::SetFileAttach(bool on) { SetAttribute(kAttrFileAttach, on); }
+void JamMsgBase::SetReceiptReq(bool on) { SetAttribute(kAttrReceiptReq, on); }
+void JamMsgBase::SetAuditReq(bool on) { SetAttribute(kAttrAuditReq, on); }
+void JamMsgBase::SetIsReceipt(bool /*on*/) {}
+void JamMsgBase::SetFileReq(bool on) { SetAttribute(kAttrFileRequest, on); }
+void JamMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
+
+std::string JamMsgBase::GetFromName() { return from_; }
+std::string JamMsgBase::GetToName() { return to_; }
+std::string JamMsgBase::GetSubject() { return subject_; }
+uint16_t JamMsgBase::GetCost() { return static_cast<uint16_t>(header_.cost); }
+std::string JamMsgBase::GetDate() { return date_; }
+std::string JamMsgBase::GetTime() { return time_; }
+int32_t JamMsgBase::GetReplyTo() { return static_cast<int32_t>(header_.replyTo); }
+int32_t JamMsgBase::GetFirstReply() { return static_cast<int32_t>(header_.reply1st); }
+int32_t JamMsgBase::GetNextReply() { return static_cast<int32_t>(header_.replyNext); }
+int32_t JamMsgBase::GetMsgNumber() { return static_cast<int32_t>(header_.messageNumber); }
+fido::FidoAddress JamMsgBase::GetOrigAddr() { return orig_; }
+fido::FidoAddress JamMsgBase::GetDestAddr() { return dest_; }
+bool JamMsgBase::IsLocal() { return HasAttribute(kAttrLocal); }
+bool JamMsgBase::IsCrash() { return HasAttribute(kAttrCrash); }
+bool JamMsgBase::IsKillSent() { return HasAttribute(kAttrKillSent); }
+bool JamMsgBase::IsSent() { return HasAttribute(kAttrSent); }
+bool JamMsgBase::IsFileAttach() { return HasAttribute(kAttrFileAttach); }
+bool JamMsgBase::IsReceiptReq() { return HasAttribute(kAttrReceiptReq); }
+bool JamMsgBase::IsAuditReq() { return HasAttribute(kAttrAuditReq); }
+bool JamMsgBase::IsReceipt() { return false; }
+bool JamMsgBase::IsFileReq() { return HasAttribute(kAttrFileRequest); }
+bool JamMsgBase::IsReceived() { return HasAttribute(kAttrReceived); }
+bool JamMsgBase::IsPrivate() { return HasAttribute(kAttrPrivate); }
+bool JamMsgBase::IsDeleted() { return HasAttribute(kAttrDeleted); }
+bool JamMsgBase::IsExportPending() { return true; }
+
+int32_t JamMsgBase::GetMsgPos() { return GetMsgNumber(); }
+void JamMsgBase::SetMsgPos(int32_t position) { current_ = position; }
+uint16_t JamMsgBase::GetBoardNumber() { return 0; }
+int32_t JamMsgBase::GetMsgCount() { return static_cast<int32_t>(baseHeader_.activeMsgs); }
+int32_t JamMsgBase::GetTextPos() { return static_cast<int32_t>(textPos_); }
+void JamMsgBase::SetTextPos(int32_t position) { textPos_ = position; }
+
+}  // namespace msgbase

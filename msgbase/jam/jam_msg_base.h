@@ -1,0 +1,207 @@
+// JamMsgBase: the MsgBase interface on a JAM message base (layouts in jam_format.h).
+//
+// jam_msg_base.cpp opens, creates, locks and closes a base and holds the plain setters and
+// getters; jam_writer.cpp builds and stores messages, rewrites and deletes them; jam_reader.cpp
+// moves over the messages and delivers headers and texts; jam_search.cpp holds the search by
+// addressee and the last-read records.
+//
+// Updates are serialised by a byte-range lock on byte 0 of ".jhr", held from the start of a
+// message's storage (or a header rewrite or deletion) to its end; the base header is re-read right
+// after the lock is taken and written back right before it is released. Reading takes no lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dos/file.h"
+#include "fidoutil/address.h"
+#include "msgbase/jam/jam_records.h"
+#include "msgbase/jam/jam_text_spool.h"
+#include "msgbase/msg_base.h"
+
+namespace msgbase {
+
+class JamMsgBase : public MsgBase {
+ public:
+  JamMsgBase() = default;
+  ~JamMsgBase() override = default;
+
+  void SetAreaPath(const std::string& areaText) override;
+  uint16_t OpenBase() override;
+  uint16_t CloseBase() override;
+  uint16_t CreateBase(uint16_t maxMessages, uint16_t keepDays) override;
+  bool BaseExists() override;
+  bool LockBase() override;
+  bool UnlockBase() override;
+
+  void SetDestAddr(const fido::FidoAddress& address) override;
+  void SetOrigAddr(const fido::FidoAddress& address) override;
+  void SetFromName(const std::string& name) override;
+  void SetToName(const std::string& name) override;
+  void SetSubject(const std::string& subject) override;
+  void SetCost(uint16_t cost) override;
+  void SetReplyTo(int32_t number) override;
+  void SetFirstReply(int32_t number) override;
+  void SetNextReply(int32_t number) override;
+  void SetDate(const std::string& date) override;
+  void SetTime(const std::string& time) override;
+  void SetLocal(bool on) override;
+  void SetReceived(bool on) override;
+  void SetPrivate(bool on) override;
+  void SetCrash(bool on) override;
+  void SetKillSent(bool on) override;
+  void SetSent(bool on) override;
+  void SetFileAttach(bool on) override;
+  void SetReceiptReq(bool on) override;
+  void SetAuditReq(bool on) override;
+  // Not stored in JAM.
+  void SetIsReceipt(bool on) override;
+  void SetFileReq(bool on) override;
+
+  void WriteText(const std::string& text) override;
+  void WriteChar(char c) override;
+  void WriteLine(const std::string& text) override;
+  // Control lines become header subfields, not text.
+  void WriteKludge(const std::string& line) override;
+  // A failure leaves the base as it was before the call.
+  uint16_t WriteMessage() override;
+
+  char ReadChar() override;
+  bool EndOfText() override;
+  bool LastLineWrapped() override;
+
+  std::string GetFromName() override;
+  std::string GetToName() override;
+  std::string GetSubject() override;
+  uint16_t GetCost() override;
+  std::string GetDate() override;
+  std::string GetTime() override;
+  int32_t GetReplyTo() override;
+  int32_t GetFirstReply() override;
+  int32_t GetNextReply() override;
+  int32_t GetMsgNumber() override;
+  fido::FidoAddress GetOrigAddr() override;
+  fido::FidoAddress GetDestAddr() override;
+  bool IsLocal() override;
+  bool IsCrash() override;
+  bool IsKillSent() override;
+  bool IsSent() override;
+  bool IsFileAttach() override;
+  bool IsReceiptReq() override;
+  bool IsAuditReq() override;
+  // Always false: JAM keeps no such flag.
+  bool IsReceipt() override;
+  bool IsFileReq() override;
+  bool IsReceived() override;
+  bool IsPrivate() override;
+  bool IsDeleted() override;
+  // Always true: JAM keeps no such flag.
+  bool IsExportPending() override;
+
+  int32_t GetMsgPos() override;
+  void SetMsgPos(int32_t position) override;
+  void ReadHeader() override;
+  void StartReadText() override;
+  void StartNewMessage() override;
+
+  void SeekFirst(int32_t number) override;
+  void SeekNext() override;
+  void SeekPrior() override;
+  bool SeekFound() override;
+  void SeekFirstTo(const std::string& name1, const std::string& name2) override;
+  void SeekNextTo() override;
+  bool SeekToFound() override;
+
+  int32_t GetHighMsgNumber() override;
+  void SetAreaKind(uint8_t kind) override;
+  uint16_t GetBoardNumber() override;
+  uint16_t RewriteHeader() override;
+  uint16_t DeleteMessage() override;
+  int32_t GetMsgCount() override;
+  int32_t GetLastRead(int32_t userKey) override;
+  void SetLastRead(int32_t userKey, int32_t number) override;
+  int32_t GetTextPos() override;
+  void SetTextPos(int32_t position) override;
+
+  // The code of the most recent file operation (0 for success).
+  uint16_t LastError() const { return lastError_; }
+
+ private:
+  // The base path followed by the extension, the name part in lower case.
+  std::string FileName(std::string_view extension) const;
+  void SetAttribute(uint32_t bit, bool on);
+  bool HasAttribute(uint32_t bit) const { return (header_.attribute & bit) != 0; }
+  int64_t BaseMsgNum() const { return baseHeader_.baseMsgNum; }
+  // GetHighMsgNumber without the cut to 32 bits that a damaged BaseMsgNum could need.
+  int64_t HighNumber();
+  uint16_t ReadBaseHeader();
+  uint16_t WriteBaseHeader();
+  // The index record of the current message through the index window (an empty slot when the
+  // number has none); returns the code of a window read.
+  uint16_t LocateIndexRecord(jam::IndexRecord& record);
+  // The record of the current message read from ".jdx" itself, for updates under the lock.
+  uint16_t ReadIndexRecord(jam::IndexRecord& record, int64_t& position);
+  // Reads up to kMsgHeaderMaxSize bytes of the header the record points at into header_ and
+  // subfields_; kDamagedBase or a file code when there is no usable header there.
+  uint16_t LoadHeader(const jam::IndexRecord& record);
+  // True when the current message's record and fixed header say it is live; the fixed header is
+  // then in header_.
+  bool CurrentIsLive();
+  // Moves current_ by `step` (+1 or -1) until it stands on a live message or leaves the range.
+  void StepToLive(int step);
+  void AddToPrelude(std::string_view prefix, std::string_view text);
+  void ApplySubfield(uint16_t kind, std::string_view text);
+  // The storage steps of WriteMessage, under the lock; a failure cuts the files back.
+  uint16_t StoreMessage();
+  // In the open ".jlr", the last record of the first batch of records that holds `userKey`:
+  // its index (-1 when there is none) and its contents.
+  uint16_t FindLastRead(dos::File& file, uint32_t userKey, int64_t& index,
+                        jam::LastReadRecord& record);
+
+  dos::File headerFile_;
+  dos::File textFile_;
+  dos::File indexFile_;
+  std::string basePath_;
+  jam::BaseHeader baseHeader_;
+  int lockLevel_ = 0;
+  bool lockHeld_ = false;
+  // The counters changed under the lock and are written back at its release.
+  bool baseHeaderChanged_ = false;
+  uint8_t areaKind_ = 0;
+  uint16_t lastError_ = 0;
+
+  // The current message: the one being built, or the one the seeks stand on.
+  jam::MsgHeader header_;
+  // Writing: the subfields WriteKludge added. Reading: the subfield area as read.
+  std::string subfields_;
+  fido::FidoAddress dest_{};
+  fido::FidoAddress orig_{};
+  std::string from_;
+  std::string to_;
+  std::string subject_;
+  std::string date_;
+  std::string time_;
+  int64_t current_ = 0;
+
+  // Writing.
+  jam::TextSpool spool_;
+
+  // Reading: text positions below 0 are in the prelude.
+  std::string prelude_;
+  int64_t textPos_ = 0;
+  int64_t textStart_ = 0;
+  int64_t textEnd_ = -1;
+  std::string textWindow_;
+  int64_t textWindowStart_ = -1;
+
+  std::vector<jam::IndexRecord> indexWindow_;
+  int64_t indexWindowStart_ = -1;
+
+  std::string searchName1_;
+  std::string searchName2_;
+  uint32_t searchCrc1_ = 0;
+  uint32_t searchCrc2_ = 0;
+};
+
+}  // namespace msgbase

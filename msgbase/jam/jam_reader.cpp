@@ -1,0 +1,253 @@
+// Reading a JAM base: the index window, the seeks, the header with its subfields, and the text
+// with the control lines shown ahead of it.
+#include <algorithm>
+#include <string_view>
+
+#include "fidoutil/address.h"
+#include "fidoutil/date_text.h"
+#include "fidoutil/date_time.h"
+#include "fidoutil/number_text.h"
+#include "fidoutil/text.h"
+#include "msgbase/jam/jam_msg_base.h"
+
+namespace msgbase {
+
+using namespace jam;
+
+namespace {
+
+constexpr char kCr = '\r';
+
+uint16_t Code(int rc) { return static_cast<uint16_t>(rc); }
+
+// The prefix of the control line a subfield is shown as, or none for the other kinds.
+bool PreludePrefix(uint16_t kind, std::string_view& prefix) {
+  switch (kind) {
+    case kMsgId:
+      prefix = "\x01MSGID: ";
+      return true;
+    case kReplyId:
+      prefix = "\x01REPLY: ";
+      return true;
+    case kProgramId:
+      prefix = "\x01PID: ";
+      return true;
+    case kTrace:
+      prefix = "\x01Via ";
+      return true;
+    case kOtherKludge:
+      prefix = "\x01";
+      return true;
+    case kSeenBy:
+      prefix = "\x01SEEN-BY: ";
+      return true;
+    case kPathLine:
+      prefix = "\x01PATH: ";
+      return true;
+    case kFlags:
+      prefix = "\x01" "FLAGS: ";
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+uint16_t JamMsgBase::LocateIndexRecord(IndexRecord& record) {
+  record = IndexRecord{};
+  int64_t r = current_ - BaseMsgNum();
+  if (r < 0) return 0;
+  int64_t held = static_cast<int64_t>(indexWindow_.size());
+  uint16_t rc = 0;
+  if (r < indexWindowStart_ || r >= indexWindowStart_ + held) {
+    indexWindowStart_ = std::max<int64_t>(0, r - kIndexWindowLead);
+    std::string bytes(kIndexWindowRecords * kIndexRecordSize, '\0');
+    size_t got = 0;
+    rc = Code(indexFile_.ReadAt(indexWindowStart_ * static_cast<int64_t>(kIndexRecordSize),
+                                bytes.data(), bytes.size(), got));
+    indexWindow_.clear();
+    for (size_t at = 0; at + kIndexRecordSize <= got; at += kIndexRecordSize) {
+      indexWindow_.push_back(DecodeIndexRecord(std::string_view(bytes).substr(at)));
+    }
+    held = static_cast<int64_t>(indexWindow_.size());
+  }
+  if (r >= indexWindowStart_ && r < indexWindowStart_ + held) {
+    record = indexWindow_[static_cast<size_t>(r - indexWindowStart_)];
+  }
+  return rc;
+}
+
+uint16_t JamMsgBase::LoadHeader(const IndexRecord& record) {
+  if (IsEmptySlot(record)) return kDamagedBase;
+  std::string bytes(kMsgHeaderMaxSize, '\0');
+  size_t got = 0;
+  if (int rc = headerFile_.ReadAt(record.hdrOffset, bytes.data(), bytes.size(), got)) {
+    return Code(rc);
+  }
+  bytes.resize(got);
+  MsgHeader loaded;
+  if (!DecodeMsgHeader(bytes, loaded)) return kDamagedBase;
+  header_ = loaded;
+  subfields_ = bytes.substr(kMsgHeaderSize);
+  return 0;
+}
+
+bool JamMsgBase::CurrentIsLive() {
+  IndexRecord record;
+  lastError_ = LocateIndexRecord(record);
+  if (IsEmptySlot(record)) return false;
+  std::string bytes(kMsgHeaderSize, '\0');
+  size_t got = 0;
+  if (int rc = headerFile_.ReadAt(record.hdrOffset, bytes.data(), bytes.size(), got)) {
+    lastError_ = Code(rc);
+    return false;
+  }
+  bytes.resize(got);
+  MsgHeader fixed;
+  // A header that is missing, damaged or marked deleted counts as an empty slot.
+  if (!DecodeMsgHeader(bytes, fixed) || (fixed.attribute & kAttrDeleted) != 0) return false;
+  header_ = fixed;
+  subfields_.clear();
+  return true;
+}
+
+void JamMsgBase::SeekFirst(int32_t number) {
+  current_ = std::max<int64_t>(static_cast<int64_t>(number) - 1, BaseMsgNum() - 1);
+  SeekNext();
+}
+
+void JamMsgBase::SeekNext() {
+  int64_t high = HighNumber();
+  current_ = std::max(current_, BaseMsgNum() - 1);
+  if (current_ <= high) ++current_;
+  while (current_ <= high && !CurrentIsLive()) ++current_;
+}
+
+void JamMsgBase::SeekPrior() {
+  int64_t high = HighNumber();
+  current_ = std::min(current_, high + 1);
+  if (current_ >= BaseMsgNum()) --current_;
+  while (current_ >= BaseMsgNum() && !CurrentIsLive()) --current_;
+}
+
+bool JamMsgBase::SeekFound() { return current_ >= BaseMsgNum() && current_ <= HighNumber(); }
+
+void JamMsgBase::ReadHeader() {
+  lastError_ = 0;
+  LineOpen = false;
+  from_.clear();
+  to_.clear();
+  subject_.clear();
+  prelude_.clear();
+  if (!SeekFound()) return;
+  IndexRecord record;
+  uint16_t rc = LocateIndexRecord(record);
+  if (rc == 0) rc = LoadHeader(record);
+  if (rc != 0) {
+    header_ = MsgHeader{};
+    subfields_.clear();
+    lastError_ = rc;
+    return;
+  }
+  fido::DateTimeRec written = fido::UnixToDateTime(header_.dateWritten);
+  date_ = fido::FormatDateMask(written, "MM-DD-YY");
+  // The message time text keeps its leading zero, as every other backend gives it.
+  time_ = fido::ZeroPad(written.hour, 2) + ":" + fido::ZeroPad(written.min, 2);
+  orig_ = {};
+  dest_ = {};
+  ForEachSubfield(subfields_, header_.subfieldLen,
+                  [this](uint16_t kind, std::string_view text) { ApplySubfield(kind, text); });
+}
+
+void JamMsgBase::ApplySubfield(uint16_t kind, std::string_view text) {
+  std::string_view prefix;
+  switch (kind) {
+    case kOrigAddress:
+      fido::ParseAddrChecked(fido::CutTo(text, kAddressTextWidth), {}, orig_);
+      break;
+    case kDestAddress:
+      fido::ParseAddrChecked(fido::CutTo(text, kAddressTextWidth), {}, dest_);
+      break;
+    case kSenderName:
+      from_ = fido::CutTo(text, kNameWidth);
+      break;
+    case kReceiverName:
+      to_ = fido::CutTo(text, kNameWidth);
+      break;
+    case kSubjectLine:
+      subject_ = fido::CutTo(text, kSubjectWidth);
+      break;
+    case kAttachedFile:
+      if (IsFileAttach()) subject_ = fido::CutTo(text, kSubjectWidth);
+      break;
+    case kRequestedFile:
+      if (IsFileReq()) subject_ = fido::CutTo(text, kSubjectWidth);
+      break;
+    default:
+      if (PreludePrefix(kind, prefix)) AddToPrelude(prefix, fido::CutTo(text, kPreludeLineWidth));
+      break;
+  }
+}
+
+void JamMsgBase::AddToPrelude(std::string_view prefix, std::string_view text) {
+  // What does not fit is dropped; the message text after the prelude is delivered in full.
+  auto add = [this](std::string_view part) {
+    size_t room = kPreludeCapacity - prelude_.size();
+    prelude_.append(part.substr(0, room));
+  };
+  add(prefix);
+  add(text);
+  add(std::string_view(&kCr, 1));
+}
+
+void JamMsgBase::StartReadText() {
+  LineOpen = false;
+  int64_t textSize = 0;
+  if (int rc = textFile_.Size(textSize)) lastError_ = Code(rc);
+  // A damaged Offset or TxtLen never reaches beyond the text file.
+  int64_t start = header_.offset;
+  int64_t end = start + static_cast<int64_t>(header_.txtLen);
+  textStart_ = std::min(start, textSize);
+  textEnd_ = std::min(end, textSize) - 1;
+  textPos_ = prelude_.empty() ? textStart_ : -static_cast<int64_t>(prelude_.size());
+}
+
+char JamMsgBase::ReadChar() {
+  if (textPos_ < 0) {
+    int64_t index = static_cast<int64_t>(prelude_.size()) + textPos_;
+    if (index < 0) {
+      // A position set before the start of the prelude.
+      textPos_ = prelude_.empty() ? textStart_ : -static_cast<int64_t>(prelude_.size());
+      return '\0';
+    }
+    char c = prelude_[static_cast<size_t>(index)];
+    if (++textPos_ == 0) textPos_ = textStart_;
+    return c;
+  }
+  int64_t held = static_cast<int64_t>(textWindow_.size());
+  if (textPos_ < textWindowStart_ || textPos_ >= textWindowStart_ + held) {
+    textWindowStart_ = std::max<int64_t>(0, textPos_ - kTextWindowLead);
+    textWindow_.assign(kTextWindowSize, '\0');
+    size_t got = 0;
+    if (int rc = textFile_.ReadAt(textWindowStart_, textWindow_.data(), textWindow_.size(), got)) {
+      lastError_ = Code(rc);
+    }
+    textWindow_.resize(got);
+    held = static_cast<int64_t>(got);
+  }
+  char c = '\0';
+  if (textPos_ >= textWindowStart_ && textPos_ < textWindowStart_ + held) {
+    c = textWindow_[static_cast<size_t>(textPos_ - textWindowStart_)];
+  }
+  ++textPos_;
+  return c;
+}
+
+bool JamMsgBase::EndOfText() {
+  return textPos_ >= 0 && (textPos_ > textEnd_ || textPos_ < textStart_);
+}
+
+bool JamMsgBase::LastLineWrapped() { return LineOpen; }
+
+}  // namespace msgbase

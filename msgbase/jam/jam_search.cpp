@@ -1,0 +1,52 @@
+// The search for unreceived messages by addressee.
+#include <algorithm>
+#include <string_view>
+
+#include "fidoutil/text.h"
+#include "msgbase/jam/jam_msg_base.h"
+
+namespace msgbase {
+
+using namespace jam;
+
+void JamMsgBase::SeekFirstTo(const std::string& name1, const std::string& name2) {
+  searchName1_ = fido::CutTo(name1, kSearchNameWidth);
+  searchName2_ = fido::CutTo(name2, kSearchNameWidth);
+  searchCrc1_ = NameCrc(searchName1_);
+  searchCrc2_ = NameCrc(searchName2_);
+  current_ = BaseMsgNum() - 1;
+  SeekNextTo();
+}
+
+void JamMsgBase::SeekNextTo() {
+  bool found = false;
+  lastError_ = 0;
+  current_ = std::max(current_, BaseMsgNum() - 1) + 1;
+  int64_t high = HighNumber();
+  // An empty search name matches nothing: its CRC is the one of every emptied index slot.
+  auto wanted = [](const std::string& name, uint32_t crc, uint32_t toCrc) {
+    return !name.empty() && crc == toCrc;
+  };
+  std::string upper1 = fido::UpperText(searchName1_);
+  std::string upper2 = fido::UpperText(searchName2_);
+  while (current_ <= high && !found && lastError_ == 0) {
+    IndexRecord record;
+    if ((lastError_ = LocateIndexRecord(record)) != 0) break;
+    if (!IsEmptySlot(record) && (wanted(searchName1_, searchCrc1_, record.toCrc) ||
+                                 wanted(searchName2_, searchCrc2_, record.toCrc))) {
+      if (LoadHeader(record) == 0 && !IsReceived() && !IsDeleted()) {
+        to_.clear();
+        ForEachSubfield(subfields_, header_.subfieldLen, [this](uint16_t kind, std::string_view text) {
+          if (kind == kReceiverName) to_ = fido::CutTo(text, kNameWidth);
+        });
+        std::string to = fido::UpperText(to_);
+        found = (!upper1.empty() && to == upper1) || (!upper2.empty() && to == upper2);
+      }
+    }
+    if (!found) ++current_;
+  }
+}
+
+bool JamMsgBase::SeekToFound() { return SeekFound(); }
+
+}  // namespace msgbase
