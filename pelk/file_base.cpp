@@ -1,0 +1,146 @@
+#include "pelk/file_base.h"
+
+#include <algorithm>
+
+#include "dos/errors.h"
+#include "dos/path.h"
+#include "fidoutil/date_time.h"
+#include "fidoutil/text.h"
+#include "pelk/file_base_record.h"
+
+namespace pelk {
+
+namespace {
+
+// Header and index files are read this many records at a time.
+constexpr size_t kRecordsPerBlock = 4096;
+
+std::string AreaFile(const std::string& fileBaseDir, const char* kind, uint16_t area) {
+  return fileBaseDir + kind + dos::SeparatorOf(fileBaseDir) + "FDB" + std::to_string(area) + "." +
+         kind;
+}
+
+}  // namespace
+
+FileBaseFiles FileBaseFilesOf(const std::string& fileBaseDir, uint16_t area) {
+  return {AreaFile(fileBaseDir, "IDX", area), AreaFile(fileBaseDir, "HDR", area),
+          AreaFile(fileBaseDir, "TXT", area)};
+}
+
+void FileBase::AddToFileBase(const std::string& fileBaseDir, uint16_t area,
+                             const std::string& fileName, uint32_t fileSize,
+                             const std::string& areaTag, uint32_t crc,
+                             const std::vector<std::string>& descLines) {
+  const FileBaseFiles files = FileBaseFilesOf(fileBaseDir, area);
+  dos::File index = OpenOrCreate(files.index);
+  dos::File header = OpenOrCreate(files.header);
+  dos::File text = OpenOrCreate(files.text);
+
+  FileBaseEntry entry;
+  entry.fileName = fileName;
+  entry.size = fileSize;
+  entry.crc = crc;
+  entry.areaTag = areaTag;
+  entry.importTime = fido::CurrentPackedTime();
+
+  int64_t textEnd = 0;
+  dos::ThrowIfError(text.Size(textEnd), "size", files.text);
+  entry.descriptionOffset = static_cast<uint32_t>(textEnd);
+  const std::string description = EncodeDescription(descLines);
+  dos::ThrowIfError(text.WriteAt(textEnd, description.data(), description.size()), "write",
+                    files.text);
+
+  const std::string key = fido::UpperText(fileName.substr(0, kFdbNameLength));
+  const Place headerPlace = FindPlace(header, kFdbHeaderRecordSize, true, key);
+  if (headerPlace.replaces) {
+    log_.WriteLog("   ...replacing old file " + headerPlace.oldName);
+    screen_.ShowMessage("Replaced old file " + headerPlace.oldName);
+  }
+  const Place indexPlace = FindPlace(index, kFdbIndexRecordSize, false, key);
+
+  WriteRecord(header, kFdbHeaderRecordSize, true, key, headerPlace, EncodeHeaderRecord(entry));
+  WriteRecord(index, kFdbIndexRecordSize, false, key, indexPlace, EncodeIndexRecord(entry));
+
+  dos::ThrowIfError(header.Close(), "close", files.header);
+  dos::ThrowIfError(index.Close(), "close", files.index);
+  dos::ThrowIfError(text.Close(), "close", files.text);
+}
+
+dos::File FileBase::OpenOrCreate(const std::string& path) {
+  dos::File file;
+  int rc = file.Open(path, dos::Access::kReadWrite);
+  if (rc == dos::kFileNotFound) {
+    log_.WriteLog("!! Created filebase file: " + path);
+    screen_.ShowMessage("Created filebase file " + path);
+    rc = file.Create(path);
+    dos::ThrowIfError(rc, "create", path);
+    return file;
+  }
+  dos::ThrowIfError(rc, "open", path);
+  return file;
+}
+
+FileBase::Place FileBase::FindPlace(dos::File& file, size_t recordSize, bool skipEmptyNames,
+                                    const std::string& key) {
+  int64_t size = 0;
+  dos::ThrowIfError(file.Size(size), "size", file.PathText());
+  RecordNames& names = names_[file.PathText()];
+  if (names.fileSize != size) ReadNames(file, recordSize, skipEmptyNames, size, names);
+
+  // A name is checked on disk before its entry is written over; a file changed in place under
+  // the same size is read again.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto found = names.firstRecord.find(key);
+    if (found == names.firstRecord.end()) return {names.recordCount, false, ""};
+    std::string record(recordSize, '\0');
+    size_t got = 0;
+    dos::ThrowIfError(
+        file.ReadAt(static_cast<int64_t>(found->second) * recordSize, record.data(), recordSize,
+                    got),
+        "read", file.PathText());
+    std::string oldName = RecordName(record);
+    if (fido::UpperText(oldName) == key) return {found->second, true, oldName};
+    ReadNames(file, recordSize, skipEmptyNames, size, names);
+  }
+  return {names.recordCount, false, ""};
+}
+
+void FileBase::ReadNames(dos::File& file, size_t recordSize, bool skipEmptyNames,
+                         int64_t fileSize, RecordNames& names) {
+  names.firstRecord.clear();
+  names.fileSize = fileSize;
+  // A partial record at the end is not a record; the next one appended is written over it.
+  names.recordCount = static_cast<uint32_t>(fileSize / static_cast<int64_t>(recordSize));
+  std::string block(kRecordsPerBlock * recordSize, '\0');
+  for (uint32_t first = 0; first < names.recordCount; first += kRecordsPerBlock) {
+    const size_t count = std::min<size_t>(kRecordsPerBlock, names.recordCount - first);
+    size_t got = 0;
+    dos::ThrowIfError(file.ReadAt(static_cast<int64_t>(first) * recordSize, block.data(),
+                                  count * recordSize, got),
+                      "read", file.PathText());
+    if (got < count * recordSize) {  // cut short while we read it
+      names.recordCount = first + static_cast<uint32_t>(got / recordSize);
+      names.fileSize = -1;
+    }
+    for (size_t i = 0; first + i < names.recordCount && i < count; ++i) {
+      std::string name =
+          RecordName(std::string_view(block).substr(i * recordSize, recordSize));
+      if (skipEmptyNames && name.empty()) continue;
+      names.firstRecord.emplace(fido::UpperText(name), first + static_cast<uint32_t>(i));
+    }
+  }
+}
+
+void FileBase::WriteRecord(dos::File& file, size_t recordSize, bool skipEmptyNames,
+                           const std::string& key, const Place& place, const std::string& record) {
+  const int64_t offset = static_cast<int64_t>(place.record) * recordSize;
+  dos::ThrowIfError(file.WriteAt(offset, record.data(), record.size()), "write",
+                    file.PathText());
+  if (place.replaces) return;
+  RecordNames& names = names_[file.PathText()];
+  names.recordCount = place.record + 1;
+  names.fileSize = offset + static_cast<int64_t>(recordSize);
+  if (!(skipEmptyNames && key.empty())) names.firstRecord.emplace(key, place.record);
+}
+
+}  // namespace pelk

@@ -1,0 +1,139 @@
+#include "pelk/link_ticket.h"
+
+#include "dos/errors.h"
+#include "dos/file.h"
+#include "dos/fsops.h"
+#include "dos/textfile.h"
+#include "fidoutil/address.h"
+#include "fidoutil/date_time.h"
+#include "fidoutil/number_text.h"
+#include "fidoutil/text.h"
+#include "pelk/path_date.h"
+
+namespace pelk {
+
+namespace {
+
+constexpr uint32_t kSecondsPerDay = 86400;
+constexpr size_t kMaxCarriedLine = 255;
+
+// The text before a line's first blank, compared exactly.
+std::string Keyword(const std::string& line) {
+  return fido::LeftOf(line, fido::FirstCharPos(' ', line));
+}
+
+size_t FindKeyword(const std::vector<std::string>& lines, size_t from, const char* keyword) {
+  for (size_t i = from; i < lines.size(); ++i) {
+    if (Keyword(lines[i]) == keyword) return i;
+  }
+  return lines.size();
+}
+
+// Copies the block of lines with the keyword that begins at or after `cursor` and moves the
+// cursor past it. Without such a block the cursor stays, so a missing Origin or Path does not
+// cost the blocks after it.
+void CarryBlock(const std::vector<std::string>& lines, size_t& cursor, const char* keyword,
+                std::string& out) {
+  size_t i = FindKeyword(lines, cursor, keyword);
+  if (i == lines.size()) return;
+  while (i < lines.size() && Keyword(lines[i]) == keyword) out += lines[i++] + "\r\n";
+  cursor = i;
+}
+
+void AddLine(std::string& out, const std::string& line) { out += line + "\r\n"; }
+
+}  // namespace
+
+uint32_t TicketNumberAt(const fido::DateTimeRec& t) {
+  return t.hour * 3600u + t.min * 60u + t.sec + kSecondsPerDay * (t.day % 10u);
+}
+
+std::string TicketFileName(uint32_t number, const std::string& extension) {
+  return "PE" + fido::ZeroPad(number, 6) + extension;
+}
+
+std::string LinkTicketText(const MainConfig& config, const TicketInfo& ticket,
+                           const std::vector<std::string>& received, const std::string& password,
+                           const FileEcho& echo, const fido::ClockReading& now) {
+  const std::string self = fido::AddrToText(config.mainAddress);
+  std::string out;
+  AddLine(out, "Area " + ticket.area);
+  size_t cursor = 0;
+  const size_t origin = FindKeyword(received, 0, "Origin");
+  if (origin < received.size()) {
+    AddLine(out, received[origin]);
+    cursor = origin + 1;
+  }
+  AddLine(out, "From " + self);
+  AddLine(out, "File " + ticket.fileName);
+  if (ticket.replaces != ticket.fileName) AddLine(out, "Replaces " + ticket.replaces);
+  AddLine(out, "Desc " + ticket.shortDesc);
+  if (ticket.longDescSeen) {
+    for (const std::string& line : ticket.descLines) AddLine(out, "LDesc " + line);
+  }
+  AddLine(out, "Crc " + fido::HexText8(ticket.crc));
+  AddLine(out, "Created by Pelk 2.0");
+  CarryBlock(received, cursor, "Path", out);
+  AddLine(out, "Path " + self + " " +
+                   fido::NumberText(fido::PackedToUnix(fido::PackTime(now.dateTime))) + " " +
+                   PathDateText(now));
+  CarryBlock(received, cursor, "Seenby", out);
+  if (!ticket.seenBy.Contains(config.mainAddress)) AddLine(out, "Seenby " + self);
+  for (const fido::FidoAddress& link : echo.links) {
+    if (!ticket.seenBy.Contains(link)) AddLine(out, "Seenby " + fido::AddrToText(link));
+  }
+  AddLine(out, "Pw " + password);
+  return out;
+}
+
+std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
+                                              const std::string& extension,
+                                              const fido::DateTimeRec& now,
+                                              const std::string& text) {
+  uint32_t number = TicketNumberAt(now);
+  auto last = lastNumber_.find(directory);
+  // Numbers given out in this run at or ahead of the clock are used up; start behind them.
+  if (last != lastNumber_.end() &&
+      (last->second + kTicketNumberCycle - number) % kTicketNumberCycle < kSecondsPerDay) {
+    number = (last->second + 1) % kTicketNumberCycle;
+  }
+  const bool held = extension == kHeldTicketExtension;
+  for (uint32_t tries = 0; tries < kTicketNumberCycle;
+       ++tries, number = (number + 1) % kTicketNumberCycle) {
+    if (held && dos::Exists(directory + TicketFileName(number, kLinkTicketExtension))) continue;
+    const std::string path = directory + TicketFileName(number, extension);
+    dos::File file;
+    const int rc = file.CreateNew(path);
+    if (rc == dos::kFileExists) continue;
+    dos::ThrowIfError(rc, "create", path);
+    int written = file.Write(text.data(), text.size());
+    if (written == 0) written = file.Close();
+    if (written != 0) {
+      // A ticket cut short must not be sent.
+      file.Close();
+      dos::Delete(path);
+      dos::ThrowIfError(written, "write", path);
+    }
+    lastNumber_[directory] = number;
+    return path;
+  }
+  throw dos::IoError(dos::kFileExists, "create", directory + "PE??????" + extension);
+}
+
+std::string WriteLinkTicket(LinkTicketNames& names, const MainConfig& config,
+                            const TicketInfo& ticket, const std::string& receivedPath,
+                            const std::string& targetDir, const std::string& password, bool held,
+                            const FileEcho& echo, const fido::ClockReading& now) {
+  dos::TextReader reader;
+  dos::ThrowIfError(reader.Open(receivedPath), "open", receivedPath);
+  std::vector<std::string> received;
+  std::string line;
+  while (reader.ReadLine(line, kMaxCarriedLine)) received.push_back(line);
+  dos::ThrowIfError(reader.Error(), "read", receivedPath);
+  reader.Close();
+  const std::string text = LinkTicketText(config, ticket, received, password, echo, now);
+  return names.CreateTicketFile(targetDir, held ? kHeldTicketExtension : kLinkTicketExtension,
+                                now.dateTime, text);
+}
+
+}  // namespace pelk

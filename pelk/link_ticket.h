@@ -1,0 +1,60 @@
+// Tickets written for links next to the forwarded file, and the held tickets of pass-through
+// echoes: made from TicketInfo, the configuration and the received ticket, whose Origin, Path and
+// Seenby lines are carried over.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "fidoutil/clock.h"
+#include "pelk/config.h"
+#include "pelk/ticket.h"
+
+namespace pelk {
+
+inline constexpr const char* kLinkTicketExtension = ".TIC";
+inline constexpr const char* kHeldTicketExtension = ".XTC";
+// Ticket numbers run through ten days of seconds.
+inline constexpr uint32_t kTicketNumberCycle = 864000;
+
+// The ticket number of a moment: seconds since midnight plus 86400 times the last digit of the
+// day of the month (0..863999).
+uint32_t TicketNumberAt(const fido::DateTimeRec& t);
+
+// "PE" + six digits + extension.
+std::string TicketFileName(uint32_t number, const std::string& extension);
+
+// The text of a ticket for a link (or a held ticket, with an empty password), lines ended by
+// CR LF. `received` holds the lines of the received ticket.
+std::string LinkTicketText(const MainConfig& config, const TicketInfo& ticket,
+                           const std::vector<std::string>& received, const std::string& password,
+                           const FileEcho& echo, const fido::ClockReading& now);
+
+// Gives each new ticket a name no file of its folder has: the number of the current second, or
+// the next free one when tickets of the same second are already there. The numbers given out
+// are kept per folder, so a burst of tickets does not probe the same names again.
+class LinkTicketNames {
+ public:
+  // Creates the ticket file and returns its path (directory + name). A held ticket's name is
+  // also kept free of a ".TIC" of the same number, which it is renamed to at the end of the run.
+  // Throws dos::IoError when the file cannot be created.
+  std::string CreateTicketFile(const std::string& directory, const std::string& extension,
+                               const fido::DateTimeRec& now, const std::string& text);
+
+ private:
+  std::unordered_map<std::string, uint32_t> lastNumber_;  // by directory text
+};
+
+// Writes the ticket for the received ticket at `receivedPath` into `targetDir` (which ends in a
+// separator) and returns the path written. A held ticket gets the extension ".XTC"; the received
+// ticket is left for the caller to delete once the held one is on disk. The tickets of one
+// received ticket share one clock reading, so they differ only in their Pw line. Throws
+// dos::IoError.
+std::string WriteLinkTicket(LinkTicketNames& names, const MainConfig& config,
+                            const TicketInfo& ticket, const std::string& receivedPath,
+                            const std::string& targetDir, const std::string& password, bool held,
+                            const FileEcho& echo, const fido::ClockReading& now);
+
+}  // namespace pelk

@@ -1,0 +1,212 @@
+#include "pelk/process_ticket.h"
+
+#include "dos/errors.h"
+#include "dos/fsops.h"
+#include "fidoutil/address.h"
+#include "fidoutil/file_helpers.h"
+#include "fidoutil/number_text.h"
+#include "pelk/description_from_diz.h"
+#include "pelk/notify.h"
+#include "pelk/ra_data.h"
+#include "pelk/report_block.h"
+#include "pelk/same_file.h"
+#include "pelk/set_aside.h"
+#include "pelk/ticket_auth.h"
+
+namespace pelk {
+
+namespace {
+
+constexpr const char* kRefusedSenderExtension = ".SEC";
+constexpr const char* kBadFileNameExtension = ".BAD";
+
+}  // namespace
+
+TicketProcessor::TicketProcessor(RunContext& ctx)
+    : ctx_(ctx), fileBase_(ctx.log, ctx.screen) {}
+
+void TicketProcessor::ProcessTicket(const std::string& ticketName) {
+  const MainConfig& main = ctx_.config.main;
+  Ticket t;
+  t.name = ticketName;
+  t.path = main.inboundDir + ticketName;
+  ctx_.screen.ShowTicketName(ticketName);
+  t.info = ReadTicket(ticketName, main, ctx_.screen);
+  t.echo = FindFileEcho(ctx_.config, t.info.area);
+  t.now = fido::Now();
+
+  bool ownHeld = false;
+  if (Refused(t, ownHeld)) return;
+  if (t.info.replaces.empty()) t.info.replaces = t.info.fileName;
+  const std::string& file = t.info.fileName;
+  const std::string& area = t.info.area;
+  t.receivedPath = main.inboundDir + file;
+
+  // A file that an earlier ticket of this batch has done with is gone for this one.
+  if (batch_.WillDelete(t.receivedPath)) Finish();
+  if (!fido::FileExists(t.receivedPath)) {
+    Notice("File " + file + " not found.");
+    if (main.killOrphans) batch_.DeleteAfterFlush(t.path);
+    return;
+  }
+
+  const int16_t number = t.echo.areaNumber;
+  if (t.echo.links.empty()) {
+    if (number == FileEcho::kKillArea) {
+      Notice("Killing unwanted file " + file + " (" + area + ")", "Killed unwanted: " + file);
+      DeleteReceived(t);
+      return;
+    }
+    if (number == FileEcho::kNoArea) {
+      Notice(file + " uses undefined area " + area, "Undefined area : " + area);
+      if (main.killUnknown) DeleteReceived(t);
+      return;
+    }
+  }
+
+  // An echo bound to an area FILES.RA does not list stays whole in the inbound: forwarding first
+  // would send the file again on every run until the area exists.
+  std::string areaDir;
+  if (number != FileEcho::kKillArea && number != FileEcho::kNoArea) {
+    areaDir = RaFileAreaDir(ctx_.ra, static_cast<uint16_t>(number));
+    if (areaDir.empty()) {
+      Notice("!! No file area " + fido::NumberText(number) + " for " + area);
+      return;
+    }
+  }
+
+  ctx_.log.WriteLog("   >> Processing " + file + " in " + area);
+  ctx_.screen.ShowFileName(file);
+
+  if (main.checkCrc) {
+    ctx_.screen.ShowStatus("Checking file CRC");
+    if (fido::FileCrc32(t.receivedPath) != t.info.crc) {
+      ctx_.screen.ShowMessage(file + " failed CRC check");
+      ctx_.log.WriteLog("      !! File failed CRC check");
+      return;
+    }
+  }
+
+  ForwardToLinks(t, ownHeld);
+
+  if (number == FileEcho::kNoArea && !main.killUnknown) {
+    batch_.Written(WriteLinkTicket(ticketNames_, main, t.info, t.path, main.inboundDir, "", true,
+                                   t.echo, t.now));
+    batch_.DeleteAfterFlush(t.path);
+  } else if (number == FileEcho::kNoArea || number == FileEcho::kKillArea) {
+    DeleteReceived(t);
+  } else {
+    ImportIntoFileArea(t, areaDir);
+  }
+
+  if (++ticketsInBatch_ >= kTicketsPerBatch) Finish();
+}
+
+void TicketProcessor::Finish() {
+  batch_.Flush();
+  ticketsInBatch_ = 0;
+}
+
+bool TicketProcessor::Refused(const Ticket& t, bool& ownHeld) {
+  std::string reason;
+  const char* extension = kRefusedSenderExtension;
+  if (ctx_.config.main.secure) {
+    const SenderCheck check = CheckTicketSender(ctx_.config, t.info, t.echo);
+    ownHeld = check.ownHeldTicket;
+    reason = check.reason;
+  }
+  if (reason.empty() && !IsSafeFileName(t.info.fileName)) {
+    reason = "bad file name";
+    extension = kBadFileNameExtension;
+  }
+  if (reason.empty()) return false;
+  Notice("!! Bad ticket " + t.name + ": " + reason);
+  SetAsideTicket(t.path, extension);
+  return true;
+}
+
+void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
+  const MainConfig& main = ctx_.config.main;
+  const std::string& file = t.info.fileName;
+  for (const fido::FidoAddress& link : t.echo.links) {
+    const std::string address = fido::AddrToText(link);
+    // A held ticket of our own names whatever seen-by it likes; it may send to nobody.
+    if (allSeen || t.info.seenBy.Contains(link)) {
+      ctx_.log.WriteLog("      !! Seen by " + address);
+      continue;
+    }
+    const std::string outbound = LinkOutboundDir(ctx_.config, link);
+    if (outbound.empty()) continue;
+    ctx_.screen.ShowStatus("Sending to " + address);
+    ctx_.log.WriteLog("    ... Sent to " + address);
+    const std::string copy = outbound + file;
+    if (!SameFile(t.receivedPath, copy)) {
+      fido::CopyFile(t.receivedPath, copy);
+      batch_.Written(copy);
+    }
+    batch_.Written(WriteLinkTicket(ticketNames_, main, t.info, t.path, outbound,
+                                   LinkPassword(ctx_.config, link), false, t.echo, t.now));
+    SendFileAttach(main.netmailDir, LinkName(ctx_.config, link), copy, main.mainAddress, link);
+  }
+}
+
+void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) {
+  const MainConfig& main = ctx_.config.main;
+  const std::string& file = t.info.fileName;
+  if (main.useDiz) DescriptionFromDiz(ctx_, t.info);
+
+  ctx_.log.WriteLog("      Copying " + file + " to " + areaDir);
+  ctx_.screen.ShowStatus("Copying to " + areaDir);
+  const std::string destination = areaDir + file;
+  // With the inbound as the area's folder the received file is its own copy: it stays.
+  const bool ownCopy = SameFile(t.receivedPath, destination);
+  if (!ownCopy) fido::CopyFile(t.receivedPath, destination);
+
+  if (main.verifyCopy) {
+    ctx_.screen.ShowStatus("Verifying file");
+    if (fido::FileCrc32(destination) != t.info.crc) {
+      ctx_.screen.ShowMessage(file + ": destination is corrupted.");
+      ctx_.log.WriteLog("!! Copy failed, destination file corrupted.");
+      return;
+    }
+  }
+
+  // The copy holds the received file's bytes, so their size stands in when it cannot be read.
+  int64_t size = 0;
+  if (int rc = dos::FileSize(destination, size); rc != 0) {
+    Notice("!! I/O Error: " + fido::NumberText(rc), "I/O Error: " + fido::NumberText(rc));
+    dos::FileSize(t.receivedPath, size);
+  }
+
+  fileBase_.AddToFileBase(ctx_.ra.fileBaseDir, static_cast<uint16_t>(t.echo.areaNumber), file,
+                          static_cast<uint32_t>(size), t.info.area, t.info.crc, t.info.descLines);
+  const FileBaseFiles fdb = FileBaseFilesOf(ctx_.ra.fileBaseDir,
+                                            static_cast<uint16_t>(t.echo.areaNumber));
+  batch_.Written(fdb.index);
+  batch_.Written(fdb.header);
+  batch_.Written(fdb.text);
+  batch_.Written(destination);
+  if (ownCopy) {
+    batch_.DeleteAfterFlush(t.path);
+  } else {
+    DeleteReceived(t);
+  }
+
+  if (main.reportArea != 0) AddFileBlock(ctx_, file, t.info.area, t.info.descLines);
+}
+
+void TicketProcessor::DeleteReceived(const Ticket& t) {
+  // The file goes before its ticket: a ticket left alone is logged as not found on the next run,
+  // a file left alone would lie in the inbound unnoticed.
+  batch_.DeleteAfterFlush(t.receivedPath);
+  batch_.DeleteAfterFlush(t.path);
+}
+
+void TicketProcessor::Notice(const std::string& text) { Notice(text, text); }
+
+void TicketProcessor::Notice(const std::string& logText, const std::string& message) {
+  ctx_.log.WriteLog(logText);
+  ctx_.screen.ShowMessage(message);
+}
+
+}  // namespace pelk

@@ -1,0 +1,68 @@
+// Processing one received ticket: refuse it, forward its file to the links of its file echo,
+// import it into the echo's RA file area, or kill, hold or leave it.
+#pragma once
+
+#include <string>
+
+#include "fidoutil/clock.h"
+#include "pelk/config.h"
+#include "pelk/durable_batch.h"
+#include "pelk/file_base.h"
+#include "pelk/link_ticket.h"
+#include "pelk/run.h"
+#include "pelk/ticket.h"
+
+namespace pelk {
+
+// Tickets whose written files are flushed to disk together before their received files go.
+inline constexpr int kTicketsPerBatch = 64;
+
+// Keeps what the tickets of one scan share: the file database's record names, the ticket numbers
+// given out per folder, and the written files that must be on disk before the received files and
+// tickets they replace are deleted.
+//
+//   TicketProcessor processor(ctx);
+//   for (each "*.TIC" of the inbound) processor.ProcessTicket(name);
+//   processor.Finish();  // before held tickets are released
+class TicketProcessor {
+ public:
+  explicit TicketProcessor(RunContext& ctx);
+
+  // Handles one ticket; the name has no directory, the current directory is the inbound. A
+  // received file or ticket it deletes stays on disk until the batch it joined is flushed.
+  void ProcessTicket(const std::string& ticketName);
+
+  // Makes every file written so far durable, then deletes the received files and tickets that
+  // waited for it. Must run before held tickets are released and before the link tickets are
+  // packed. Without it (a run stopped by an error) the waiting files simply stay in the inbound
+  // and are processed again.
+  void Finish();
+
+ private:
+  // The ticket in hand.
+  struct Ticket {
+    std::string name;          // as found in the inbound
+    std::string path;          // inbound + name
+    TicketInfo info;
+    FileEcho echo;
+    std::string receivedPath;  // inbound + the ticket's file name
+    fido::ClockReading now;    // one reading for every ticket written for it
+  };
+
+  // Refuses a ticket from no link, with a wrong password, or with a file name that is no plain
+  // name; sets `ownHeld` for pelk's own held tickets.
+  bool Refused(const Ticket& t, bool& ownHeld);
+  void ForwardToLinks(const Ticket& t, bool allSeen);
+  void ImportIntoFileArea(Ticket& t, const std::string& areaDir);
+  void DeleteReceived(const Ticket& t);
+  void Notice(const std::string& text);
+  void Notice(const std::string& logText, const std::string& message);
+
+  RunContext& ctx_;
+  FileBase fileBase_;
+  LinkTicketNames ticketNames_;
+  DurableBatch batch_;
+  int ticketsInBatch_ = 0;
+};
+
+}  // namespace pelk

@@ -1,0 +1,32 @@
+#include "pelk/ticket_auth.h"
+
+#include "fidoutil/address.h"
+#include "fidoutil/text.h"
+
+namespace pelk {
+
+SenderCheck CheckTicketSender(const Configuration& config, const TicketInfo& ticket,
+                              const FileEcho& echo) {
+  if (!ticket.hasSender) return {false, false, "no sender"};
+  const std::string from = fido::AddrToText(ticket.sender);
+  if (ticket.sender == config.main.mainAddress && echo.areaNumber == FileEcho::kNoArea &&
+      !echo.links.empty()) {
+    return {true, true, ""};
+  }
+  const LinkEntry* link = FindLink(config, ticket.sender);
+  if (link == nullptr) return {false, false, "sender " + from + " is not a link"};
+  if (fido::UpperText(link->password) != fido::UpperText(ticket.password)) {
+    return {false, false, "wrong password from " + from};
+  }
+  return {true, false, ""};
+}
+
+bool IsSafeFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':') return false;
+  }
+  return true;
+}
+
+}  // namespace pelk

@@ -1,0 +1,30 @@
+// Whether a received ticket may be processed: its sender and password, and its file name, which
+// becomes a path.
+#pragma once
+
+#include <string>
+
+#include "pelk/config.h"
+#include "pelk/ticket.h"
+
+namespace pelk {
+
+struct SenderCheck {
+  bool accepted = false;
+  // One of pelk's own held tickets (sent from the main address in a pass-through echo): it may
+  // release its file to nobody.
+  bool ownHeldTicket = false;
+  std::string reason;  // why it is refused: "no sender", "sender X is not a link", ...
+};
+
+// A ticket is accepted when its sender is a configured link and its Pw equals that link's
+// password without regard to case, or when it is one of pelk's own held tickets: sent from the
+// main address in an echo with no file area and with links.
+SenderCheck CheckTicketSender(const Configuration& config, const TicketInfo& ticket,
+                              const FileEcho& echo);
+
+// A file name that names a file of the inbound and nothing else: not empty, not "." or "..",
+// without "/", "\", ":" or control characters.
+bool IsSafeFileName(const std::string& name);
+
+}  // namespace pelk
