@@ -14,6 +14,8 @@ std::string LinkLine(const LinkEntry& link) {
          " " + link.compression + " " + link.name;
 }
 
+}  // namespace
+
 std::string AreaLine(const FileEcho& echo) {
   std::string line = echo.tag + " ";
   if (echo.number == kKillMark) {
@@ -26,6 +28,8 @@ std::string AreaLine(const FileEcho& echo) {
   for (const fido::FidoAddress& link : echo.links) line += "@" + fido::AddrToText(link) + " ";
   return line;
 }
+
+namespace {
 
 void WriteLines(const std::vector<std::string>& lines, const std::string& path) {
   dos::TextWriter writer;

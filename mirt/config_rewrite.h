@@ -16,6 +16,10 @@ namespace mirt {
 // The lines of the rewritten file, without their line ends.
 std::vector<std::string> ConfigLines(const ConfigImage& image);
 
+// The line of one file echo: the tag, "KILL" or the area number, the links, each followed by a
+// blank.
+std::string AreaLine(const FileEcho& echo);
+
 // Replaces `fileName` with the image; throws dos::IoError naming the step that failed, with the
 // old file left in place.
 void RewriteConfig(const ConfigImage& image, const std::string& fileName);

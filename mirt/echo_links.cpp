@@ -4,6 +4,7 @@
 
 #include "fidoutil/text.h"
 #include "fidoutil/words.h"
+#include "mirt/config_rewrite.h"
 
 namespace mirt {
 namespace {
@@ -44,6 +45,9 @@ AddResult AddEchoLink(ConfigImage& image, const std::string& tag, const fido::Fi
     return AddResult::kAdded;
   }
   if (found->links.size() >= kMaxEchoLinks) return AddResult::kAreaFull;
+  // A longer line would be cut when it is read back, and a cut address names another system.
+  size_t grown = AreaLine(*found).size() + fido::AddrToText(address).size() + 2;
+  if (grown > kConfigLineLength) return AddResult::kAreaFull;
   found->links.push_back(address);
   return AddResult::kAdded;
 }

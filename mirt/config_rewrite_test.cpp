@@ -1,0 +1,201 @@
+#include "mirt/config_rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos/errors.h"
+#include "dos/fsops.h"
+#include "dos/textfile.h"
+#include "mirt/config_image.h"
+
+namespace mirt {
+namespace {
+
+ConfigImage ImageOf(const std::string& bytes) {
+  dos::TextReader reader;
+  reader.OpenBytes(bytes);
+  ConfigImage image;
+  EXPECT_EQ(ReadConfigImage(reader, image), 0);
+  return image;
+}
+
+std::string RewrittenBytes(const std::string& bytes) {
+  std::string out;
+  for (const std::string& line : ConfigLines(ImageOf(bytes))) out += line + "\r\n";
+  return out;
+}
+
+struct RewriteCase {
+  const char* name;
+  std::string input;
+  std::string expected;
+};
+
+TEST(RewriteConfig, NormalForm) {
+  const std::string longTicket = "!TICKET 5 " + std::string(90, 'T');
+  const std::vector<RewriteCase> cases = {
+      {"comments move to the top, links are written from the list, area lines end in a blank",
+       "; top\r\n"
+       "\r\n"
+       ";second\r\n"
+       "/srv/bbs/in\r\n"
+       "!ADDRESS 2:200/5\r\n"
+       "!NETMAIL /srv/bbs/netmail\r\n"
+       "; between\r\n"
+       "!LINK 2:200/10 pw /out/10/ ZIP Ann  Link\r\n"
+       "!CRC ON\r\n"
+       "!LINK 3:5/6.7 pw2 /out/x/ TICKETS\r\n"
+       "FOO 12 @2:200/1 @2:200/2\r\n"
+       "; last\r\n"
+       "BAR @2:200/1\r\n",
+       "; top\r\n"
+       "\r\n"
+       ";second\r\n"
+       "; between\r\n"
+       "; last\r\n"
+       "/srv/bbs/in/\r\n"
+       "!ADDRESS 2:200/5\r\n"
+       "!NETMAIL /srv/bbs/netmail\r\n"
+       "!CRC ON\r\n"
+       "!LINK 2:200/10 pw /out/10/ ZIP Ann  Link\r\n"
+       "!LINK 3:5/6.7 pw2 /out/x/ TIC \r\n"
+       "FOO 12 @2:200/1 @2:200/2 \r\n"
+       "BAR @2:200/1 \r\n"},
+      {"KILL in either spelling, addresses completed from the own address",
+       "C:\\IN\\\r\n!ADDRESS 2:200/5\r\nFOO kill @3\r\nBAR 4 KILL @300/7.1 @1:2/3\r\n",
+       "C:\\IN\\\r\n!ADDRESS 2:200/5\r\nFOO KILL @2:200/3 \r\nBAR KILL @2:300/7.1 @1:2/3 \r\n"},
+      {"without a zone in the own address, none is written",
+       "IN\r\n!ADDRESS 200/5\r\n!LINK 10 pw out Z n\r\nFOO 3 @1 @7/8.9\r\n",
+       "IN\\\r\n!ADDRESS 200/5\r\n!LINK 200/10 pw out Z n\r\nFOO 3 @200/1 @7/8.9 \r\n"},
+      {"numbers: the last one counts, pelk's conversion, 0 kept where it is all the line holds",
+       "IN\\\r\n!ADDRESS 2:200/5\r\nA 5 @1\r\nB @2\r\nC 12 7\r\nD KILL 5\r\nE $10\r\nF -1\r\n"
+       "G -5\r\nH 0\r\nI junk\r\n",
+       "IN\\\r\n!ADDRESS 2:200/5\r\nA 5 @2:200/1 \r\nB @2:200/2 \r\nC 7 \r\nD 5 \r\nE 16 \r\n"
+       "F KILL \r\nG -5 \r\nH 0 \r\nI 0 \r\n"},
+      {"comments are cut to 80, other lines are kept whole",
+       ";" + std::string(99, 'c') + "\r\nIN\\" + std::string(90, 'i') + "\r\n" + longTicket + "\r\n",
+       ";" + std::string(79, 'c') + "\r\nIN\\" + std::string(90, 'i') + "\\\r\n" + longTicket + "\r\n"},
+      {"lines without a tag are kept as they stand, blank lines dropped",
+       "IN\\\r\n\r\n   \r\nLONELY\r\nNOTAG \r\n 12 @1:2/3\r\nFOO 1\r\n",
+       "IN\\\r\nLONELY\r\nNOTAG \r\n 12 @1:2/3\r\nFOO 1 \r\n"},
+      {"only comments: the inbound line is a lone backslash", ";only\r\n",
+       ";only\r\n\\\r\n"},
+      {"an empty file", "", "\\\r\n"},
+      {"more than 25 links on a line are all kept",
+       "IN\\\r\n!ADDRESS 1:1/1\r\nMANY @1 @2 @3 @4 @5 @6 @7 @8 @9 @10 @11 @12 @13 @14 @15 @16 @17 @18 @19 "
+       "@20 @21 @22 @23 @24 @25 @26 @27\r\n",
+       "IN\\\r\n!ADDRESS 1:1/1\r\nMANY @1:1/1 @1:1/2 @1:1/3 @1:1/4 @1:1/5 @1:1/6 @1:1/7 @1:1/8 "
+       "@1:1/9 @1:1/10 @1:1/11 @1:1/12 @1:1/13 @1:1/14 @1:1/15 @1:1/16 @1:1/17 @1:1/18 @1:1/19 "
+       "@1:1/20 @1:1/21 @1:1/22 @1:1/23 @1:1/24 @1:1/25 @1:1/26 @1:1/27 \r\n"},
+  };
+  for (const RewriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RewrittenBytes(c.input), c.expected);
+    // The normal form reads back into itself.
+    EXPECT_EQ(RewrittenBytes(c.expected), c.expected);
+  }
+}
+
+TEST(LoadConfigImage, ReadsWhatRequestsNeed) {
+  ConfigImage image = ImageOf(
+      "IN\\\r\n"
+      "!ADDRESS 2:200/5 \r\n"
+      "!NETMAIL   /srv/net mail/  \r\n"
+      "!UPLINK 100/1 UPPW AreaRobot ignored words\r\n"
+      "!LINK  2:200/10 pw /out/ ZIPPER  Ann  Link \r\n"
+      "!LINK 11\r\n"
+      "!LINK\r\n");
+  EXPECT_EQ(image.ownAddress, (fido::FidoAddress{2, 200, 5, 0}));
+  EXPECT_EQ(image.netmailPath, "/srv/net mail/");
+  EXPECT_EQ(image.uplink.address, (fido::FidoAddress{2, 100, 1, 0}));
+  EXPECT_EQ(image.uplink.password, "UPPW");
+  EXPECT_EQ(image.uplink.robotName, "AreaRobot");
+  ASSERT_EQ(image.links.size(), 2u);
+  EXPECT_EQ(image.links[0].address, (fido::FidoAddress{2, 200, 10, 0}));
+  EXPECT_EQ(image.links[0].password, "pw");
+  EXPECT_EQ(image.links[0].directory, "/out/");
+  EXPECT_EQ(image.links[0].compression, "ZIP");
+  EXPECT_EQ(image.links[0].name, "Ann  Link");
+  EXPECT_EQ(image.links[1].address, (fido::FidoAddress{2, 200, 11, 0}));
+  EXPECT_EQ(image.links[1].password, "");
+  // "!LINK" alone names no keyword and is only kept.
+  EXPECT_EQ(image.keywordLines.back(), "!LINK");
+  EXPECT_EQ(FindLink(image, {2, 200, 11, 0}), &image.links[1]);
+  EXPECT_EQ(FindLink(image, {2, 200, 11, 1}), nullptr);
+}
+
+TEST(LoadConfigImage, KeepsEveryLineOfALargeFile) {
+  std::string file;
+  for (int i = 0; i < 150; ++i) file += ";comment " + std::to_string(i) + "\r\n";
+  file += "IN\\\r\n";
+  for (int i = 0; i < 90; ++i) file += "!KEY" + std::to_string(i) + " x\r\n";
+  for (int i = 0; i < 700; ++i) file += "AREA" + std::to_string(i) + " @1:1/1\r\n";
+  ConfigImage image = ImageOf(file);
+  EXPECT_EQ(image.commentLines.size(), 150u);
+  EXPECT_EQ(image.keywordLines.size(), 90u);
+  EXPECT_EQ(image.echoes.size(), 700u);
+}
+
+class RewriteFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("mirt_rewrite_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    file_ = (dir_ / "PELK.CFG").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string ReadBytes(const std::string& path) {
+    dos::TextReader reader;
+    EXPECT_EQ(reader.Open(path), 0);
+    std::string bytes, line;
+    while (reader.ReadLine(line)) bytes += line + "\r\n";
+    return bytes;
+  }
+
+  std::filesystem::path dir_;
+  std::string file_;
+};
+
+TEST_F(RewriteFileTest, ReplacesTheFileAndLeavesNoTemporaryFile) {
+  dos::TextWriter writer;
+  ASSERT_EQ(writer.Create(file_), 0);
+  ASSERT_EQ(writer.Write("IN\n;late\nFOO 3 @1:2/3\n"), 0);
+  ASSERT_EQ(writer.Close(), 0);
+
+  ConfigImage image;
+  LoadConfigImage(file_, image);
+  RewriteConfig(image, file_);
+  EXPECT_EQ(ReadBytes(file_), ";late\r\nIN\\\r\nFOO 3 @1:2/3 \r\n");
+  EXPECT_FALSE(dos::Exists(RewriteTempName(file_)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+TEST_F(RewriteFileTest, AMissingFileIsError2) {
+  ConfigImage image;
+  try {
+    LoadConfigImage(file_, image);
+    FAIL() << "no error";
+  } catch (const dos::IoError& e) {
+    EXPECT_EQ(e.Code(), dos::kFileNotFound);
+    EXPECT_EQ(e.Operation(), "open");
+  }
+}
+
+TEST_F(RewriteFileTest, WritingIntoAMissingFolderThrowsAndLeavesNothing) {
+  ConfigImage image;
+  image.inboundLine = "IN\\";
+  std::string missing = (dir_ / "gone" / "PELK.CFG").string();
+  EXPECT_THROW(RewriteConfig(image, missing), dos::IoError);
+  EXPECT_FALSE(dos::Exists(missing));
+  EXPECT_FALSE(dos::Exists(RewriteTempName(missing)));
+}
+
+}  // namespace
+}  // namespace mirt

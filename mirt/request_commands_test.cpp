@@ -1,0 +1,200 @@
+#include "mirt/request_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mirt/config_image.h"
+#include "mirt/config_rewrite.h"
+#include "mirt/replies.h"
+
+namespace mirt {
+namespace {
+
+// The configuration every case starts from; each case adds its area lines.
+const std::string kHeader =
+    "C:\\IN\\\r\n"
+    "!ADDRESS 2:200/5\r\n"
+    "!LINK 2:200/10 SECRET C:\\OUT\\10\\ ZIP Ann Link\r\n"
+    "!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob Link\r\n";
+const std::string kLinks =
+    "!LINK 2:200/10 SECRET C:\\OUT\\10\\ ZIP Ann Link\n"
+    "!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob Link\n";
+const fido::FidoAddress kRequester{2, 200, 10, 0};
+
+// An area line holding 25 links, none of them the requester.
+std::string FullArea() {
+  std::string line = "FULL";
+  for (int node = 30; node < 55; ++node) line += " @2:200/" + std::to_string(node);
+  return line;
+}
+
+// An area line of ten long addresses: one more would make it longer than 255 characters.
+std::string LongArea() {
+  std::string line = "LONG";
+  for (int point = 10000; point < 10010; ++point) line += " @32767:32767/32767." + std::to_string(point);
+  return line;
+}
+
+struct CommandCase {
+  const char* name;
+  std::string areas;  // area lines of the configuration, "\n"-separated
+  std::string text;   // the request's text
+  std::vector<std::string> results;
+  std::string after;  // the link and area lines of the rewritten file, "\n"-separated
+  std::vector<std::string> uplink = {};
+  bool help = false;
+};
+
+// Runs the request's text for 2:200/10 and answers the result lines, the link and area lines of
+// the rewritten file, and the uplink request's lines.
+struct Outcome {
+  std::vector<std::string> results;
+  std::string after;
+  std::vector<std::string> uplink;
+  bool help = false;
+};
+
+Outcome RunRequest(const std::string& areas, const std::string& text) {
+  std::string file = kHeader;
+  size_t start = 0;
+  while (start < areas.size()) {
+    size_t end = areas.find('\n', start);
+    if (end == std::string::npos) end = areas.size();
+    file += areas.substr(start, end - start) + "\r\n";
+    start = end + 1;
+  }
+  dos::TextReader reader;
+  reader.OpenBytes(file);
+  ConfigImage image;
+  EXPECT_EQ(ReadConfigImage(reader, image), 0);
+  LinkEntry* link = FindLink(image, kRequester);
+  EXPECT_NE(link, nullptr);
+  CommandResults results = RunCommands(image, *link, kRequester, CommandLines(text));
+
+  Outcome outcome;
+  outcome.results = results.replyLines.Lines();
+  outcome.help = results.helpAsked;
+  std::vector<std::string> lines = ConfigLines(image);
+  for (size_t i = 2; i < lines.size(); ++i) outcome.after += lines[i] + "\n";  // past !ADDRESS
+  outcome.uplink = UplinkRequestMessage(image).lines;
+  return outcome;
+}
+
+TEST(RunCommands, CommandTable) {
+  const std::vector<CommandCase> cases = {
+      {"password", "", "%P NEWPASS\r", {"Password changed to NEWPASS"},
+       "!LINK 2:200/10 NEWPASS C:\\OUT\\10\\ ZIP Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob Link\n"},
+      {"password, letter in lower case, blanks around the value", "", "%p   newpass  \r",
+       {"Password changed to newpass"},
+       "!LINK 2:200/10 newpass C:\\OUT\\10\\ ZIP Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob Link\n"},
+      {"password, the whole word after %", "", "%PASSWORD abc\r", {"Password changed to abc"},
+       "!LINK 2:200/10 abc C:\\OUT\\10\\ ZIP Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob Link\n"},
+      {"password, no blank: the line is the value", "", "%P\r", {"Password changed to %P"},
+       "!LINK 2:200/10 %P C:\\OUT\\10\\ ZIP Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob Link\n"},
+      {"compression keeps three characters, the reply the word", "", "%A ZIPPER\r",
+       {"ALLTIC compression changed to ZIPPER"},
+       "!LINK 2:200/10 SECRET C:\\OUT\\10\\ ZIP Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob Link\n"},
+      {"compression", "", "%a lha\r", {"ALLTIC compression changed to lha"},
+       "!LINK 2:200/10 SECRET C:\\OUT\\10\\ lha Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob Link\n"},
+      {"help leaves no result line", "", "%H\r", {}, kLinks, {}, true},
+      {"other % lines, control lines and empty lines are skipped", "FOO 12",
+       "%X\r\x01MSGID: 2:200/10 1\r\r\r%\r", {}, kLinks + "FOO 12 \n"},
+      {"+TAG connects", "FOO 12 @2:200/20", "+FOO\r", {"Area FOO: Added."},
+       kLinks + "FOO 12 @2:200/20 @2:200/10 \n"},
+      {"a plain tag connects, case ignored", "FOO 12", "foo\r", {"Area foo: Added."},
+       kLinks + "FOO 12 @2:200/10 \n"},
+      {"-TAG drops the link", "FOO 12 @2:200/10 @2:200/20", "-FOO\r", {"Area FOO: Dropped."},
+       kLinks + "FOO 12 @2:200/20 \n"},
+      {"+-TAG drops the link", "FOO 12 @2:200/20 @2:200/10", "+-foo\r", {"Area foo: Dropped."},
+       kLinks + "FOO 12 @2:200/20 \n"},
+      {"a new echo goes in front and is asked for", "BAR 5", "+newarea\r",
+       {"Area newarea: Added."}, kLinks + "NEWAREA @2:200/10 \nBAR 5 \n", {"+newarea"}},
+      {"a wildcard entry gets a copy for the tag in front of it", "BAR 5\n* 7 @2:200/20",
+       "+Foo\r", {"Area Foo: Added."}, kLinks + "BAR 5 \nFoo 7 @2:200/10 \n* 7 @2:200/20 \n"},
+      {"a wildcard entry shadows the echoes after it", "* 7\nFOO 3 @2:200/20", "+FOO\r",
+       {"Area FOO: Added."}, kLinks + "FOO 7 @2:200/10 \n* 7 \nFOO 3 @2:200/20 \n"},
+      {"KILL and numbered echoes stay without links", "OLD KILL @2:200/10\nNUM 9 @2:200/10",
+       "-OLD\r-NUM\r", {"Area OLD: Dropped.", "Area NUM: Dropped."},
+       kLinks + "OLD KILL \nNUM 9 \n"},
+      {"an unnumbered echo without links is removed and dropped at the uplink",
+       "GONE @2:200/10\nSTAY 1", "-gone\r", {"Area gone: Dropped."}, kLinks + "STAY 1 \n",
+       {"-gone"}},
+      {"connect twice, drop once: still connected once", "FOO 12", "+FOO\r+FOO\r-FOO\r",
+       {"Area FOO: Added.", "Area FOO: Added.", "Area FOO: Dropped."},
+       kLinks + "FOO 12 @2:200/10 \n"},
+      {"a later request sees the echo an earlier command created", "", "+NEW\r+NEW\r",
+       {"Area NEW: Added.", "Area NEW: Added."}, kLinks + "NEW @2:200/10 @2:200/10 \n", {"+NEW"}},
+      {"a last line without CR is no command", "FOO 12", "+FOO", {}, kLinks + "FOO 12 \n"},
+      {"LF is dropped wherever it stands", "FOO 12\nBAR 3", "\n+FOO\r\n+B\nAR\r\n",
+       {"Area FOO: Added.", "Area BAR: Added."}, kLinks + "FOO 12 @2:200/10 \nBAR 3 @2:200/10 \n"},
+      {"a tear line ends the commands", "FOO 12\nBAR 3", "+FOO\r--- GoldED 3.0\r+BAR\r",
+       {"Area FOO: Added."}, kLinks + "FOO 12 @2:200/10 \nBAR 3 \n"},
+      {"a full echo is not added to", FullArea(), "+FULL\r", {"Area FULL: Not added, the area is full."},
+       kLinks + FullArea() + " \n"},
+      {"an echo whose line would grow past 255 characters is full", LongArea(), "+LONG\r",
+       {"Area LONG: Not added, the area is full."}, kLinks + LongArea() + " \n"},
+      {"dropping an unknown tag", "FOO 12", "-NOPE\r", {"Area NOPE: Not found."},
+       kLinks + "FOO 12 \n"},
+      {"dropping a link that is not connected", "FOO 12 @2:200/20", "-FOO\r",
+       {"Area FOO: Not connected."}, kLinks + "FOO 12 @2:200/20 \n"},
+      {"a plain line of several words is refused, not made into an area line", "",
+       "FOO 5 @1:2/3\r", {"Area FOO 5 @1:2/3: Refused, not a valid area tag."}, kLinks},
+      {"tags that would start another kind of line or command are refused", "",
+       "+!LINK\r+;x\r+@1:2/3\r+%P\r++FOO\r+--FOO\r---FOO\r",
+       {"Area !LINK: Refused, not a valid area tag.", "Area ;x: Refused, not a valid area tag.",
+        "Area @1:2/3: Refused, not a valid area tag.", "Area %P: Refused, not a valid area tag.",
+        "Area +FOO: Refused, not a valid area tag.", "Area -FOO: Refused, not a valid area tag."},
+       kLinks},
+      {"empty tags, wildcards and control characters are refused", "* 7",
+       "+\r-\r+FOO*\r-*\r+A?\r+FO\x1AO\r+FO\tO\r",
+       {"Area : Refused, not a valid area tag.", "Area : Refused, not a valid area tag.",
+        "Area FOO*: Refused, not a valid area tag.", "Area *: Refused, not a valid area tag.",
+        "Area A?: Refused, not a valid area tag.", "Area FO\x1AO: Refused, not a valid area tag.",
+        "Area FO\tO: Refused, not a valid area tag."},
+       kLinks + "* 7 \n"},
+      {"a password or compression that is not one word is refused", "",
+       "%P two words\r%P \r%P   \r%P a\x01\r%A Z P\r%A \r",
+       {"Password not changed: it must be one word.", "Password not changed: it must be one word.",
+        "Password not changed: it must be one word.", "Password not changed: it must be one word.",
+        "ALLTIC compression not changed: it must be one word.",
+        "ALLTIC compression not changed: it must be one word."},
+       kLinks},
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome outcome = RunRequest(c.areas, c.text);
+    EXPECT_EQ(outcome.results, c.results);
+    EXPECT_EQ(outcome.after, c.after);
+    EXPECT_EQ(outcome.uplink, c.uplink);
+    EXPECT_EQ(outcome.help, c.help);
+  }
+}
+
+TEST(RunCommands, ResultLinesStopAt150AndAreCutTo80) {
+  std::string text;
+  for (int i = 0; i < 160; ++i) text += "-NOPE" + std::to_string(i) + "\r";
+  text += "%P " + std::string(100, 'x') + "\r";
+  text += "-LAST\r";
+  Outcome outcome = RunRequest("LAST @2:200/10", text);
+  ASSERT_EQ(outcome.results.size(), 150u);
+  EXPECT_EQ(outcome.results[149], "Area NOPE149: Not found.");
+  // Commands past the 150th result line still run.
+  EXPECT_EQ(outcome.after.find("LAST"), std::string::npos);
+  EXPECT_NE(outcome.after.find("!LINK 2:200/10 " + std::string(100, 'x') + " "), std::string::npos);
+
+  outcome = RunRequest("", "%P " + std::string(100, 'y') + "\r");
+  ASSERT_EQ(outcome.results.size(), 1u);
+  EXPECT_EQ(outcome.results[0], ("Password changed to " + std::string(100, 'y')).substr(0, 80));
+}
+
+TEST(CommandLines, KeepsTheFirst255CharactersOfALine) {
+  std::vector<std::string> lines = CommandLines(std::string(300, 'a') + "\rb\r");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::string(255, 'a'));
+  EXPECT_EQ(lines[1], "b");
+}
+
+}  // namespace
+}  // namespace mirt
