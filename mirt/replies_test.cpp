@@ -1,0 +1,195 @@
+#include "mirt/replies.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos/textfile.h"
+#include "mirt/config_image.h"
+#include "mirt/netmail_scan.h"
+#include "mirt/process_request.h"
+
+namespace mirt {
+namespace {
+
+const fido::FidoAddress kOwn{2, 200, 5, 0};
+const fido::FidoAddress kAnn{2, 200, 10, 0};
+const fido::FidoAddress kBob{2, 200, 20, 1};
+
+ConfigImage TwoLinks() {
+  dos::TextReader reader;
+  reader.OpenBytes(
+      "IN\\\r\n!ADDRESS 2:200/5\r\n"
+      "!UPLINK 2:100/1 UPPW Robot\r\n"
+      "!LINK 2:200/10 SECRET out ZIP Ann Link\r\n"
+      "!LINK 2:200/20.1 BOBPW out ZIP Bob Point\r\n"
+      "FOO 12\r\nBAR 3\r\n");
+  ConfigImage image;
+  EXPECT_EQ(ReadConfigImage(reader, image), 0);
+  return image;
+}
+
+Request RequestFrom(const fido::FidoAddress& origin, const std::string& name,
+                    const std::string& subject, const std::string& text) {
+  Request request;
+  request.number = 1;
+  request.sender = {name, origin};
+  request.subject = subject;
+  request.text = text;
+  return request;
+}
+
+TEST(Replies, TheThreeKindsOfReply) {
+  ReplyLines results;
+  results.AddReplyLine("Area FOO: Added.");
+  Requester requester{"Ann at home", kAnn};
+
+  NetmailMessage notLink = ReplyMessage(ReplyKind::kNotLink, {}, requester, kOwn);
+  EXPECT_EQ(notLink.subject, "Your request.");
+  EXPECT_EQ(notLink.lines,
+            (std::vector<std::string>{
+                "Your request could not be processed because your system is",
+                "not in my configuration.", "",
+                "Before you receive file areas from this node, you must have",
+                "the SysOp add you to our configuration manually.  Netmail",
+                "to get things set up."}));
+
+  NetmailMessage wrong = ReplyMessage(ReplyKind::kWrongPassword, {}, requester, kOwn);
+  EXPECT_EQ(wrong.subject, "Your request.");
+  EXPECT_EQ(wrong.lines,
+            (std::vector<std::string>{"Your request could not be processed because you used the",
+                                      "wrong password."}));
+
+  NetmailMessage done = ReplyMessage(ReplyKind::kProcessed, results, requester, kOwn);
+  EXPECT_EQ(done.subject, "Your request has been processed");
+  EXPECT_EQ(done.lines, (std::vector<std::string>{"Area FOO: Added."}));
+  for (const NetmailMessage* m : {&notLink, &wrong, &done}) {
+    EXPECT_EQ(m->toName, "Ann at home");
+    EXPECT_EQ(m->fromName, "Pelk 2.0");
+    EXPECT_EQ(m->orig, kOwn);
+    EXPECT_EQ(m->dest, kAnn);
+    EXPECT_FALSE(m->killSent);
+  }
+}
+
+TEST(ProcessRequest, RefusedRequestsChangeNothingAndStay) {
+  ConfigImage image = TwoLinks();
+  HelpText help("/nonexistent/MIRT.HLP");
+  struct Case {
+    const char* name;
+    Request request;
+    std::string subject;
+  } cases[] = {
+      {"not a link", RequestFrom({2, 200, 30, 0}, "Eve", "SECRET", "+FOO\r"), "Your request."},
+      {"a point of a link is another system", RequestFrom({2, 200, 10, 1}, "Eve", "SECRET", "+FOO\r"),
+       "Your request."},
+      {"the password is compared case-sensitively", RequestFrom(kAnn, "Ann", "secret", "+FOO\r"),
+       "Your request."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RequestAnswer answer = ProcessRequest(image, c.request, help);
+    EXPECT_FALSE(answer.accepted);
+    ASSERT_EQ(answer.messages.size(), 1u);
+    EXPECT_EQ(answer.messages[0].toName, c.request.sender.name);
+    EXPECT_EQ(answer.messages[0].dest, c.request.sender.address);
+  }
+  EXPECT_TRUE(image.echoes[0].links.empty());
+}
+
+TEST(ProcessRequest, HelpComesFirstThenTheReply) {
+  std::filesystem::path helpFile =
+      std::filesystem::temp_directory_path() / "mirt_replies_test_MIRT.HLP";
+  dos::TextWriter writer;
+  ASSERT_EQ(writer.Create(helpFile.string()), 0);
+  ASSERT_EQ(writer.Write("How to use me.\r\n\r\n" + std::string(300, 'h') + "\r\n"), 0);
+  ASSERT_EQ(writer.Close(), 0);
+
+  ConfigImage image = TwoLinks();
+  HelpText help(helpFile.string());
+  RequestAnswer answer =
+      ProcessRequest(image, RequestFrom(kAnn, "Ann at home", "SECRET", "%H\r+FOO\r+BAR\r%h\r"), help);
+  std::filesystem::remove(helpFile);
+
+  EXPECT_TRUE(answer.accepted);
+  ASSERT_EQ(answer.messages.size(), 2u);
+  const NetmailMessage& helpMessage = answer.messages[0];
+  EXPECT_EQ(helpMessage.subject, "Help request");
+  EXPECT_EQ(helpMessage.toName, "Ann Link");  // the name in the configuration
+  EXPECT_EQ(helpMessage.fromName, "MIRT");
+  EXPECT_EQ(helpMessage.dest, kAnn);
+  EXPECT_EQ(helpMessage.orig, kOwn);
+  EXPECT_EQ(helpMessage.lines,
+            (std::vector<std::string>{"How to use me.", "", std::string(255, 'h')}));
+  const NetmailMessage& reply = answer.messages[1];
+  EXPECT_EQ(reply.toName, "Ann at home");
+  EXPECT_EQ(reply.lines, (std::vector<std::string>{"Area FOO: Added.", "Area BAR: Added."}));
+}
+
+TEST(ProcessRequest, WithoutAHelpFileTheHelpSaysSo) {
+  ConfigImage image = TwoLinks();
+  HelpText help("/nonexistent/MIRT.HLP");
+  RequestAnswer answer = ProcessRequest(image, RequestFrom(kAnn, "Ann", "SECRET", "%H\r"), help);
+  ASSERT_EQ(answer.messages.size(), 2u);
+  EXPECT_EQ(answer.messages[0].lines, (std::vector<std::string>{"No help is available."}));
+  EXPECT_EQ(answer.messages[1].subject, "Your request has been processed");
+  EXPECT_TRUE(answer.messages[1].lines.empty());
+}
+
+TEST(ProcessRequest, TwoRequestsKeepTheirOwnLinesAndSeeEarlierChanges) {
+  ConfigImage image = TwoLinks();
+  HelpText help("/nonexistent/MIRT.HLP");
+  RequestAnswer first =
+      ProcessRequest(image, RequestFrom(kAnn, "Ann", "SECRET", "+NEW\r%P CHANGED\r"), help);
+  RequestAnswer second = ProcessRequest(image, RequestFrom(kBob, "Bob", "BOBPW", "+new\r"), help);
+  // The password changed by the first request is the one a later request must give.
+  RequestAnswer third = ProcessRequest(image, RequestFrom(kAnn, "Ann", "SECRET", "-NEW\r"), help);
+  ASSERT_EQ(first.messages.size(), 1u);
+  EXPECT_EQ(first.messages[0].lines,
+            (std::vector<std::string>{"Area NEW: Added.", "Password changed to CHANGED"}));
+  ASSERT_EQ(second.messages.size(), 1u);
+  EXPECT_EQ(second.messages[0].lines, (std::vector<std::string>{"Area new: Added."}));
+  EXPECT_FALSE(third.accepted);
+  ASSERT_EQ(image.echoes.size(), 3u);
+  EXPECT_EQ(image.echoes[0].tag, "NEW");
+  EXPECT_EQ(image.echoes[0].links, (std::vector<fido::FidoAddress>{kAnn, kBob}));
+  EXPECT_EQ(image.newAreaTags, (std::vector<std::string>{"NEW"}));
+}
+
+TEST(UplinkRequest, CreatedTagsThenDroppedOnesAsTheLinksTypedThem) {
+  ConfigImage image = TwoLinks();
+  image.newAreaTags = {"A", "b"};
+  image.droppedAreaTags = {"C"};
+  NetmailMessage request = UplinkRequestMessage(image);
+  EXPECT_EQ(request.lines, (std::vector<std::string>{"+A", "+b", "-C"}));
+  EXPECT_EQ(request.toName, "Robot");
+  EXPECT_EQ(request.fromName, "Pelk 2.0");
+  EXPECT_EQ(request.subject, "UPPW");
+  EXPECT_EQ(request.orig, kOwn);
+  EXPECT_EQ(request.dest, (fido::FidoAddress{2, 100, 1, 0}));
+  EXPECT_TRUE(request.killSent);
+
+  // Every tag goes out, however many a run made.
+  image.newAreaTags.assign(200, "X");
+  EXPECT_EQ(UplinkRequestMessage(image).lines.size(), 201u);
+
+  // Without an "!UPLINK" line: no names, no password, to 0:0/0.0.
+  ConfigImage bare;
+  bare.newAreaTags = {"A"};
+  NetmailMessage toNobody = UplinkRequestMessage(bare);
+  EXPECT_EQ(toNobody.toName, "");
+  EXPECT_EQ(toNobody.subject, "");
+  EXPECT_EQ(toNobody.dest, fido::FidoAddress{});
+}
+
+TEST(ScanRequests, OnlyTheFourNamesExactly) {
+  for (const char* name : {"pelk", "PELK", "mirt", "MIRT"}) EXPECT_TRUE(IsRequestName(name)) << name;
+  for (const char* name : {"Mirt", "Pelk", "mirt ", "", "AreaFix"}) {
+    EXPECT_FALSE(IsRequestName(name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace mirt
