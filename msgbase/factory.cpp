@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "msgbase/fido/fido_msg_base.h"
+#include "msgbase/hudson/hudson_msg_base.h"
 
 namespace msgbase {
 
@@ -17,6 +18,8 @@ std::unique_ptr<MsgBase> NewBackend(char letter) {
   switch (std::toupper(static_cast<unsigned char>(letter))) {
     case 'F':
       return std::make_unique<FidoMsgBase>();
+    case 'H':
+      return std::make_unique<HudsonMsgBase>();
     default:
       return nullptr;
   }
