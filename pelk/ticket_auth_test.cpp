@@ -1,0 +1,69 @@
+#include "pelk/ticket_auth.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dos/textfile.h"
+#include "fidoutil/address.h"
+
+namespace pelk {
+namespace {
+
+TEST(TicketAuthTest, SenderAndPassword) {
+  dos::TextReader reader;
+  reader.OpenBytes(
+      "D:\\IN\n!ADDRESS 2:280/1\n!LINK 2:280/2 Secret C:\\OUT\\2\\ TIC Jan\n"
+      "UTILS 12 @2:280/2\nPASS @2:280/2\nGONE kill @2:280/2\nNOLINKS\n");
+  const Configuration config = ReadConfiguration(reader, "PELK.CFG");
+  struct Case {
+    const char* what;
+    bool hasSender;
+    const char* from;
+    const char* pw;
+    const char* area;
+    bool accepted, ownHeld;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a link with its password", true, "2:280/2", "Secret", "UTILS", true, false, ""},
+      {"the password in another case", true, "2:280/2", "sECRET", "UTILS", true, false, ""},
+      {"no From line", false, "", "Secret", "UTILS", false, false, "no sender"},
+      {"not a link", true, "2:280/7", "Secret", "UTILS", false, false,
+       "sender 2:280/7 is not a link"},
+      {"a wrong password", true, "2:280/2", "Secrets", "UTILS", false, false,
+       "wrong password from 2:280/2"},
+      {"an empty password", true, "2:280/2", "", "UTILS", false, false,
+       "wrong password from 2:280/2"},
+      {"our own held ticket of a pass-through echo", true, "2:280/1", "", "PASS", true, true, ""},
+      {"our own address in an echo with a file area", true, "2:280/1", "", "UTILS", false,
+       false, "sender 2:280/1 is not a link"},
+      {"our own address in a KILL echo", true, "2:280/1", "", "GONE", false, false,
+       "sender 2:280/1 is not a link"},
+      {"our own address in an echo without links", true, "2:280/1", "", "NOLINKS", false, false,
+       "sender 2:280/1 is not a link"},
+  };
+  for (const Case& c : cases) {
+    TicketInfo ticket;
+    ticket.hasSender = c.hasSender;
+    fido::ParseAddr(c.from, ticket.sender);
+    ticket.password = c.pw;
+    const SenderCheck check = CheckTicketSender(config, ticket, FindFileEcho(config, c.area));
+    EXPECT_EQ(check.accepted, c.accepted) << c.what;
+    EXPECT_EQ(check.ownHeldTicket, c.ownHeld) << c.what;
+    EXPECT_EQ(check.reason, c.reason) << c.what;
+  }
+}
+
+TEST(TicketAuthTest, FileNamesThatAreNoPlainName) {
+  for (const char* bad : {"", ".", "..", "../CONFIG.RA", "a/b", "a\\b", "C:FOO.ZIP", "FOO\tZIP",
+                          "FOO\x1b.ZIP", "FOO\x7f"}) {
+    EXPECT_FALSE(IsSafeFileName(bad)) << bad;
+  }
+  for (const char* good : {"FOO.ZIP", "foo.zip", "...A", "A B.ZIP", "NAME_1-2.LZH", "\x81.ZIP"}) {
+    EXPECT_TRUE(IsSafeFileName(good)) << good;
+  }
+}
+
+}  // namespace
+}  // namespace pelk
