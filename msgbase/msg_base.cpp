@@ -1,5 +1,7 @@
 #include "msgbase/msg_base.h"
 
+#include <utility>
+
 namespace msgbase {
 
 namespace {
@@ -58,7 +60,13 @@ std::string MsgBase::ReadLine(uint16_t maxLength) {
 
 std::string MsgBase::ReadTextLine(uint16_t maxLength) {
   std::string line = ReadLine(maxLength);
-  while (!EndOfText() && !line.empty() && line[0] == kControlStart) line = ReadLine(maxLength);
+  while (!EndOfText() && !line.empty() && line[0] == kControlStart) {
+    std::string next = ReadLine(maxLength);
+    // Backends that notice the end only when a read finds nothing answer an empty line there;
+    // it is no line of the text, so the control line before it is the last one.
+    if (next.empty() && EndOfText() && LastLineWrapped()) break;
+    line = std::move(next);
+  }
   return line;
 }
 
