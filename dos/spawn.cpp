@@ -1,0 +1,154 @@
+#include "dos/spawn.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "dos/errors.h"
+#include "dos/fault.h"
+#include "dos/path.h"
+
+extern char** environ;
+
+namespace dos {
+
+namespace {
+
+bool IsExecutableFile(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0;
+}
+
+bool HasDirectory(const std::string& program) {
+  return !DirectoryPart(program).empty();
+}
+
+// Descriptors the parent opens for the child's standard handles, closed when the call ends.
+class StandardHandles {
+ public:
+  ~StandardHandles() {
+    for (int fd : fds_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  int OpenInput(const std::string& path) { return OpenOne(0, path, O_RDONLY, false); }
+  int OpenOutput(int handle, const std::string& path, bool append) {
+    int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
+    return OpenOne(handle, path, flags, !path.empty());
+  }
+  void ShareOutputWithError() { shareOutput_ = true; }
+  int AddTo(posix_spawn_file_actions_t& actions) const {
+    for (int handle = 0; handle < 3; ++handle) {
+      int source = handle == 2 && shareOutput_ ? fds_[1] : fds_[handle];
+      if (int err = posix_spawn_file_actions_adddup2(&actions, source, handle)) return err;
+    }
+    return posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  }
+
+ private:
+  int OpenOne(int handle, const std::string& dosPath, int flags, bool changes) {
+    std::string host = "/dev/null";
+    if (!dosPath.empty()) {
+      if (int code = changes ? HostPathForCreate(dosPath, host) : HostPath(dosPath, host)) {
+        return code;
+      }
+    }
+    if (changes) {
+      if (int code = CheckChange()) return code;
+    }
+    int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return HostErrorToDos(errno, host);
+    // A parent started without its standard handles gets 0, 1 or 2 here; moved above them, no
+    // dup2 into the child's handles can overwrite another before it is used.
+    if (fd < 3) {
+      int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+      int err = errno;
+      close(fd);
+      if (moved < 0) return ErrnoToDos(err);
+      fd = moved;
+    }
+    fds_[handle] = fd;
+    return kOk;
+  }
+  int fds_[3] = {-1, -1, -1};
+  bool shareOutput_ = false;
+};
+
+int OpenHandles(const Redirections& r, StandardHandles& handles) {
+  if (int code = handles.OpenInput(r.input)) return code;
+  if (int code = handles.OpenOutput(1, r.output, r.appendOutput)) return code;
+  if (!r.error.empty() && r.error == r.output) {
+    handles.ShareOutputWithError();
+    return kOk;
+  }
+  return handles.OpenOutput(2, r.error, r.appendError);
+}
+
+int WaitFor(pid_t child, int& exitStatus) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return ErrnoToDos(errno);
+  }
+  exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return kOk;
+}
+
+}  // namespace
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string list = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t colon = list.find(':', start);
+    if (colon == std::string::npos) colon = list.size();
+    std::string directory = list.substr(start, colon - start);
+    start = colon + 1;
+    std::string host;
+    // An empty entry is the current directory, as the shell reads PATH.
+    if (HostPath((directory.empty() ? "." : directory) + "/" + name, host) == kOk &&
+        IsExecutableFile(host)) {
+      return host;
+    }
+  }
+  return "";
+}
+
+int Spawn(const std::string& program, const std::vector<std::string>& args, const Redirections& r,
+          int& exitStatus) {
+  exitStatus = 0;
+  std::string host;
+  if (HasDirectory(program)) {
+    if (int code = HostPath(program, host)) return code;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
+    if (!IsExecutableFile(host)) return kAccessDenied;
+  } else {
+    host = FindOnPath(program);
+    if (host.empty()) return kFileNotFound;
+  }
+
+  StandardHandles handles;
+  if (int code = OpenHandles(r, handles)) return code;
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  if (int err = posix_spawn_file_actions_init(&actions)) return ErrnoToDos(err);
+  pid_t child = 0;
+  int err = handles.AddTo(actions);
+  if (err == 0) err = posix_spawn(&child, host.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) return ErrnoToDos(err);
+  return WaitFor(child, exitStatus);
+}
+
+}  // namespace dos

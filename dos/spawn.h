@@ -1,0 +1,30 @@
+// Child programs: started with an argument vector, never through a shell, with standard input
+// from /dev/null and standard output and error sent to /dev/null unless redirected to a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dos {
+
+struct Redirections {
+  std::string input;   // DOS path of standard input; empty for /dev/null
+  std::string output;  // DOS path of standard output; empty for /dev/null
+  bool appendOutput = false;  // else the file is created or truncated
+  std::string error;   // standard error, as output; the same path as output shares its file
+  bool appendError = false;
+};
+
+// Runs the program with the arguments (argv[0] is the program text as given) and waits for it.
+// A program text without a separator or drive is looked for along PATH. Returns 0 when the child
+// ran, with exitStatus its exit code (128 + the signal when a signal ended it); kFileNotFound (2)
+// when the program is not found; the DOS code of a redirection file that cannot be opened; or
+// the code of a failed start. The child sees only its three standard handles.
+int Spawn(const std::string& program, const std::vector<std::string>& args, const Redirections& r,
+          int& exitStatus);
+
+// The host path of the first executable file of that name along PATH (names matched as the
+// layer matches them); empty when there is none.
+std::string FindOnPath(const std::string& name);
+
+}  // namespace dos

@@ -1,0 +1,96 @@
+#include "dos/spawn.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/errors.h"
+#include "dos/file.h"
+#include "dos/test_dir.h"
+
+namespace dos {
+namespace {
+
+TEST(Spawn, RunsWithArgumentsAndRedirectsOutput) {
+  TestDir dir;
+  Redirections r;
+  r.output = dir / "Out.Txt";
+  r.error = dir / "err.txt";
+  int status = -1;
+  // No shell reads the arguments: the quote and the ";" reach the program as they are.
+  ASSERT_EQ(Spawn("sh", {"-c", "echo \"$0\" \"$1\"; echo oops >&2; exit 3", "a b", "'; x"}, r,
+                  status),
+            kOk);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(dir.Read("Out.Txt"), "a b '; x\n");
+  EXPECT_EQ(dir.Read("err.txt"), "oops\n");
+
+  r.output = dir / "OUT.TXT";  // the same file, whatever the case
+  r.appendOutput = true;
+  ASSERT_EQ(Spawn("sh", {"-c", "echo more"}, r, status), kOk);
+  EXPECT_EQ(dir.Read("Out.Txt"), "a b '; x\nmore\n");
+
+  r.appendOutput = false;
+  r.error = r.output;
+  ASSERT_EQ(Spawn("sh", {"-c", "echo one; echo two >&2"}, r, status), kOk);
+  EXPECT_EQ(dir.Read("Out.Txt"), "one\ntwo\n");
+}
+
+TEST(Spawn, InputFromNullOrAFile) {
+  TestDir dir;
+  dir.Write("in.txt", "from a file\n");
+  Redirections r;
+  r.output = dir / "out.txt";
+  int status = -1;
+  ASSERT_EQ(Spawn("cat", {}, r, status), kOk);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.Read("out.txt"), "");
+  r.input = dir / "IN.TXT";
+  ASSERT_EQ(Spawn("cat", {}, r, status), kOk);
+  EXPECT_EQ(dir.Read("out.txt"), "from a file\n");
+}
+
+TEST(Spawn, TheChildSeesNoFileTheCallerHasOpen) {
+  TestDir dir;
+  dir.Write("secret.dat", "x");
+  File open;
+  ASSERT_EQ(open.Open(dir / "secret.dat", Access::kRead), kOk);
+  Redirections r;
+  r.output = dir / "fds.txt";
+  int status = -1;
+  ASSERT_EQ(Spawn("sh", {"-c", "for f in /proc/$$/fd/*; do readlink \"$f\"; done"}, r, status),
+            kOk);
+  std::string fds = dir.Read("fds.txt");
+  EXPECT_NE(fds.find("fds.txt"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find("secret.dat"), std::string::npos) << fds;
+}
+
+TEST(Spawn, Failures) {
+  TestDir dir;
+  dir.Write("plain.txt", "not a program");
+  Redirections r;
+  int status = -1;
+  EXPECT_EQ(Spawn("no-such-program-here", {}, r, status), kFileNotFound);
+  EXPECT_EQ(Spawn(dir / "missing", {}, r, status), kFileNotFound);
+  EXPECT_EQ(Spawn(dir / "plain.txt", {}, r, status), kAccessDenied);
+  r.output = dir / "nodir/out.txt";
+  EXPECT_EQ(Spawn("true", {}, r, status), kPathNotFound);
+  r.output.clear();
+  r.input = dir / "missing.txt";
+  EXPECT_EQ(Spawn("true", {}, r, status), kFileNotFound);
+}
+
+TEST(Spawn, ASignalGivesItsNumberAbove128) {
+  Redirections r;
+  int status = -1;
+  ASSERT_EQ(Spawn("sh", {"-c", "kill -TERM $$"}, r, status), kOk);
+  EXPECT_EQ(status, 128 + 15);
+}
+
+TEST(FindOnPath, FindsExecutablesOnly) {
+  std::string sh = FindOnPath("sh");
+  EXPECT_FALSE(sh.empty());
+  EXPECT_EQ(sh.back(), 'h');
+  EXPECT_EQ(FindOnPath("no-such-program-here"), "");
+}
+
+}  // namespace
+}  // namespace dos
