@@ -29,6 +29,7 @@ class JamBaseTest : public ::testing::Test {
     unsetenv("FIDO_CLOCK");
   }
 
+ public:
   // The area text names the base in upper case; its files are made in lower case.
   std::string AreaText() const { return dir_ / "MAIL/BASE"; }
   std::string Read(const std::string& extension) const { return dir_.Read("MAIL/base" + extension); }
