@@ -10,8 +10,10 @@
 #pragma once
 
 #include "dos/errors.h"
+#include "dos/fault.h"
 #include "dos/file.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
 #include "dos/path.h"
+#include "dos/spawn.h"
 #include "dos/textfile.h"

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@ struct FaultPlan {
   int failErrno = 0;
   long crashAt = 0;     // the changing operation the process ends before, 0 for none
   bool count = false;
-  long seen = 0;
+  std::atomic<long> seen{0};  // threads of one test may change files at once
 };
 
 FaultPlan plan;
@@ -69,7 +70,7 @@ bool ReadItem(const std::string& item) {
   return true;
 }
 
-void PrintCount() { std::fprintf(stderr, "dos: %ld changing operations\n", plan.seen); }
+void PrintCount() { std::fprintf(stderr, "dos: %ld changing operations\n", plan.seen.load()); }
 
 // Read once, before main: a test that misspells its fault must not pass without one.
 struct FaultPlanReader {
@@ -98,9 +99,9 @@ struct FaultPlanReader {
 FaultPlanReader reader;
 
 int Inject() {
-  ++plan.seen;
-  if (plan.seen == plan.crashAt) _exit(99);
-  return plan.seen == plan.failAt ? plan.failErrno : 0;
+  long number = plan.seen.fetch_add(1) + 1;
+  if (number == plan.crashAt) _exit(99);
+  return number == plan.failAt ? plan.failErrno : 0;
 }
 
 }  // namespace
