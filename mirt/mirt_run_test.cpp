@@ -1,0 +1,310 @@
+// mirt end to end: requests posted into a *.MSG folder with msgtool, build/bin/mirt run in a
+// temporary system, the folder read back with msgtool and PELK.CFG compared byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dos/file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBin = PELK_BIN_DIR;
+
+const std::string kConfig =
+    "; mirt end to end\r\n"
+    "/srv/in\r\n"
+    "!ADDRESS 2:200/5\r\n"
+    "!NETMAIL netmail/\r\n"
+    "!UPLINK 2:100/1 UPPW MIRT\r\n"
+    "!LINK 2:200/10 SECRET /out/10/ ZIP Ann Link\r\n"
+    "; links above, areas below\r\n"
+    "!LINK 2:200/20 BOBPW /out/20/ ARJ Bob Link\r\n"
+    "FOO 12 @2:200/20\r\n"
+    "GONE @2:200/20\r\n"
+    "W* 7\r\n";
+
+const std::string kConfigAfter =
+    "; mirt end to end\r\n"
+    "; links above, areas below\r\n"
+    "/srv/in/\r\n"
+    "!ADDRESS 2:200/5\r\n"
+    "!NETMAIL netmail/\r\n"
+    "!UPLINK 2:100/1 UPPW MIRT\r\n"
+    "!LINK 2:200/10 SECRET /out/10/ ZIP Ann Link\r\n"
+    "!LINK 2:200/20 BOBPW /out/20/ RAR Bob Link\r\n"
+    "NEWAREA @2:200/10 \r\n"
+    "FOO 12 @2:200/20 @2:200/10 \r\n"
+    "wild 7 @2:200/20 \r\n"
+    "W* 7 \r\n";
+
+struct Posting {
+  std::string to, from, subject, orig, text;
+};
+
+// Requests 1 and 2 are accepted, 3 and 4 refused, 5 and 6 are no requests.
+const std::vector<Posting> kPostings = {
+    {"mirt", "Ann at home", "SECRET", "2:200/10", "%H\n+FOO\n+NEWAREA\n--- tear line\n+BAR\n"},
+    {"MIRT", "Bob", "BOBPW", "2:200/20", "-GONE\n+wild\n%A RAR\n"},
+    {"mirt", "Eve", "x", "2:200/30", "+FOO\n"},
+    {"pelk", "Ann", "secret", "2:200/10", "+FOO\n"},
+    {"Mirt", "Ann", "SECRET", "2:200/10", "+FOO\n"},
+    {"Sysop", "Ann", "hi", "2:200/10", "hello\n"},
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs a shell command in `dir`; answers its standard output and sets its exit status.
+std::string Shell(const fs::path& dir, const std::string& command, int& status,
+                  const std::string& input = "") {
+  std::string line = "cd " + Quoted(dir.string()) + " && " + command;
+  std::string output;
+  FILE* pipe = popen(line.c_str(), input.empty() ? "r" : "w");
+  if (pipe == nullptr) {
+    status = -1;
+    return output;
+  }
+  if (input.empty()) {
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  } else {
+    fwrite(input.data(), 1, input.size(), pipe);
+  }
+  int raw = pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return output;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  dos::File file;
+  ASSERT_EQ(file.Create(path.string()), 0);
+  ASSERT_EQ(file.Write(bytes.data(), bytes.size()), 0);
+  ASSERT_EQ(file.Close(), 0);
+}
+
+std::string ReadBytes(const fs::path& path) {
+  dos::File file;
+  if (file.Open(path.string(), dos::Access::kRead) != 0) return "<missing>";
+  int64_t size = 0;
+  file.Size(size);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  size_t got = 0;
+  file.Read(bytes.data(), bytes.size(), got);
+  bytes.resize(got);
+  return bytes;
+}
+
+// One JSON object per line, as msgtool lists them.
+std::vector<std::string> ListNetmail(const fs::path& root) {
+  int status = 0;
+  std::string out = Shell(root, Quoted(kBin + "/msgtool") + " list Fnetmail/ --json", status);
+  EXPECT_EQ(status, 0);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    lines.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string Message(int number, const std::string& from, const std::string& to,
+                    const std::string& subject, const std::string& date, const std::string& time,
+                    const std::string& orig, const std::string& dest, const std::string& attributes,
+                    const std::string& text) {
+  return "{\"number\":" + std::to_string(number) + ",\"from\":\"" + from + "\",\"to\":\"" + to +
+         "\",\"subject\":\"" + subject + "\",\"date\":\"" + date + "\",\"time\":\"" + time +
+         "\",\"orig\":\"" + orig + "\",\"dest\":\"" + dest + "\",\"attributes\":[" + attributes +
+         "],\"replyto\":0,\"firstreply\":0,\"nextreply\":0,\"text\":\"\\u0001INTL " + dest + " " +
+         orig + "\\n" + text + "\"}";
+}
+
+std::string Posted(int number) {
+  const Posting& p = kPostings[number - 1];
+  std::string text = p.text;
+  for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\\n");
+  return Message(number, p.from, p.to, p.subject, "03-04-03", "20:00", p.orig, "2:200/5",
+                 "\"exportpending\"", text);
+}
+
+std::string Written(int number, const std::string& from, const std::string& to,
+                    const std::string& subject, const std::string& dest, const std::string& text,
+                    bool killSent = false) {
+  return Message(number, from, to, subject, "03-05-03", "09:07", "2:200/5", dest,
+                 killSent ? "\"local\",\"private\",\"killsent\",\"exportpending\""
+                          : "\"local\",\"private\",\"exportpending\"",
+                 text);
+}
+
+std::string NotLinkReply(int number) {
+  return Written(number, "Pelk 2.0", "Eve", "Your request.", "2:200/30",
+                 "Your request could not be processed because your system is\\nnot in my "
+                 "configuration.\\n\\nBefore you receive file areas from this node, you must have\\n"
+                 "the SysOp add you to our configuration manually.  Netmail\\nto get things set up.\\n");
+}
+
+std::string WrongPasswordReply(int number) {
+  return Written(number, "Pelk 2.0", "Ann", "Your request.", "2:200/10",
+                 "Your request could not be processed because you used the\\nwrong password.\\n");
+}
+
+const std::string kMirt = "FIDO_CLOCK='2003-03-05 09:07:00' " + Quoted(kBin + "/mirt");
+
+class MirtRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kBin + "/mirt")) << "build mirt first";
+    ASSERT_TRUE(fs::exists(kBin + "/msgtool")) << "build msgtool first";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    base_ = fs::temp_directory_path() / ("mirt_run_" + std::string(info->name()) + "_" +
+                                         std::to_string(::getpid()));
+    fs::remove_all(base_);
+    root_ = base_ / "system";
+    fs::create_directories(root_ / "netmail");
+    WriteBytes(root_ / "PELK.CFG", kConfig);
+    WriteBytes(root_ / "MIRT.HLP", "Help line 1\r\nHelp line 2\r\n");
+    for (const Posting& p : kPostings) {
+      int status = 0;
+      Shell(root_,
+            Quoted(kBin + "/msgtool") + " post Fnetmail/ --kind net --dest 2:200/5 --date 03-04-03" +
+                " --time 20:00 --to " + Quoted(p.to) + " --from " + Quoted(p.from) +
+                " --subject " + Quoted(p.subject) + " --orig " + p.orig + " >/dev/null",
+            status, p.text);
+      ASSERT_EQ(status, 0);
+    }
+  }
+  void TearDown() override { fs::remove_all(base_); }
+
+  // A fresh copy of the system as SetUp made it.
+  fs::path Copy(const std::string& name) {
+    fs::path copy = base_ / name;
+    fs::remove_all(copy);
+    fs::copy(root_, copy, fs::copy_options::recursive);
+    return copy;
+  }
+
+  fs::path base_;
+  fs::path root_;
+};
+
+TEST_F(MirtRunTest, AnswersEveryRequestAndRewritesTheConfiguration) {
+  int status = 0;
+  Shell(root_, kMirt, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfigAfter);
+
+  const std::vector<std::string> expected = {
+      // The refused requests and the messages that are no requests stay.
+      Posted(3), Posted(4), Posted(5), Posted(6),
+      // The uplink request, written with the configuration.
+      Written(7, "Pelk 2.0", "MIRT", "UPPW", "2:100/1", "+NEWAREA\\n-GONE\\n", true),
+      // Then the answers in the order of the requests, the help message before its reply.
+      Written(8, "MIRT", "Ann Link", "Help request", "2:200/10", "Help line 1\\nHelp line 2\\n"),
+      Written(9, "Pelk 2.0", "Ann at home", "Your request has been processed", "2:200/10",
+              "Area FOO: Added.\\nArea NEWAREA: Added.\\n"),
+      Written(10, "Pelk 2.0", "Bob", "Your request has been processed", "2:200/20",
+              "Area GONE: Dropped.\\nArea wild: Added.\\nALLTIC compression changed to RAR\\n"),
+      NotLinkReply(11), WrongPasswordReply(12),
+  };
+  EXPECT_EQ(ListNetmail(root_), expected);
+
+  // A second run finds only the refused requests, answers them again and changes nothing else.
+  Shell(root_, kMirt, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfigAfter);
+  std::vector<std::string> again = expected;
+  again.push_back(NotLinkReply(13));
+  again.push_back(WrongPasswordReply(14));
+  EXPECT_EQ(ListNetmail(root_), again);
+}
+
+TEST_F(MirtRunTest, TakesNoArguments) {
+  int status = 0;
+  EXPECT_NE(Shell(root_, kMirt + " --help", status).find("Usage: mirt"), std::string::npos);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Shell(root_, kMirt + " --version", status), "mirt 2.0\n");
+  EXPECT_EQ(status, 0);
+  Shell(root_, kMirt + " PELK.CFG 2>/dev/null", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfig);
+  EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
+}
+
+TEST_F(MirtRunTest, AMissingConfigurationIsError2AndTouchesNothing) {
+  fs::remove(root_ / "PELK.CFG");
+  int status = 0;
+  std::string err = Shell(root_, kMirt + " 2>&1", status);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("mirt: open PELK.CFG: error 2"), std::string::npos) << err;
+  EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
+}
+
+// The message numbers in the folder and whether the two accepted requests have their replies.
+struct FolderState {
+  std::set<int> numbers;
+  bool annAnswered = false;
+  bool bobAnswered = false;
+};
+
+FolderState StateOf(const fs::path& root) {
+  FolderState state;
+  for (const std::string& m : ListNetmail(root)) {
+    state.numbers.insert(std::stoi(m.substr(std::string("{\"number\":").size())));
+    state.annAnswered |= m.find("\"to\":\"Ann at home\",\"subject\":\"Your request has") != std::string::npos;
+    state.bobAnswered |= m.find("\"to\":\"Bob\",\"subject\":\"Your request has") != std::string::npos;
+  }
+  return state;
+}
+
+// After a failure or a crash at any changing step, the configuration is the old one or the new
+// one, whole, and a request is gone only when its answer is there and the configuration is new.
+// A later run without faults answers every request.
+TEST_F(MirtRunTest, AFailureAtAnyStepLosesNoAnswer) {
+  int status = 0;
+  fs::path counted = Copy("counted");
+  std::string count = Shell(counted, "DOS_FAULT=count " + kMirt + " 2>&1 >/dev/null", status);
+  ASSERT_EQ(status, 0);
+  int steps = std::stoi(count.substr(count.find("dos: ") + 5));
+  ASSERT_GT(steps, 10);
+
+  for (const std::string fault : {"fail=%d:ENOSPC", "fail=%d:EIO", "crash=%d"}) {
+    for (int n = 1; n <= steps; ++n) {
+      char plan[64];
+      std::snprintf(plan, sizeof plan, fault.c_str(), n);
+      SCOPED_TRACE(plan);
+      fs::path run = Copy("faulted");
+      Shell(run, "DOS_FAULT=" + std::string(plan) + " " + kMirt + " >/dev/null 2>&1", status);
+      std::string config = ReadBytes(run / "PELK.CFG");
+      ASSERT_TRUE(config == kConfig || config == kConfigAfter) << config;
+
+      FolderState state = StateOf(run);
+      if (config == kConfig) {
+        ASSERT_EQ(state.numbers.size(), kPostings.size()) << "answered without the configuration";
+      }
+      if (!state.numbers.count(1)) {
+        ASSERT_TRUE(state.annAnswered);
+      }
+      if (!state.numbers.count(2)) {
+        ASSERT_TRUE(state.bobAnswered);
+      }
+
+      Shell(run, kMirt + " >/dev/null 2>&1", status);
+      ASSERT_EQ(status, 0);
+      state = StateOf(run);
+      ASSERT_TRUE(state.annAnswered && state.bobAnswered);
+      ASSERT_FALSE(state.numbers.count(1) || state.numbers.count(2));
+    }
+  }
+}
+
+}  // namespace
