@@ -1,0 +1,214 @@
+// End to end: tickets and files in an inbound, a run of pelk, and what it left behind.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dos/fsops.h"
+#include "pelk/file_base_record.h"
+#include "testdata/fixture.h"
+
+namespace pelk {
+namespace {
+
+using testdata::BbsFixture;
+using Names = std::vector<std::string>;
+
+constexpr const char* kContents = "hello";   // CRC-32 3610a686
+constexpr const char* kHeld = "PE464707.TIC";  // the clock's ticket number, released at the end
+
+Names Ticket(const Names& replaced = {}) {
+  Names lines = {"Area UTILS", "File FOO.ZIP", "Crc 3610A686", "Desc Greeting", "From 2:280/2",
+                 "Seenby 2:280/2", "Pw secret"};
+  for (const std::string& line : replaced) {
+    const std::string keyword = line.substr(0, line.find(' '));
+    bool found = false;
+    for (std::string& l : lines) {
+      if (l.substr(0, l.find(' ')) == keyword) {
+        l = line;
+        found = true;
+      }
+    }
+    if (!found) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A BBS with two links (2:280/2 "secret", 2:280/3 "pw3") and file area 12.
+class Bbs {
+ public:
+  Bbs() {
+    link2_ = bbs.AddLink("2:280/2", "secret", "Jan Two");
+    link3_ = bbs.AddLink("2:280/3", "pw3", "Jim Three");
+    bbs.AddFileArea(12);
+    for (const char* kind : {"IDX", "HDR", "TXT"}) dos::MakeDir(bbs.FileBaseDir() + kind);
+  }
+  Names Inbound() const { return BbsFixture::List(bbs.InboundDir()); }
+  Names Link2() const { return BbsFixture::List(link2_); }
+  Names Link3() const { return BbsFixture::List(link3_); }
+  Names Area() const { return BbsFixture::List(bbs.FileAreaDir(12)); }
+  // The log of the last run, without the date prefixes, "Pelk fired up." and the blank line.
+  Names RunLog() const {
+    Names texts;
+    for (const std::string& line : bbs.LogLines()) {
+      if (line.empty()) continue;
+      const std::string text = line.substr(16);
+      if (text == "Pelk fired up.") {
+        texts.clear();
+      } else {
+        texts.push_back(text);
+      }
+    }
+    return texts;
+  }
+  std::vector<std::string> Recorded() const {
+    Names names;
+    const std::string header = BbsFixture::ReadFile(bbs.FileBaseDir() + "HDR/FDB12.HDR");
+    for (size_t at = 0; at + kFdbHeaderRecordSize <= header.size(); at += kFdbHeaderRecordSize) {
+      names.push_back(RecordName(header.substr(at, kFdbHeaderRecordSize)));
+    }
+    return names;
+  }
+  void Run() {
+    const testdata::RunResult r = bbs.RunPelk();
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  }
+
+  BbsFixture bbs;
+
+ private:
+  std::string link2_, link3_;
+};
+
+struct Row {
+  const char* what;
+  Names setup;  // directive lines for PELK.CFG and the area line
+  Names ticket;
+  bool withFile;
+  Names inbound, link2, link3, area;
+  Names log;
+  std::function<void(BbsFixture&)> prepare = nullptr;
+};
+
+// "{AREA}" stands for area 12's folder; "{CREATED}" for the log lines of a new file database.
+Names Expand(const Names& lines, const BbsFixture& bbs) {
+  Names expanded;
+  for (std::string line : lines) {
+    if (line == "{CREATED}") {
+      for (const char* file : {"IDX/FDB12.IDX", "HDR/FDB12.HDR", "TXT/FDB12.TXT"}) {
+        expanded.push_back("!! Created filebase file: " + bbs.SystemPath("ra/fdb/") + file);
+      }
+      continue;
+    }
+    const size_t at = line.find("{AREA}");
+    if (at != std::string::npos) line.replace(at, 6, bbs.SystemPath("files/12/"));
+    expanded.push_back(line);
+  }
+  return expanded;
+}
+
+const char* const kSent3 = "    ... Sent to 2:280/3";
+const char* const kSeen2 = "      !! Seen by 2:280/2";
+const char* const kCopying = "      Copying FOO.ZIP to {AREA}";
+
+TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
+  const Names both = {"FOO.TIC", "FOO.ZIP"};
+  const Names sent = {"FOO.ZIP", kHeld};
+  const std::vector<Row> rows = {
+      {"no echo", {}, Ticket(), true, both, {}, {}, {}, {"FOO.ZIP uses undefined area UTILS"}},
+      {"no echo, !UNKNOWN KILL", {"!UNKNOWN KILL"}, Ticket(), true, {}, {}, {}, {},
+       {"FOO.ZIP uses undefined area UTILS"}},
+      {"KILL without links", {"UTILS KILL"}, Ticket(), true, {}, {}, {}, {},
+       {"Killing unwanted file FOO.ZIP (UTILS)"}},
+      {"KILL with links forwards, then deletes", {"UTILS kill @2:280/2 @2:280/3"}, Ticket(), true,
+       {}, {}, sent, {}, {"   >> Processing FOO.ZIP in UTILS", kSeen2, kSent3}},
+      {"no number, no links", {"UTILS"}, Ticket(), true, both, {}, {}, {},
+       {"FOO.ZIP uses undefined area UTILS"}},
+      {"pass-through is forwarded and held", {"UTILS @2:280/3"}, Ticket(), true, sent, {}, sent,
+       {}, {"   >> Processing FOO.ZIP in UTILS", kSent3}},
+      {"pass-through with !UNKNOWN KILL", {"!UNKNOWN KILL", "UTILS @2:280/3"}, Ticket(), true, {},
+       {}, sent, {}, {"   >> Processing FOO.ZIP in UTILS", kSent3}},
+      {"numbered: forwarded and imported", {"UTILS 12 @2:280/2 @2:280/3"}, Ticket(), true, {}, {},
+       sent, {"FOO.ZIP"}, {"   >> Processing FOO.ZIP in UTILS", kSeen2, kSent3, kCopying, "{CREATED}"}},
+      {"numbered without links", {"UTILS 12"}, Ticket(), true, {}, {}, {}, {"FOO.ZIP"},
+       {"   >> Processing FOO.ZIP in UTILS", kCopying, "{CREATED}"}},
+      {"a link slot without !LINK is skipped silently", {"UTILS 12 @2:280/9 @2:280/3"}, Ticket(),
+       true, {}, {}, sent, {"FOO.ZIP"},
+       {"   >> Processing FOO.ZIP in UTILS", kSent3, kCopying, "{CREATED}"}},
+      {"the tag is a pattern", {"UTI* 12"}, Ticket(), true, {}, {}, {}, {"FOO.ZIP"},
+       {"   >> Processing FOO.ZIP in UTILS", kCopying, "{CREATED}"}},
+      {"!CRC with the right CRC", {"!CRC ON", "!VERIFY ON", "UTILS 12 @2:280/3"}, Ticket(), true,
+       {}, {}, sent, {"FOO.ZIP"}, {"   >> Processing FOO.ZIP in UTILS", kSent3, kCopying, "{CREATED}"}},
+      {"!CRC with a wrong CRC sends nothing", {"!CRC ON", "UTILS 12 @2:280/3"},
+       Ticket({"Crc 3610A687"}), true, both, {}, {}, {},
+       {"   >> Processing FOO.ZIP in UTILS", "      !! File failed CRC check"}},
+      {"a wrong CRC without !CRC goes through", {"UTILS 12"}, Ticket({"Crc 0"}), true, {}, {}, {},
+       {"FOO.ZIP"}, {"   >> Processing FOO.ZIP in UTILS", kCopying, "{CREATED}"}},
+      {"file missing", {"UTILS 12"}, Ticket(), false, {"FOO.TIC"}, {}, {}, {},
+       {"File FOO.ZIP not found."}},
+      {"file missing, !ORPHAN KILL", {"!ORPHAN KILL", "UTILS 12"}, Ticket(), false, {}, {}, {}, {},
+       {"File FOO.ZIP not found."}},
+      {"!ORPHAN with another value", {"!ORPHAN kill", "UTILS 12"}, Ticket(), false, {"FOO.TIC"},
+       {}, {}, {}, {"File FOO.ZIP not found."}},
+      {"no From line", {"UTILS 12 @2:280/3"}, Ticket({"From"}), true, {"FOO.SEC", "FOO.ZIP"}, {},
+       {}, {}, {"!! Bad ticket FOO.TIC: no sender"}},
+      {"a sender that is no link", {"UTILS 12 @2:280/3"}, Ticket({"From 2:280/7"}), true,
+       {"FOO.SEC", "FOO.ZIP"}, {}, {}, {}, {"!! Bad ticket FOO.TIC: sender 2:280/7 is not a link"}},
+      {"a wrong password", {"UTILS 12 @2:280/3"}, Ticket({"Pw secrets"}), true,
+       {"FOO.SEC", "FOO.ZIP"}, {}, {}, {}, {"!! Bad ticket FOO.TIC: wrong password from 2:280/2"}},
+      {"the password in another case", {"UTILS 12"}, Ticket({"Pw SECRET"}), true, {}, {}, {},
+       {"FOO.ZIP"}, {"   >> Processing FOO.ZIP in UTILS", kCopying, "{CREATED}"}},
+      {"!SECURE OFF takes any sender", {"!SECURE OFF", "UTILS 12"}, Ticket({"From 2:280/7"}), true,
+       {}, {}, {}, {"FOO.ZIP"}, {"   >> Processing FOO.ZIP in UTILS", kCopying, "{CREATED}"}},
+      {"our own address outside a pass-through echo", {"UTILS 12 @2:280/3"},
+       Ticket({"From 2:280/1"}), true, {"FOO.SEC", "FOO.ZIP"}, {}, {}, {},
+       {"!! Bad ticket FOO.TIC: sender 2:280/1 is not a link"}},
+      {"a forged held ticket sends nothing", {"UTILS @2:280/2 @2:280/3"},
+       Ticket({"From 2:280/1", "Pw "}), true, sent, {}, {}, {},
+       {"   >> Processing FOO.ZIP in UTILS", kSeen2, "      !! Seen by 2:280/3"}},
+      {"a file name that is a path", {"UTILS 12"}, Ticket({"File ../FOO.ZIP"}), true,
+       {"FOO.BAD", "FOO.ZIP"}, {}, {}, {}, {"!! Bad ticket FOO.TIC: bad file name"}},
+      {"an empty file name", {"!SECURE OFF", "UTILS 12"}, Ticket({"File "}), true,
+       {"FOO.BAD", "FOO.ZIP"}, {}, {}, {}, {"!! Bad ticket FOO.TIC: bad file name"}},
+      {"a refused ticket takes a free name", {"UTILS 12"}, Ticket({"Pw x"}), true,
+       {"FOO.SEC", "FOO.ZIP", "FOO_1.SEC"}, {}, {}, {},
+       {"!! Bad ticket FOO.TIC: wrong password from 2:280/2"},
+       [](BbsFixture& bbs) { bbs.AddFile("FOO.SEC", "an earlier one"); }},
+      {"an area FILES.RA does not list", {"UTILS 13 @2:280/3"}, Ticket(), true, both, {}, {}, {},
+       {"!! No file area 13 for UTILS"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bbs b;
+    for (const std::string& line : row.setup) {
+      if (line[0] == '!') {
+        const size_t space = line.find(' ');
+        b.bbs.SetDirective(line.substr(0, space), line.substr(space + 1));
+      } else {
+        b.bbs.AddEcho(line);
+      }
+    }
+    b.bbs.AddTicket("FOO.TIC", row.ticket);
+    if (row.withFile) b.bbs.AddFile("FOO.ZIP", kContents);
+    if (row.prepare) row.prepare(b.bbs);
+    b.bbs.WriteAll();
+    b.Run();
+    EXPECT_EQ(b.Inbound(), row.inbound);
+    EXPECT_EQ(b.Link2(), row.link2);
+    EXPECT_EQ(b.Link3(), row.link3);
+    EXPECT_EQ(b.Area(), row.area);
+    EXPECT_EQ(b.RunLog(), Expand(row.log, b.bbs));
+    EXPECT_EQ(b.Recorded(), row.area.empty() ? Names{} : Names{"FOO.ZIP"});
+    for (const Names* dir : {&row.link3, &row.area}) {
+      if (!dir->empty()) {
+        const std::string copy = dir == &row.area ? b.bbs.FileAreaDir(12) + "FOO.ZIP"
+                                                  : b.bbs.HostPath("outbound/link2/FOO.ZIP");
+        EXPECT_EQ(BbsFixture::ReadFile(copy), kContents);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelk
