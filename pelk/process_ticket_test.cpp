@@ -7,6 +7,7 @@
 
 #include "dos/fsops.h"
 #include "pelk/file_base_record.h"
+#include "pelk/process_ticket.h"
 #include "testdata/fixture.h"
 
 namespace pelk {
@@ -208,6 +209,67 @@ TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
       }
     }
   }
+}
+
+TEST(ProcessTicketTest, APassThroughTicketIsHeldReleasedAndFoundAllSeenNextRun) {
+  Bbs b;
+  b.bbs.AddEcho("UTILS @2:280/2 @2:280/3");
+  b.bbs.AddTicket("FOO.TIC", Ticket());
+  b.bbs.AddFile("FOO.ZIP", kContents);
+  b.bbs.WriteAll();
+  b.Run();
+  EXPECT_EQ(b.Inbound(), (Names{"FOO.ZIP", kHeld}));
+  EXPECT_EQ(b.Link3(), (Names{"FOO.ZIP", kHeld}));
+  const std::string held = BbsFixture::ReadFile(b.bbs.InboundDir() + kHeld);
+  EXPECT_NE(held.find("From 2:280/1\r\n"), std::string::npos);
+  EXPECT_EQ(held.substr(held.size() - 5), "Pw \r\n");
+
+  b.bbs.SetClock("2026-03-05 10:00:00");
+  b.Run();
+  EXPECT_EQ(b.RunLog(), (Names{"   >> Processing FOO.ZIP in UTILS", kSeen2,
+                               "      !! Seen by 2:280/3"}));
+  EXPECT_EQ(b.Link3(), (Names{"FOO.ZIP", kHeld}));  // nothing sent again
+  EXPECT_EQ(b.Inbound(), (Names{"FOO.ZIP", "PE468000.TIC"}));
+}
+
+TEST(ProcessTicketTest, AReceivedFileThatIsItsOwnDestinationStays) {
+  Bbs b;
+  b.bbs.AddFileAreaRecord({14, "In place", b.bbs.SystemPath("inbound")});
+  b.bbs.AddEcho("UTILS 14 @2:280/3");
+  b.bbs.AddTicket("FOO.TIC", Ticket());
+  b.bbs.AddFile("foo.zip", kContents);  // the ticket names it in another case
+  b.bbs.SetDirective("!VERIFY", "ON");
+  b.bbs.WriteAll();
+  b.Run();
+  EXPECT_EQ(b.Inbound(), (Names{"foo.zip"}));
+  EXPECT_EQ(BbsFixture::ReadFile(b.bbs.InboundDir() + "foo.zip"), kContents);
+  EXPECT_EQ(b.Link3(), (Names{"FOO.ZIP", kHeld}));
+  const std::string header = BbsFixture::ReadFile(b.bbs.FileBaseDir() + "HDR/FDB14.HDR");
+  ASSERT_EQ(header.size(), kFdbHeaderRecordSize);
+  EXPECT_EQ(RecordName(header), "FOO.ZIP");
+  EXPECT_EQ(header[13], 5);  // the size of the file
+}
+
+// Tickets beyond one batch, and two tickets of one file within a batch: the second finds the
+// file gone, as it would had the first deleted it at once.
+TEST(ProcessTicketTest, ManyTicketsAndTwoTicketsOfOneFile) {
+  Bbs b;
+  b.bbs.AddEcho("UTILS 12 @2:280/3");
+  const int kTickets = kTicketsPerBatch + 6;
+  for (int i = 0; i < kTickets; ++i) {
+    const std::string file = "F" + std::to_string(1000 + i) + ".ZIP";
+    b.bbs.AddTicket("T" + std::to_string(1000 + i) + ".TIC", Ticket({"File " + file, "Crc 0"}));
+    b.bbs.AddFile(file, file);
+  }
+  b.bbs.AddTicket("T2000.TIC", Ticket({"File F1000.ZIP"}));
+  b.bbs.WriteAll();
+  b.Run();
+  EXPECT_EQ(b.Inbound(), Names{"T2000.TIC"});
+  EXPECT_EQ(b.Area().size(), static_cast<size_t>(kTickets));
+  EXPECT_EQ(b.Recorded().size(), static_cast<size_t>(kTickets));
+  EXPECT_EQ(b.Link3().size(), 2u * kTickets);  // the file and its ticket, numbered on
+  EXPECT_EQ(b.Link3().back(), "PE" + std::to_string(464707 + kTickets - 1) + ".TIC");
+  EXPECT_EQ(b.RunLog().back(), "File F1000.ZIP not found.");
 }
 
 }  // namespace
