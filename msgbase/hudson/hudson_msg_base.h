@@ -136,6 +136,8 @@ class HudsonMsgBase : public MsgBase {
   // Block × 65536 + index in the block.
   int32_t GetTextPos() override;
   void SetTextPos(int32_t position) override;
+  // Leaves the walk on that message, as the base's version does.
+  int32_t GetHighActiveNumber() override;
 
   // Operations of this backend alone.
   // Positions the index, addressee, text and header files after their last whole record.

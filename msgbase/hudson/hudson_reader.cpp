@@ -82,7 +82,7 @@ void HudsonMsgBase::SeekPrior() {
   seekEnd_ = false;
   for (;;) {
     --windowPos_;
-    if (windowPos_ < 1) {
+    while (windowPos_ < 1) {
       if (windowStart_ == 0) {
         windowPos_ = 0;
         seekEnd_ = true;
@@ -93,7 +93,6 @@ void HudsonMsgBase::SeekPrior() {
       windowStart_ -= back;
       ReadIndexWindow(back);
       windowPos_ = static_cast<int32_t>(window_.size());
-      continue;
     }
     const IndexRecord* record = QualifyingRecord();
     if (record != nullptr && record->msgNum < currentNumber_) {
@@ -105,6 +104,14 @@ void HudsonMsgBase::SeekPrior() {
 }
 
 bool HudsonMsgBase::SeekFound() { return !seekEnd_; }
+
+// The walk knows the number of the message it stands on; GetMsgNumber answers only for the
+// header last read, which the seeks leave alone.
+int32_t HudsonMsgBase::GetHighActiveNumber() {
+  SeekFirst(GetHighMsgNumber());
+  if (!SeekFound()) SeekPrior();
+  return SeekFound() ? static_cast<int32_t>(currentNumber_) : 0;
+}
 
 void HudsonMsgBase::ReadHeader() {
   if (currentRecord_ < 0 || currentRecord_ > 0xFFFF) return;

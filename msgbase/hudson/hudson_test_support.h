@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dos/test_dir.h"
 #include "fidoutil/number_text.h"
@@ -66,6 +67,57 @@ inline std::string Snapshot(const dos::TestDir& dir) {
     all += std::string(name) + (dir.Has(name) ? "=" + dir.Read(name) : " missing") + "\n";
   }
   return all;
+}
+
+// A header for a raw base: number, board and text blocks as given, the rest plain.
+inline hudson::Header RawHeader(uint16_t msgNum, uint8_t board, uint16_t startBlock,
+                                uint16_t numBlocks) {
+  hudson::Header h;
+  h.msgNum = msgNum;
+  h.board = board;
+  h.startBlock = startBlock;
+  h.numBlocks = numBlocks;
+  h.whoTo = "All";
+  h.whoFrom = "Sysop";
+  h.subject = "Raw";
+  h.postDate = "12-22-26";
+  h.postTime = "14:05";
+  return h;
+}
+
+// Writes a base straight into the folder's files, for bases the writer would never make: the
+// headers with their index and addressee records, and the text blocks as given.
+inline void WriteRawBase(const dos::TestDir& dir, const std::vector<hudson::Header>& headers,
+                         const std::vector<std::string>& blocks) {
+  std::string hdr, idx, toIdx, txt;
+  hudson::BaseInfo info;
+  info.lowMsg = 1;
+  for (const hudson::Header& h : headers) {
+    hdr += hudson::EncodeHeader(h);
+    idx += hudson::EncodeIndexRecord({h.msgNum, h.board});
+    toIdx += hudson::EncodeAddressee(h.whoTo);
+    if (h.msgNum != hudson::kDeletedMsgNum && h.msgNum > info.highMsg) info.highMsg = h.msgNum;
+  }
+  for (const std::string& block : blocks) txt += hudson::EncodeTextBlock(block);
+  dir.Write(hudson::kHeaderFileName, hdr);
+  dir.Write(hudson::kIndexFileName, idx);
+  dir.Write(hudson::kToIndexFileName, toIdx);
+  dir.Write(hudson::kTextFileName, txt);
+  dir.Write(hudson::kInfoFileName, hudson::EncodeBaseInfo(info));
+}
+
+// Every line of the current message's text, read with ReadLine until EndOfText; at most `limit`
+// lines, so a fault cannot loop for ever.
+inline std::vector<std::string> ReadLines(HudsonMsgBase& base, uint16_t maxLength,
+                                          size_t limit = 100000) {
+  base.StartReadText();
+  std::vector<std::string> lines;
+  while (lines.size() < limit) {
+    std::string line = base.ReadLine(maxLength);
+    if (base.EndOfText()) break;
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace msgbase::hudson_test
