@@ -13,7 +13,8 @@ namespace dos {
 
 namespace {
 
-std::string lastDriveHint;
+// Per thread, as errno is: workers of one program resolve paths at the same time.
+thread_local std::string lastDriveHint;
 
 bool HasDrive(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' &&
@@ -53,7 +54,8 @@ struct SplitPath {
 
 int Split(const std::string& dosPath, SplitPath& split) {
   lastDriveHint.clear();
-  if (dosPath.empty()) return kPathNotFound;
+  // A NUL would end the name at the system call, which would then name another file.
+  if (dosPath.empty() || dosPath.find('\0') != std::string::npos) return kPathNotFound;
   size_t pos = 0;
   if (HasDrive(dosPath)) {
     char drive = UpperAscii(dosPath[0]);

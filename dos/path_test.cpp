@@ -121,6 +121,14 @@ TEST(HostPath, RelativePathsStartAtTheCurrentDirectory) {
   EXPECT_EQ(host, "Inbound/A.TIC");
 }
 
+TEST(HostPath, ANulInTheTextNamesNoFile) {
+  TestDir dir;
+  dir.Write("FILE", "x");
+  std::string host;
+  EXPECT_EQ(HostPath(dir / std::string("FILE\0.TXT", 10), host), kPathNotFound);
+  EXPECT_EQ(HostPath("", host), kPathNotFound);
+}
+
 TEST(HostPath, LongPathsAreNeverCut) {
   TestDir dir;
   std::string relative;
