@@ -7,7 +7,7 @@
 #include "dos/fsops.h"
 #include "pelk/held_tickets.h"
 #include "pelk/pack_link_tickets.h"
-#include "pelk/ticket.h"
+#include "pelk/process_ticket.h"
 #include "pelk/report.h"
 #include "pelk/unpack_archives.h"
 
@@ -39,10 +39,9 @@ void ProcessTickets(RunContext& ctx) {
   std::vector<dos::FindEntry> tickets;
   int found = dos::FindFiles(mask, 0, tickets);
   if (found != dos::kFileNotFound) dos::ThrowIfError(found, "search", mask);
-  for (const dos::FindEntry& entry : tickets) {
-    ctx.screen.ShowTicketName(entry.name);
-    ReadTicket(entry.name, ctx.config.main, ctx.screen);
-  }
+  TicketProcessor processor(ctx);
+  for (const dos::FindEntry& entry : tickets) processor.ProcessTicket(entry.name);
+  processor.Finish();
 }
 
 }  // namespace

@@ -168,6 +168,7 @@ void Screen::WriteLineInWindow(const Window& window, const std::string& text) {
   ++cursorRow_;
 }
 
+// A cut description needs at most five rows; scrolling keeps anything longer inside the window.
 void Screen::ScrollUp(const Window& window) {
   for (int row = window.top; row < window.bottom; ++row)
     for (int column = window.left; column <= window.right; ++column)

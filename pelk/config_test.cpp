@@ -1,0 +1,257 @@
+#include "pelk/config.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "dos/errors.h"
+
+namespace pelk {
+namespace {
+
+Configuration Parse(const std::string& text) {
+  dos::TextReader reader;
+  reader.OpenBytes(text);
+  return ReadConfiguration(reader, "PELK.CFG");
+}
+
+std::string Addr(const fido::FidoAddress& a) { return fido::AddrToText(a); }
+
+struct ConfigCase {
+  const char* name;
+  std::string text;
+  std::function<void(const Configuration&)> check;
+};
+
+class LoadConfigurationCase : public testing::TestWithParam<ConfigCase> {};
+
+TEST_P(LoadConfigurationCase, Reads) { GetParam().check(Parse(GetParam().text)); }
+
+const std::string kHead = "/bbs/in\r\n!ADDRESS 2:280/1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadConfigurationCase,
+    testing::Values(
+        ConfigCase{"Defaults", "/bbs/in\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_EQ(c.main.inboundDir, "/bbs/in/");
+                     EXPECT_TRUE(c.main.useDiz);
+                     EXPECT_TRUE(c.main.longDescriptions);
+                     EXPECT_FALSE(c.main.checkCrc);
+                     EXPECT_FALSE(c.main.verifyCopy);
+                     EXPECT_FALSE(c.main.killOrphans);
+                     EXPECT_FALSE(c.main.killUnknown);
+                     EXPECT_TRUE(c.main.secure);
+                     EXPECT_EQ(c.main.alltictsMask, "ALLTICS.*");
+                     EXPECT_EQ(c.main.reportArea, 0);
+                     EXPECT_EQ(Addr(c.main.mainAddress), "0/0");
+                     EXPECT_FALSE(c.main.uplink.present);
+                   }},
+        ConfigCase{"InboundIsTheFirstLineNotSkippedTakenWhole",
+                   "; comment\r\n\r\n;another\r\n C:\\FD\\IN \r\n!CRC ON\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_EQ(c.main.inboundDir, " C:\\FD\\IN \\");
+                     EXPECT_TRUE(c.main.checkCrc);
+                   }},
+        ConfigCase{"InboundKeepsItsSeparator", "C:\\FD\\IN\\\r\n",
+                   [](const Configuration& c) { EXPECT_EQ(c.main.inboundDir, "C:\\FD\\IN\\"); }},
+        ConfigCase{"OnlyCommentsLeaveTheSeparatorAlone", "; nothing\r\n",
+                   [](const Configuration& c) { EXPECT_EQ(c.main.inboundDir, "\\"); }},
+        ConfigCase{"SwitchesOffOnlyWithUpperCaseOff",
+                   kHead + "!DIZ off\r\n!LDESC OFF\r\n!CRC Off\r\n!VERIFY OFF\r\n!SECURE OFF\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_TRUE(c.main.useDiz);
+                     EXPECT_FALSE(c.main.longDescriptions);
+                     EXPECT_TRUE(c.main.checkCrc);
+                     EXPECT_FALSE(c.main.verifyCopy);
+                     EXPECT_FALSE(c.main.secure);
+                   }},
+        ConfigCase{"LastDirectiveWins", kHead + "!DIZ OFF\r\n!DIZ ON\r\n!SECURE OFF\r\n!SECURE off\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_TRUE(c.main.useDiz);
+                     EXPECT_TRUE(c.main.secure);
+                   }},
+        ConfigCase{"KillOnlyWithUpperCaseKill", kHead + "!ORPHAN kill\r\n!UNKNOWN KILL\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_FALSE(c.main.killOrphans);
+                     EXPECT_TRUE(c.main.killUnknown);
+                   }},
+        ConfigCase{"TicketWithNumberAndName", kHead + "!TICKET 5 Sysop of  This BBS  \r\n",
+                   [](const Configuration& c) {
+                     EXPECT_EQ(c.main.reportArea, 5);
+                     EXPECT_EQ(c.main.reportTo, "Sysop of  This BBS");
+                   }},
+        ConfigCase{"TicketWithoutNameHasNoReport", kHead + "!TICKET 5\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_EQ(c.main.reportArea, 0);
+                     EXPECT_EQ(c.main.reportTo, "5");
+                   }},
+        ConfigCase{"TicketWithTextForNumber", kHead + "!TICKET five Sysop\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_EQ(c.main.reportArea, 0);
+                     EXPECT_EQ(c.main.reportTo, "Sysop");
+                   }},
+        ConfigCase{"AlltictsMaskCutToTwenty", kHead + "!ALLTICS " + std::string(25, 'M') + "\r\n",
+                   [](const Configuration& c) { EXPECT_EQ(c.main.alltictsMask, std::string(20, 'M')); }},
+        ConfigCase{"LinkWithEveryField", kHead + "!LINK 280/2  Secret   /out/l2/  ZIPX Jan van  Link\r\n",
+                   [](const Configuration& c) {
+                     ASSERT_EQ(c.links.size(), 1u);
+                     const LinkEntry& l = c.links[0];
+                     EXPECT_EQ(Addr(l.address), "2:280/2");
+                     EXPECT_EQ(l.password, "Secret");
+                     EXPECT_EQ(l.outboundDir, "/out/l2/");
+                     EXPECT_EQ(l.compression, "ZIP");
+                     EXPECT_EQ(l.name, "Jan van  Link");
+                   }},
+        ConfigCase{"LinkWithOnlyAnAddress", kHead + "!LINK 2:280/3\r\n",
+                   [](const Configuration& c) {
+                     ASSERT_EQ(c.links.size(), 1u);
+                     EXPECT_EQ(Addr(c.links[0].address), "2:280/3");
+                     EXPECT_EQ(c.links[0].password, "");
+                     EXPECT_EQ(c.links[0].outboundDir, "");
+                     EXPECT_EQ(c.links[0].compression, "");
+                     EXPECT_EQ(c.links[0].name, "");
+                   }},
+        // File names are appended to the folder, so it gets the separator it lacks.
+        ConfigCase{"LinkFolderGetsItsSeparator", kHead + "!LINK 280/2 pw C:\\OUT\\L2 TIC Jan\r\n",
+                   [](const Configuration& c) { EXPECT_EQ(c.links[0].outboundDir, "C:\\OUT\\L2\\"); }},
+        ConfigCase{"AddressesTakeTheMainAddressAsItIsThen",
+                   "/in\r\n!LINK 5 a b c d\r\n!ADDRESS 2:280/1.7\r\n!LINK 5 a b c d\r\n!LINK 3:4/5.6 a b c d\r\n",
+                   [](const Configuration& c) {
+                     ASSERT_EQ(c.links.size(), 3u);
+                     EXPECT_EQ(Addr(c.links[0].address), "0/5");
+                     EXPECT_EQ(Addr(c.links[1].address), "2:280/5");
+                     EXPECT_EQ(Addr(c.links[2].address), "3:4/5.6");
+                   }},
+        ConfigCase{"Uplink", kHead + "!UPLINK 280/9 upw Area Robot\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_TRUE(c.main.uplink.present);
+                     EXPECT_EQ(Addr(c.main.uplink.address), "2:280/9");
+                     EXPECT_EQ(c.main.uplink.password, "upw");
+                     EXPECT_EQ(c.main.uplink.name, "Area Robot");
+                   }},
+        ConfigCase{"AreaLineWordsInAnyOrder", kHead + "UTILS @280/2 12 @3:1/1.4 15\r\n",
+                   [](const Configuration& c) {
+                     ASSERT_EQ(c.fileEchoes.size(), 1u);
+                     const FileEcho& e = c.fileEchoes[0];
+                     EXPECT_EQ(e.tag, "UTILS");
+                     EXPECT_EQ(e.areaNumber, 15);
+                     ASSERT_EQ(e.links.size(), 2u);
+                     EXPECT_EQ(Addr(e.links[0]), "2:280/2");
+                     EXPECT_EQ(Addr(e.links[1]), "3:1/1.4");
+                   }},
+        ConfigCase{"KillAreaKeepsItsLinks", kHead + "JUNK kill @280/2\r\nMORE KILL\r\nPASS @280/3\r\n",
+                   [](const Configuration& c) {
+                     ASSERT_EQ(c.fileEchoes.size(), 3u);
+                     EXPECT_EQ(c.fileEchoes[0].areaNumber, FileEcho::kKillArea);
+                     EXPECT_EQ(c.fileEchoes[0].links.size(), 1u);
+                     EXPECT_EQ(c.fileEchoes[1].areaNumber, FileEcho::kKillArea);
+                     EXPECT_EQ(c.fileEchoes[2].areaNumber, FileEcho::kNoArea);
+                   }},
+        ConfigCase{"NonNumericAreaWordIsZero", kHead + "UTILS 12 twelve\r\n",
+                   [](const Configuration& c) { EXPECT_EQ(c.fileEchoes[0].areaNumber, 0); }},
+        ConfigCase{"TagCutToForty", kHead + std::string(50, 'T') + " 3\r\n",
+                   [](const Configuration& c) { EXPECT_EQ(c.fileEchoes[0].tag, std::string(40, 'T')); }},
+        ConfigCase{"AtMostTwentyFiveLinks",
+                   [] {
+                     std::string line = "BIG 1";
+                     for (int i = 1; i <= 30; ++i) line += " @280/" + std::to_string(i);
+                     return kHead + line + "\r\n";
+                   }(),
+                   [](const Configuration& c) {
+                     ASSERT_EQ(c.fileEchoes[0].links.size(), kMaxEchoLinks);
+                     EXPECT_EQ(Addr(c.fileEchoes[0].links.back()), "2:280/25");
+                   }},
+        // A line without a usable space defines an area with an empty tag, which matches nothing.
+        ConfigCase{"LinesWithoutTagBecomeEmptyAreas", kHead + "!DIZ\r\n!LDESC \r\n OFF 3\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_TRUE(c.main.longDescriptions);
+                     ASSERT_EQ(c.fileEchoes.size(), 3u);
+                     for (const FileEcho& e : c.fileEchoes) EXPECT_EQ(e.tag, "");
+                   }},
+        ConfigCase{"UnknownDirectivesAndTabsArePassedOver", kHead + "!NEWTHING 1\r\n!CRC\tOFF x\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_TRUE(c.fileEchoes.empty());
+                     EXPECT_FALSE(c.main.checkCrc);  // "!CRC\tOFF" is a tag of its own
+                   }},
+        ConfigCase{"LongLinesAreCut", kHead + "!NETMAIL /" + std::string(300, 'n') + "\r\n!CRC ON\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_EQ(c.main.netmailDir.size(), 255u - 9u);
+                     EXPECT_TRUE(c.main.checkCrc);
+                   }}),
+    [](const testing::TestParamInfo<ConfigCase>& info) { return info.param.name; });
+
+TEST(LoadConfiguration, AMissingFileStopsWithItsErrorNumber) {
+  const std::string missingFile = std::filesystem::temp_directory_path() / "pelk-test-missing.cfg";
+  for (const auto& [path, code] : {std::pair{missingFile, 2}, std::pair{missingFile + ".d/PELK.CFG", 3}}) {
+    try {
+      LoadConfiguration(path);
+      ADD_FAILURE() << path << " loaded";
+    } catch (const dos::IoError& e) {
+      EXPECT_EQ(e.Code(), code) << path;
+      EXPECT_EQ(e.Path(), path);
+    }
+  }
+}
+
+struct EchoCase {
+  std::string area;
+  std::string expectedTag;  // empty: no echo matches
+};
+
+class FindFileEchoCase : public testing::TestWithParam<EchoCase> {};
+
+TEST_P(FindFileEchoCase, FirstMatchingTagWins) {
+  Configuration config = Parse(kHead +
+                               "UTILS* 1\r\n"
+                               "UTILS 2 @280/2\r\n"
+                               "ut? 3\r\n"
+                               "utils 4\r\n"
+                               "GAMES 5\r\n"
+                               "* 6\r\n");
+  const EchoCase& c = GetParam();
+  FileEcho echo = FindFileEcho(config, c.area);
+  EXPECT_EQ(echo.tag, c.expectedTag);
+  if (c.expectedTag.empty()) {
+    EXPECT_EQ(echo.areaNumber, 0);
+    EXPECT_TRUE(echo.links.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FindFileEchoCase,
+                         testing::Values(EchoCase{"UTILS", "UTILS"}, EchoCase{"utils", "UTILS"},
+                                         EchoCase{"UTILSX", "UTILS*"}, EchoCase{"UTX", "ut?"},
+                                         EchoCase{"UT", "*"}, EchoCase{"Games", "GAMES"},
+                                         EchoCase{" UTILS", "*"}, EchoCase{"", ""}));
+
+TEST(FindFileEcho, NoMatchGivesAnEmptyEcho) {
+  Configuration config = Parse(kHead + "UTILS 2 @280/2\r\n");
+  FileEcho echo = FindFileEcho(config, "OTHER");
+  EXPECT_EQ(echo.areaNumber, 0);
+  EXPECT_EQ(echo.tag, "");
+  EXPECT_TRUE(echo.links.empty());
+  EXPECT_EQ(FindFileEcho(config, "UTILS").links.size(), 1u);
+}
+
+TEST(FindLink, FieldsOfTheFirstLinkWithTheAddress) {
+  Configuration config = Parse(kHead +
+                               "!LINK 280/2 one /o/1/ TIC First Name\r\n"
+                               "!LINK 280/2 two /o/2/ ZIP Second\r\n"
+                               "!LINK 280/2.1 three /o/3/ ZIP Point\r\n");
+  fido::FidoAddress node{2, 280, 2, 0};
+  ASSERT_NE(FindLink(config, node), nullptr);
+  EXPECT_EQ(LinkPassword(config, node), "one");
+  EXPECT_EQ(LinkName(config, node), "First Name");
+  EXPECT_EQ(LinkOutboundDir(config, node), "/o/1/");
+  EXPECT_EQ(LinkPassword(config, {2, 280, 2, 1}), "three");
+  fido::FidoAddress stranger{2, 280, 9, 0};
+  EXPECT_EQ(FindLink(config, stranger), nullptr);
+  EXPECT_EQ(LinkPassword(config, stranger), "");
+  EXPECT_EQ(LinkName(config, stranger), "");
+  EXPECT_EQ(LinkOutboundDir(config, stranger), "");
+}
+
+}  // namespace
+}  // namespace pelk

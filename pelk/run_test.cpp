@@ -1,0 +1,164 @@
+#include "pelk/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos/errors.h"
+#include "dos/fsops.h"
+#include "testdata/fixture.h"
+
+namespace pelk {
+namespace {
+
+using testdata::BbsFixture;
+using testdata::PathStyle;
+using testdata::RunResult;
+
+// FIDO_CLOCK of the fixture: 5 March 2026, 09:05.
+constexpr const char* kStamp = "03/05/26 09:05: ";
+
+std::vector<std::string> Stamped(const std::vector<std::string>& texts) {
+  std::vector<std::string> lines;
+  for (const std::string& text : texts) lines.push_back(text.empty() ? "" : kStamp + text);
+  return lines;
+}
+
+class PelkRun : public testing::TestWithParam<PathStyle> {};
+
+TEST_P(PelkRun, EmptyInboundLogsStartAndBlankLine) {
+  BbsFixture bbs(GetParam());
+  bbs.AddFileArea(1);
+  bbs.AddMsgArea(1);
+  bbs.WriteAll();
+  RunResult r = bbs.RunPelk();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");  // not a terminal: nothing is drawn
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up.", ""}));
+  EXPECT_EQ(BbsFixture::ReadFile(bbs.Root() + "PELK.LOG"), std::string(kStamp) + "Pelk fired up.\r\n\r\n");
+}
+
+TEST_P(PelkRun, HeldTicketsBecomeTicketsForTheNextRun) {
+  BbsFixture bbs(GetParam());
+  bbs.WriteAll();
+  bbs.AddFile("PE000001.XTC", "Area PASS\r\n");
+  bbs.AddFile("pe000002.xtc", "Area PASS2\r\n");
+  bbs.AddFile("KEEP.ZIP", "data");
+  RunResult r = bbs.RunPelk();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(BbsFixture::List(bbs.InboundDir()), (std::vector<std::string>{"KEEP.ZIP", "PE000001.TIC", "pe000002.TIC"}));
+  EXPECT_EQ(BbsFixture::ReadFile(bbs.InboundDir() + "PE000001.TIC"), "Area PASS\r\n");
+}
+
+TEST_P(PelkRun, TheLogGrowsAcrossRuns) {
+  BbsFixture bbs(GetParam());
+  bbs.WriteAll();
+  ASSERT_EQ(bbs.RunPelk().exitCode, 0);
+  bbs.SetClock("2026-03-06 23:59:00");
+  ASSERT_EQ(bbs.RunPelk().exitCode, 0);
+  EXPECT_EQ(bbs.LogLines(), (std::vector<std::string>{kStamp + std::string("Pelk fired up."), "",
+                                                       "03/06/26 23:59: Pelk fired up.", ""}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, PelkRun, testing::Values(PathStyle::kUnix, PathStyle::kDos),
+                         [](const testing::TestParamInfo<PathStyle>& info) {
+                           return info.param == PathStyle::kUnix ? "UnixPaths" : "DosPaths";
+                         });
+
+TEST(PelkRun, RaNotSetOrEmptyStopsWithOne) {
+  for (const testdata::EnvChanges& env : {testdata::EnvChanges{{"RA", std::nullopt}}, testdata::EnvChanges{{"RA", ""}}}) {
+    BbsFixture bbs;
+    bbs.WriteAll();
+    RunResult r = bbs.RunPelk({}, env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up.", "!! RA Environment variable not set."}));
+  }
+}
+
+TEST(PelkRun, MissingConfigurationStopsWithTwo) {
+  BbsFixture bbs;
+  bbs.WriteRaFiles();
+  RunResult r = bbs.RunPelk();
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "pelk: open PELK.CFG: error 2 (file not found)\n");
+  EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up."}));
+}
+
+TEST(PelkRun, MissingRaFolderStopsWithThree) {
+  BbsFixture bbs;
+  bbs.WriteAll();
+  RunResult r = bbs.RunPelk({}, {{"RA", bbs.Root() + "NORA"}});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.err.find("NORA: error 3 (path not found)"), std::string::npos) << r.err;
+  EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up."}));
+}
+
+TEST(PelkRun, MissingInboundStopsWithThree) {
+  BbsFixture bbs;
+  bbs.WriteAll();
+  std::filesystem::remove_all(bbs.InboundDir());
+  RunResult r = bbs.RunPelk();
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.err.find("inbound/: error 3 (path not found)"), std::string::npos) << r.err;
+}
+
+TEST(PelkRun, UnmappedDriveNamesTheVariable) {
+  BbsFixture bbs(PathStyle::kDos);
+  bbs.WriteAll();
+  RunResult r = bbs.RunPelk({}, {{"DOS_DRIVE_C", std::nullopt}});
+  EXPECT_EQ(r.exitCode, 15);
+  EXPECT_NE(r.err.find("DOS_DRIVE_C"), std::string::npos) << r.err;
+}
+
+TEST(PelkRun, TheFirstArgumentNamesTheConfiguration) {
+  BbsFixture bbs;
+  bbs.WriteRaFiles();
+  bbs.WriteConfig("other.cfg");
+  EXPECT_EQ(bbs.RunPelk({"other.cfg", "ignored"}).exitCode, 0);
+  EXPECT_EQ(bbs.RunPelk({bbs.Root() + "other.cfg"}).exitCode, 0);
+  EXPECT_EQ(bbs.RunPelk({"missing.cfg"}).exitCode, 2);
+}
+
+TEST(PelkRun, HelpAndVersion) {
+  BbsFixture bbs;
+  RunResult help = bbs.RunPelk({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: pelk [CONFIG]\n", 0), 0u) << help.out;
+  RunResult version = bbs.RunPelk({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "pelk 2.0\n");
+  EXPECT_FALSE(BbsFixture::Exists(bbs.Root() + "PELK.LOG"));
+}
+
+// In process, so the current directory can be looked at afterwards.
+TEST(RunPelk, ReturnsToTheStartDirectoryAfterAFailure) {
+  BbsFixture bbs;
+  bbs.WriteAll();
+  std::string before;
+  ASSERT_EQ(dos::CurrentDir(before), 0);
+  setenv("RA", (bbs.Root() + "NORA").c_str(), 1);
+  setenv("FIDO_CLOCK", BbsFixture::kDefaultClock, 1);
+  Screen screen;
+  ASSERT_EQ(dos::ChangeDir(bbs.Root()), 0);
+  EXPECT_THROW(RunPelk({}, screen), dos::IoError);
+  std::string after;
+  ASSERT_EQ(dos::CurrentDir(after), 0);
+  EXPECT_EQ(after, bbs.Root());
+  EXPECT_EQ(screen.Row(16).substr(32, 13), "Last message:");  // the screen was drawn
+
+  setenv("RA", bbs.RaDir().c_str(), 1);
+  EXPECT_EQ(RunPelk({}, screen), 0);
+  ASSERT_EQ(dos::CurrentDir(after), 0);
+  EXPECT_EQ(after, bbs.Root());
+  unsetenv("RA");
+  unsetenv("FIDO_CLOCK");
+  ASSERT_EQ(dos::ChangeDir(before), 0);
+}
+
+}  // namespace
+}  // namespace pelk

@@ -1,0 +1,196 @@
+#include "pelk/ticket.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dos/errors.h"
+
+namespace pelk {
+namespace {
+
+MainConfig Config(bool longDescriptions = true) {
+  MainConfig config;
+  config.mainAddress = {2, 280, 1, 0};
+  config.longDescriptions = longDescriptions;
+  return config;
+}
+
+TicketInfo Read(const std::vector<std::string>& lines, const MainConfig& config, Screen& screen) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  dos::TextReader reader;
+  reader.OpenBytes(text);
+  return ReadTicketFrom(reader, config, screen);
+}
+
+std::vector<std::string> SeenBy(const TicketInfo& t) {
+  std::vector<std::string> texts;
+  for (const fido::FidoAddress& a : t.seenBy) texts.push_back(fido::AddrToText(a));
+  return texts;
+}
+
+struct TicketCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::function<void(const TicketInfo&)> check;
+  bool longDescriptions = true;
+};
+
+class ReadTicketCase : public testing::TestWithParam<TicketCase> {};
+
+TEST_P(ReadTicketCase, Reads) {
+  Screen screen;
+  screen.DrawScreen();
+  GetParam().check(Read(GetParam().lines, Config(GetParam().longDescriptions), screen));
+}
+
+using V = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadTicketCase,
+    testing::Values(
+        TicketCase{"MixedCase",
+                   {"Area UTILS", "File FOO.ZIP", "Crc 1a2b3c4d", "Desc A tool", "Replaces FOO_OLD.ZIP",
+                    "Origin 2:280/9", "Path 2:280/9 1 x", "Seenby 2:280/9", "Seenby 2:280/3", "Pw pass"},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(t.area, "UTILS");
+                     EXPECT_EQ(t.fileName, "FOO.ZIP");
+                     EXPECT_EQ(t.crc, 0x1A2B3C4Du);
+                     EXPECT_EQ(t.shortDesc, "A tool");
+                     EXPECT_EQ(t.descLines, V{"A tool"});
+                     EXPECT_FALSE(t.longDescSeen);
+                     EXPECT_EQ(t.replaces, "FOO_OLD.ZIP");
+                     EXPECT_EQ(SeenBy(t), (V{"2:280/3", "2:280/9"}));
+                   }},
+        TicketCase{"UpperCaseKeywords",
+                   {"AREA UTILS", "FILE FOO.ZIP", "CRC 1A2B3C4D", "DESC Short", "LDESC Line one", "LDESC Line two",
+                    "SEENBY 2:280/9"},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(t.area, "UTILS");
+                     EXPECT_EQ(t.fileName, "FOO.ZIP");
+                     EXPECT_EQ(t.crc, 0x1A2B3C4Du);
+                     EXPECT_EQ(t.shortDesc, "Short");
+                     EXPECT_EQ(t.descLines, (V{"Line one", "Line two"}));
+                     EXPECT_TRUE(t.longDescSeen);
+                     EXPECT_EQ(SeenBy(t), V{"2:280/9"});
+                   }},
+        TicketCase{"CreatedIsIgnoredButCREATEDIsACrc", {"Created by Tool 1.0", "Area A"},
+                   [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0u); }},
+        TicketCase{"UpperCaseCreatedReadsAsCrcUntilACrcLine", {"CREATED 12", "File F"},
+                   [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0x12u); }},
+        TicketCase{"LaterCrcOverridesCreated", {"CREATED by x", "Crc 00000042"},
+                   [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0x42u); }},
+        // A non-digit counts as -1, so a CRC with a trailing blank fails its check later.
+        TicketCase{"CrcWithTrailingBlankIsWrong", {"Crc 1A2B3C4D "},
+                   [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0x1A2B3C4Du * 16u - 1u); }},
+        TicketCase{"FirstLettersDecide", {"Date 1996-07-15", "Release OLD.ZIP", "Lfn A long file name.zip"},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(t.shortDesc, "1996-07-15");
+                     EXPECT_EQ(t.replaces, "OLD.ZIP");
+                     EXPECT_EQ(t.descLines, V{"A long file name.zip"});
+                     EXPECT_TRUE(t.longDescSeen);
+                   }},
+        TicketCase{"WithoutDescription", {"Area A", "File F"},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(t.shortDesc, kNoDescription);
+                     EXPECT_TRUE(t.descLines.empty());
+                     EXPECT_EQ(t.crc, 0u);
+                   }},
+        TicketCase{"LongDescriptionsOff", {"LDesc long one", "Desc short", "LDesc long two"},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(t.descLines, V{"short"});
+                     EXPECT_FALSE(t.longDescSeen);
+                   },
+                   false},
+        TicketCase{"LastDescBeforeLdescIsLineOne", {"Desc first", "Desc second", "LDesc long", "Desc third"},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(t.shortDesc, "third");
+                     EXPECT_EQ(t.descLines, V{"long"});
+                   }},
+        TicketCase{"EightyFirstLdescIsDropped",
+                   [] {
+                     V lines;
+                     for (int i = 1; i <= 81; ++i) lines.push_back("LDesc line " + std::to_string(i));
+                     return lines;
+                   }(),
+                   [](const TicketInfo& t) {
+                     ASSERT_EQ(t.descLines.size(), kMaxDescLines);
+                     EXPECT_EQ(t.descLines.back(), "line 80");
+                   }},
+        TicketCase{"SeenbyWithoutZoneTakesTheMainZone", {"Seenby 280/5", "SeenBy 3:1/2.3", "Size 1234", "Seenby 7"},
+                   [](const TicketInfo& t) { EXPECT_EQ(SeenBy(t), (V{"2:280/5", "2:280/7", "3:1/2.3"})); }},
+        TicketCase{"TwoLeadingSpacesKeepOne", {"Area  UTILS", "File  FOO.ZIP"},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(t.area, " UTILS");
+                     EXPECT_EQ(t.fileName, " FOO.ZIP");
+                   }},
+        TicketCase{"FieldsAreCut",
+                   {"Area " + std::string(45, 'a'), "File ABCDEFGH.ZIPX", "Desc " + std::string(130, 'd'),
+                    "Desc " + std::string(200, 'e')},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(t.area, std::string(40, 'a'));
+                     EXPECT_EQ(t.fileName, "ABCDEFGH.ZIP");
+                     EXPECT_EQ(t.shortDesc, std::string(80, 'e'));
+                     EXPECT_EQ(t.descLines, V{std::string(123, 'e')});  // the line is cut to 128
+                   }},
+        TicketCase{"LinesWithoutKeywordAreIgnored", {"Area", "File ", " Area X", "Areadesc Ignored", "AreaDesc x"},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(t.area, "");
+                     EXPECT_EQ(t.fileName, "");
+                   }},
+        TicketCase{"SenderAndPasswordAreTheFirstOfAnyCase",
+                   {"FROM 280/2", "From 2:280/3", "PW First", "Pw Second"},
+                   [](const TicketInfo& t) {
+                     EXPECT_TRUE(t.hasSender);
+                     EXPECT_EQ(fido::AddrToText(t.sender), "2:280/2");
+                     EXPECT_EQ(t.password, "First");
+                     EXPECT_EQ(t.fileName, "280/2");  // FROM is not ignored: it begins with F
+                   }},
+        TicketCase{"PasswordKeepsItsValueAsWritten", {"Pw  Secret "},
+                   [](const TicketInfo& t) {
+                     EXPECT_FALSE(t.hasSender);
+                     EXPECT_EQ(t.password, " Secret ");
+                   }}),
+    [](const testing::TestParamInfo<TicketCase>& info) { return info.param.name; });
+
+TEST(ReadTicket, ShowsTheTicketOnTheScreen) {
+  Screen screen;
+  screen.DrawScreen();
+  Read({"Area UTILS", "File FOO.ZIP", "Desc A short text"}, Config(), screen);
+  EXPECT_EQ(screen.Row(7).substr(25, 7), "FOO.ZIP");
+  EXPECT_EQ(screen.Row(7).substr(45, 5), "UTILS");
+  EXPECT_EQ(screen.Row(8).substr(45, 4), "Line");
+  EXPECT_EQ(screen.Row(10).substr(26, 12), "A short text");
+  Read({"LDesc x"}, Config(), screen);
+  EXPECT_EQ(screen.Row(8).substr(45, 5), "LDesc");
+}
+
+TEST(ReadTicket, NothingCarriesOverFromTheTicketBefore) {
+  Screen screen;
+  Read({"Area A", "File F", "Crc 1", "Seenby 1:1/1", "From 1:1/1", "Pw x", "LDesc l"}, Config(), screen);
+  TicketInfo t = Read({"Desc d"}, Config(), screen);
+  EXPECT_EQ(t.area, "");
+  EXPECT_EQ(t.fileName, "");
+  EXPECT_EQ(t.crc, 0u);
+  EXPECT_TRUE(t.seenBy.Empty());
+  EXPECT_FALSE(t.hasSender);
+  EXPECT_EQ(t.password, "");
+  EXPECT_EQ(t.descLines, V{"d"});
+}
+
+TEST(ReadTicket, AMissingTicketStopsWithErrorTwo) {
+  Screen screen;
+  try {
+    ReadTicket(std::filesystem::temp_directory_path() / "pelk-test-missing.tic", Config(), screen);
+    FAIL() << "no error";
+  } catch (const dos::IoError& e) {
+    EXPECT_EQ(e.Code(), 2);
+  }
+}
+
+}  // namespace
+}  // namespace pelk
