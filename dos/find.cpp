@@ -2,10 +2,10 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "dos/ascii_case.h"
 #include "dos/errors.h"

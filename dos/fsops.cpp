@@ -36,6 +36,13 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return unlink(from.c_str()) == 0 ? 0 : errno;
 }
 
+// A missing name in a rename is the source when it is gone, else the destination's directory.
+int RenameError(int err, const std::string& hostFrom, const std::string& hostTo) {
+  struct stat st;
+  if (err == ENOENT && lstat(hostFrom.c_str(), &st) == 0) return HostErrorToDos(err, hostTo);
+  return HostErrorToDos(err, hostFrom);
+}
+
 }  // namespace
 
 int MakeDir(const std::string& path) {
@@ -81,9 +88,7 @@ int Rename(const std::string& from, const std::string& to) {
   int err = RenameNoReplace(hostFrom, hostTo);
   if (err == 0) return kOk;
   if (err == EEXIST || err == ENOTEMPTY) return kAccessDenied;
-  struct stat st;
-  if (err == ENOENT && lstat(hostFrom.c_str(), &st) == 0) return HostErrorToDos(err, hostTo);
-  return HostErrorToDos(err, hostFrom);
+  return RenameError(err, hostFrom, hostTo);
 }
 
 int Replace(const std::string& from, const std::string& to) {
@@ -91,11 +96,7 @@ int Replace(const std::string& from, const std::string& to) {
   if (int code = HostPath(from, hostFrom)) return code;
   if (int code = HostPathForCreate(to, hostTo)) return code;
   if (int code = CheckChange()) return code;
-  if (rename(hostFrom.c_str(), hostTo.c_str()) == 0) return kOk;
-  int err = errno;
-  struct stat st;
-  if (err == ENOENT && lstat(hostFrom.c_str(), &st) == 0) return HostErrorToDos(err, hostTo);
-  return HostErrorToDos(err, hostFrom);
+  return rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? kOk : RenameError(errno, hostFrom, hostTo);
 }
 
 int Delete(const std::string& path) {
