@@ -249,6 +249,29 @@ TEST_F(MirtRunTest, AMissingConfigurationIsError2AndTouchesNothing) {
   EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
 }
 
+TEST_F(MirtRunTest, ANetmailFolderThatCannotBeOpenedIsReportedAndTheFileStillRewritten) {
+  std::string config = kConfig;
+  config.replace(config.find("!NETMAIL netmail/"), 17, "!NETMAIL PELK.CFG/netmail/");
+  WriteBytes(root_ / "PELK.CFG", config);
+  int status = 0;
+  std::string err = Shell(root_, kMirt + " 2>&1", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "mirt: netmail folder PELK.CFG/netmail/ cannot be opened\n");
+  // A run without requests still brings the file into the normal form.
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"),
+            "; mirt end to end\r\n"
+            "; links above, areas below\r\n"
+            "/srv/in/\r\n"
+            "!ADDRESS 2:200/5\r\n"
+            "!NETMAIL PELK.CFG/netmail/\r\n"
+            "!UPLINK 2:100/1 UPPW MIRT\r\n"
+            "!LINK 2:200/10 SECRET /out/10/ ZIP Ann Link\r\n"
+            "!LINK 2:200/20 BOBPW /out/20/ ARJ Bob Link\r\n"
+            "FOO 12 @2:200/20 \r\n"
+            "GONE @2:200/20 \r\n"
+            "W* 7 \r\n");
+}
+
 // The message numbers in the folder and whether the two accepted requests have their replies.
 struct FolderState {
   std::set<int> numbers;

@@ -19,8 +19,13 @@ namespace {
 // Failures that do not stop the run: each is reported at once, the first one sets the exit code.
 class RunReport {
  public:
+  // `code` is the error number, or 0 when the library gives none.
   void Failure(int code, const std::string& what) {
-    std::fprintf(stderr, "mirt: %s: error %d\n", what.c_str(), code);
+    if (code != 0) {
+      std::fprintf(stderr, "mirt: %s: error %d\n", what.c_str(), code);
+    } else {
+      std::fprintf(stderr, "mirt: %s\n", what.c_str());
+    }
     if (exitCode_ == 0) exitCode_ = code > 0 && code < 256 ? code : 1;
   }
   int ExitCode() const { return exitCode_; }
