@@ -5,7 +5,9 @@
 
 namespace dos {
 
-inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 inline std::string UpperCased(std::string text) {
   for (char& c : text) c = UpperAscii(c);

@@ -18,7 +18,7 @@ struct FaultPlan {
   bool active = false;  // any of the below asked for
   long failAt = 0;      // the changing operation that fails, 0 for none
   int failErrno = 0;
-  long crashAt = 0;     // the changing operation the process ends before, 0 for none
+  long crashAt = 0;  // the changing operation the process ends before, 0 for none
   bool count = false;
   std::atomic<long> seen{0};  // threads of one test may change files at once
 };
@@ -30,18 +30,20 @@ int ErrnoByName(const std::string& name) {
     const char* name;
     int value;
   } kNames[] = {
-      {"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EACCES", EACCES}, {"EROFS", EROFS},
-      {"ENOENT", ENOENT}, {"EPERM", EPERM},   {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},
-      {"EEXIST", EEXIST}, {"EBUSY", EBUSY},   {"EMFILE", EMFILE}, {"ENOMEM", ENOMEM},
-      {"EAGAIN", EAGAIN}, {"EXDEV", EXDEV},   {"ENOTDIR", ENOTDIR}, {"EISDIR", EISDIR},
-      {"EINVAL", EINVAL}, {"ENOTEMPTY", ENOTEMPTY},
+      {"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EACCES", EACCES},
+      {"EROFS", EROFS},   {"ENOENT", ENOENT}, {"EPERM", EPERM},
+      {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},   {"EEXIST", EEXIST},
+      {"EBUSY", EBUSY},   {"EMFILE", EMFILE}, {"ENOMEM", ENOMEM},
+      {"EAGAIN", EAGAIN}, {"EXDEV", EXDEV},   {"ENOTDIR", ENOTDIR},
+      {"EISDIR", EISDIR}, {"EINVAL", EINVAL}, {"ENOTEMPTY", ENOTEMPTY},
   };
   for (const auto& entry : kNames) {
     if (name == entry.name) return entry.value;
   }
   char* end = nullptr;
   long number = std::strtol(name.c_str(), &end, 10);
-  return !name.empty() && *end == '\0' && number > 0 && number < 4096 ? static_cast<int>(number) : 0;
+  return !name.empty() && *end == '\0' && number > 0 && number < 4096 ? static_cast<int>(number)
+                                                                      : 0;
 }
 
 long PositiveNumber(const std::string& text) {

@@ -132,8 +132,8 @@ int File::CreateUnique(const std::string& directory, std::string& path) {
     std::string candidate = prefix + RandomName();
     std::string host;
     if ((code = HostPathForCreate(candidate, host)) != kOk) return code;
-    code = OpenHost(candidate, host, O_RDWR | O_CREAT | O_EXCL, Access::kReadWrite,
-                    Share::kDenyNone);
+    code =
+        OpenHost(candidate, host, O_RDWR | O_CREAT | O_EXCL, Access::kReadWrite, Share::kDenyNone);
     if (code == kOk) path = candidate;
   }
   return code;
@@ -263,7 +263,8 @@ int File::Unlock(int64_t offset, int64_t length) {
   if (fd_ < 0) return kFileNotOpen;
   if (offset < 0 || length < 0) return kInvalidFunction;
   if (length == 0) return kOk;
-  return ErrnoToDos(SetOfdLock(fd_, F_UNLCK, static_cast<off_t>(offset), static_cast<off_t>(length)));
+  return ErrnoToDos(
+      SetOfdLock(fd_, F_UNLCK, static_cast<off_t>(offset), static_cast<off_t>(length)));
 }
 
 int File::Commit() {

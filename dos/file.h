@@ -25,8 +25,8 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens an existing file (never a directory: kAccessDenied). kDenyWrite fails with kSharingViolation (32) while another open file
-  // holds it.
+  // Opens an existing file (never a directory: kAccessDenied). kDenyWrite fails with
+  // kSharingViolation (32) while another open file holds it.
   int Open(const std::string& path, Access access, Share share = Share::kDenyNone);
   // Creates the file, or truncates the existing one (a name differing only in case is that file);
   // opened for reading and writing.

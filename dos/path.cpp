@@ -93,7 +93,9 @@ const std::string& LastDriveHint() { return lastDriveHint; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool EndsWithSeparator(const std::string& path) { return !path.empty() && IsSeparator(path.back()); }
+bool EndsWithSeparator(const std::string& path) {
+  return !path.empty() && IsSeparator(path.back());
+}
 
 char SeparatorOf(const std::string& path) {
   return path.find('/') != std::string::npos && path.find('\\') == std::string::npos ? '/' : '\\';
