@@ -1,0 +1,171 @@
+// msgtool run as a program over a *.MSG folder: what it prints, stores and answers.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/test_dir.h"
+#include "tools/msgtool/json_text.h"
+
+extern char** environ;
+
+namespace msgtool {
+namespace {
+
+struct ToolRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+class MsgTool : public ::testing::Test {
+ protected:
+  // Runs build/bin/msgtool with the arguments and `input` on standard input.
+  ToolRun Tool(std::vector<std::string> args, const std::string& input = "") {
+    dir_.Write("run/stdin", input);
+    args.insert(args.begin(), std::string(PELK_BIN_DIR) + "/msgtool");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (dir_ / "run/stdin").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "run/stdout").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "run/stderr").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ToolRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = dir_.Read("run/stdout");
+    run.err = dir_.Read("run/stderr");
+    return run;
+  }
+
+  std::string Area() const { return "F" + dir_.Path() + "/net/"; }
+
+  ToolRun Post(const std::string& to, const std::string& text, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"post", Area(), "--to", to, "--from", "Jan Sender",
+                                     "--date", "03-15-94", "--time", "09:05"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Tool(args, text);
+  }
+
+  dos::TestDir dir_;
+};
+
+TEST_F(MsgTool, PostedNetmailReadsBackAsJson) {
+  ToolRun posted = Post("Sysop", "first line\r\nsecond line\n",
+                    {"--kind", "net", "--subject", "files", "--orig", "2:280/1.5", "--dest",
+                     "1:105/6", "--attr", "private,crash,killsent", "--reply-to", "4"});
+  ASSERT_EQ(posted.code, 0) << posted.err;
+  EXPECT_EQ(posted.out, "1\n");
+  EXPECT_TRUE(dir_.Has("net/1.msg"));
+  ToolRun read = Tool({"read", Area(), "1", "--json"});
+  ASSERT_EQ(read.code, 0) << read.err;
+  EXPECT_EQ(read.out,
+            "{\"number\":1,\"from\":\"Jan Sender\",\"to\":\"Sysop\",\"subject\":\"files\","
+            "\"date\":\"03-15-94\",\"time\":\"09:05\",\"orig\":\"2:280/1.5\",\"dest\":\"1:105/6\","
+            "\"attributes\":[\"private\",\"crash\",\"killsent\",\"exportpending\"],"
+            "\"replyto\":4,\"firstreply\":0,\"nextreply\":0,"
+            "\"text\":\"\\u0001FMPT 5\\n\\u0001INTL 1:105/6 2:280/1\\nfirst line\\nsecond line\\n\"}\n");
+}
+
+TEST_F(MsgTool, ReadShowsTheHeaderAndTheTextWithControlLines) {
+  ASSERT_EQ(Post("Sysop", "hello\n", {"--kind", "net", "--orig", "2:280/1", "--dest", "2:280/2",
+                                      "--subject", "hi", "--attr", "local"})
+                .code,
+            0);
+  ToolRun read = Tool({"read", Area(), "1"});
+  ASSERT_EQ(read.code, 0) << read.err;
+  EXPECT_EQ(read.out,
+            "Number:  1\n"
+            "From:    Jan Sender (2:280/1)\n"
+            "To:      Sysop (2:280/2)\n"
+            "Subject: hi\n"
+            "Date:    03-15-94 09:05\n"
+            "Attr:    local exportpending\n"
+            "Replies: to 0, first 0, next 0\n"
+            "\n"
+            "^AINTL 2:280/2 2:280/1\n"
+            "hello\n");
+}
+
+TEST_F(MsgTool, ListFindAndDelete) {
+  ASSERT_EQ(Post("Sysop", "a\n").code, 0);
+  ASSERT_EQ(Post("Someone", "b\n").code, 0);
+  ASSERT_EQ(Post("SYSOP", "c\n", {"--attr", "received"}).code, 0);
+  ASSERT_EQ(Post("sysop", "d\n").code, 0);
+
+  ToolRun list = Tool({"list", Area()});
+  ASSERT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "1  03-15-94 09:05  Jan Sender -> Sysop  \n"
+            "2  03-15-94 09:05  Jan Sender -> Someone  \n"
+            "3  03-15-94 09:05  Jan Sender -> SYSOP  \n"
+            "4  03-15-94 09:05  Jan Sender -> sysop  \n");
+
+  ToolRun found = Tool({"find", Area(), "SysOp"});
+  ASSERT_EQ(found.code, 0) << found.err;
+  EXPECT_EQ(found.out,
+            "1  03-15-94 09:05  Jan Sender -> Sysop  \n"
+            "4  03-15-94 09:05  Jan Sender -> sysop  \n");
+  ToolRun either = Tool({"find", Area(), "nobody", "someone", "--json"});
+  EXPECT_NE(either.out.find("\"number\":2,"), std::string::npos) << either.out;
+
+  ASSERT_EQ(Tool({"delete", Area(), "2"}).code, 0);
+  EXPECT_FALSE(dir_.Has("net/2.msg"));
+  ToolRun after = Tool({"list", Area(), "--json"});
+  EXPECT_EQ(std::count(after.out.begin(), after.out.end(), '\n'), 3);
+  EXPECT_EQ(after.out.find("\"number\":2,"), std::string::npos);
+}
+
+TEST_F(MsgTool, LastReadIsStoredAndShown) {
+  ASSERT_EQ(Tool({"lastread", Area(), "3", "10"}).code, 0);
+  EXPECT_EQ(Tool({"lastread", Area(), "3"}).out, "10\n");
+  EXPECT_EQ(Tool({"lastread", Area(), "1"}).out, "0\n");
+}
+
+TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {{"read", "F" + dir_.Path() + "/net/", "5"}, 2, "msgtool: no message 5 in "},
+      {{"delete", "F" + dir_.Path() + "/net/", "5"}, 2, "msgtool: no message 5 in "},
+      {{"list", "Q" + dir_.Path()}, 1, "msgtool: cannot open message area Q"},
+      {{"post", "F" + dir_.Path() + "/net/", "--attr", "deleted"}, 1,
+       "msgtool: no attribute \"deleted\" can be set"},
+      {{"post", "F" + dir_.Path() + "/net/", "--kind", "fast"}, 1,
+       "msgtool: --kind is local, echo or net"},
+      {{"post", "F" + dir_.Path() + "/net/", "--dest", "1:x/3"}, 1,
+       "msgtool: --dest 1:x/3 is no address"},
+      {{"list", "F" + dir_.Path() + "/net/", "--colour", "red"}, 1,
+       "msgtool: unknown option --colour"},
+      {{"read", "F" + dir_.Path() + "/net/"}, 1, "msgtool: usage: msgtool read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.message);
+    ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+  }
+}
+
+TEST(JsonString, EscapesAndShowsCodePage437) {
+  EXPECT_EQ(JsonString("PELK ver. 1.2\xE0"), "\"PELK ver. 1.2\xCE\xB1\"");
+  EXPECT_EQ(JsonString("a\"b\\c\nd\x01"), "\"a\\\"b\\\\c\\nd\\u0001\"");
+  EXPECT_EQ(JsonString("\xB3\xFF"), "\"\xE2\x94\x82\xC2\xA0\"");
+}
+
+}  // namespace
+}  // namespace msgtool
