@@ -4,6 +4,7 @@
 
 #include "msgbase/fido/fido_msg_base.h"
 #include "msgbase/hudson/hudson_msg_base.h"
+#include "msgbase/jam/jam_msg_base.h"
 
 namespace msgbase {
 
@@ -20,6 +21,8 @@ std::unique_ptr<MsgBase> NewBackend(char letter) {
       return std::make_unique<FidoMsgBase>();
     case 'H':
       return std::make_unique<HudsonMsgBase>();
+    case 'J':
+      return std::make_unique<JamMsgBase>();
     default:
       return nullptr;
   }

@@ -115,6 +115,8 @@ TEST_F(JamDamagedTest, ReadingAnEmptySlotDirectlyGivesACode) {
   reader.SetAreaPath(AreaText());
   ASSERT_EQ(reader.OpenBase(), 0);
   reader.SetMsgPos(2);
+  EXPECT_EQ(reader.GetMsgNumber(), 2);
+  EXPECT_TRUE(reader.IsDeleted());
   reader.ReadHeader();
   EXPECT_EQ(reader.LastError(), kDamagedBase);
   EXPECT_EQ(reader.GetFromName(), "");
@@ -122,7 +124,10 @@ TEST_F(JamDamagedTest, ReadingAnEmptySlotDirectlyGivesACode) {
   // Nothing is rewritten or deleted where no header is.
   std::string before = Read(".jhr");
   EXPECT_EQ(reader.RewriteHeader(), kDamagedBase);
+  reader.SetMsgPos(2);
+  EXPECT_EQ(reader.DeleteMessage(), 0);
   EXPECT_EQ(Read(".jhr"), before);
+  EXPECT_EQ(reader.GetMsgCount(), 3);
 }
 
 TEST_F(JamDamagedTest, BrokenBaseHeaderIsNotOpened) {

@@ -198,7 +198,6 @@ bool JamMsgBase::IsDeleted() { return HasAttribute(kAttrDeleted); }
 bool JamMsgBase::IsExportPending() { return true; }
 
 int32_t JamMsgBase::GetMsgPos() { return GetMsgNumber(); }
-void JamMsgBase::SetMsgPos(int32_t position) { current_ = position; }
 uint16_t JamMsgBase::GetBoardNumber() { return 0; }
 int32_t JamMsgBase::GetMsgCount() { return static_cast<int32_t>(baseHeader_.activeMsgs); }
 int32_t JamMsgBase::GetTextPos() { return static_cast<int32_t>(textPos_); }

@@ -100,11 +100,14 @@ class JamMsgBase : public MsgBase {
   bool IsExportPending() override;
 
   int32_t GetMsgPos() override;
+  // Also loads the fixed header there, as the seeks do, so that GetMsgNumber and the attribute
+  // tests answer for that message; a number without a live message answers as deleted.
   void SetMsgPos(int32_t position) override;
   void ReadHeader() override;
   void StartReadText() override;
   void StartNewMessage() override;
 
+  // The seeks load the fixed header of the message they stand on (not its subfields).
   void SeekFirst(int32_t number) override;
   void SeekNext() override;
   void SeekPrior() override;

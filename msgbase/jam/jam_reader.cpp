@@ -112,6 +112,16 @@ bool JamMsgBase::CurrentIsLive() {
   return true;
 }
 
+void JamMsgBase::SetMsgPos(int32_t position) {
+  current_ = position;
+  if (CurrentIsLive()) return;
+  // No message stands there: nothing of the one before may answer for it.
+  header_ = MsgHeader{};
+  header_.messageNumber = static_cast<uint32_t>(position);
+  header_.attribute = kAttrDeleted;
+  subfields_.clear();
+}
+
 void JamMsgBase::SeekFirst(int32_t number) {
   current_ = std::max<int64_t>(static_cast<int64_t>(number) - 1, BaseMsgNum() - 1);
   SeekNext();
