@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <utility>
 
@@ -165,6 +167,10 @@ int File::Write(const void* buffer, size_t n) {
   if (fd_ < 0) return kFileNotOpen;
   if (n == 0) return kOk;
   if (int code = CheckChange()) return code;
+  return WriteAll(buffer, n);
+}
+
+int File::WriteAll(const void* buffer, size_t n) {
   const char* in = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < n) {
@@ -211,6 +217,41 @@ int File::WriteAt(int64_t offset, const void* buffer, size_t n) {
     done += static_cast<size_t>(r);
   }
   return kOk;
+}
+
+int File::CopyFrom(File& source, int64_t& copied) {
+  copied = 0;
+  if (fd_ < 0 || source.fd_ < 0) return kFileNotOpen;
+  if (int code = CheckChange()) return code;
+  constexpr size_t kChunk = size_t{1} << 30;
+  while (true) {
+    ssize_t r = copy_file_range(source.fd_, nullptr, fd_, nullptr, kChunk, 0);
+    if (r > 0) {
+      copied += r;
+      continue;
+    }
+    if (r == 0) return kOk;
+    if (errno == EINTR) continue;
+    // Across file systems, to a file opened for appending, or where the kernel cannot copy, the
+    // bytes go through memory.
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+        errno != EBADF) {
+      return LastError();
+    }
+    break;
+  }
+  constexpr size_t kPageSize = 4096;
+  constexpr size_t kBlockSize = size_t{1} << 20;
+  std::unique_ptr<char, decltype(&std::free)> block(
+      static_cast<char*>(std::aligned_alloc(kPageSize, kBlockSize)), &std::free);
+  if (!block) return kOutOfMemory;
+  while (true) {
+    size_t got = 0;
+    if (int code = source.Read(block.get(), kBlockSize, got)) return code;
+    if (got == 0) return kOk;
+    if (int code = WriteAll(block.get(), got)) return code;
+    copied += static_cast<int64_t>(got);
+  }
 }
 
 int File::Seek(int64_t position) {

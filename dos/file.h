@@ -51,6 +51,12 @@ class File {
   int ReadAt(int64_t offset, void* buffer, size_t n, size_t& got);
   int WriteAt(int64_t offset, const void* buffer, size_t n);
 
+  // Copies the rest of `source` (from its position to its end) to this file at its position, both
+  // positions moving on; `copied` receives the bytes copied. The kernel copies where the file
+  // systems allow it (no trip through user memory), else the bytes are read and written. A short
+  // write is kDiskWriteError (101), as with Write.
+  int CopyFrom(File& source, int64_t& copied);
+
   int Seek(int64_t position);
   int SeekToEnd(int64_t* newPosition = nullptr);
   int Tell(int64_t& position) const;
@@ -82,6 +88,8 @@ class File {
  private:
   int OpenHost(const std::string& dosPath, const std::string& hostPath, int flags, Access access,
                Share share);
+  // Write without passing the fault seam, for callers that passed it once already.
+  int WriteAll(const void* buffer, size_t n);
   int fd_ = -1;
   Access access_ = Access::kRead;
   std::string path_;

@@ -108,6 +108,35 @@ TEST(File, WriteToAFullDiskIsADiskWriteError) {
   EXPECT_EQ(file.WriteAt(0, "x", 1), kDiskWriteError);
 }
 
+TEST(File, CopiesTheRestOfAnotherFile) {
+  TestDir dir;
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7);
+  dir.Write("source.bin", bytes);
+  File source, copy;
+  ASSERT_EQ(source.Open(dir / "source.bin", Access::kRead), kOk);
+  ASSERT_EQ(source.Seek(5), kOk);
+  ASSERT_EQ(copy.Create(dir / "copy.bin"), kOk);
+  ASSERT_EQ(copy.Write("head", 4), kOk);
+  int64_t copied = 0;
+  ASSERT_EQ(copy.CopyFrom(source, copied), kOk);
+  EXPECT_EQ(copied, 300000 - 5);
+  ASSERT_EQ(copy.Close(), kOk);
+  EXPECT_EQ(dir.Read("copy.bin"), "head" + bytes.substr(5));
+
+  // Where the kernel cannot copy, the bytes go through memory, and a full disk still says so.
+  ASSERT_EQ(source.Seek(0), kOk);
+  File appended;
+  ASSERT_EQ(appended.OpenAppend(dir / "appended.bin"), kOk);
+  ASSERT_EQ(appended.CopyFrom(source, copied), kOk);
+  EXPECT_EQ(copied, 300000);
+  EXPECT_EQ(dir.Read("appended.bin"), bytes);
+  ASSERT_EQ(source.Seek(0), kOk);
+  File full;
+  ASSERT_EQ(full.Open("/dev/full", Access::kWrite), kOk);
+  EXPECT_EQ(full.CopyFrom(source, copied), kDiskWriteError);
+}
+
 TEST(File, OperationsOnAClosedFileSayFileNotOpen) {
   File file;
   char c;
