@@ -23,7 +23,7 @@ void AddSeparator(std::string& path);
 // Maps a DOS path to a host path. Existing components resolve case-insensitively; the first
 // component that does not exist, and every one after it, keep the case they are given.
 // Returns 0, kInvalidDrive (15) for an unmapped drive (LastDriveHint() names the variable),
-// or kPathNotFound when a drive's mapping is empty.
+// or kPathNotFound when a drive's mapping is empty, the text is empty or it holds a NUL.
 int HostPath(const std::string& dosPath, std::string& hostPath);
 
 // As HostPath, but for creating: the last component keeps its case unless a name that differs
