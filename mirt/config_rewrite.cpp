@@ -7,14 +7,11 @@
 #include "fidoutil/number_text.h"
 
 namespace mirt {
-namespace {
 
 std::string LinkLine(const LinkEntry& link) {
   return "!LINK " + fido::AddrToText(link.address) + " " + link.password + " " + link.directory +
          " " + link.compression + " " + link.name;
 }
-
-}  // namespace
 
 std::string AreaLine(const FileEcho& echo) {
   std::string line = echo.tag + " ";

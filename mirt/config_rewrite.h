@@ -16,6 +16,9 @@ namespace mirt {
 // The lines of the rewritten file, without their line ends.
 std::vector<std::string> ConfigLines(const ConfigImage& image);
 
+// The "!LINK" line of one link.
+std::string LinkLine(const LinkEntry& link);
+
 // The line of one file echo: the tag, "KILL" or the area number, the links, each followed by a
 // blank.
 std::string AreaLine(const FileEcho& echo);

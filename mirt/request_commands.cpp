@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fidoutil/text.h"
+#include "mirt/config_rewrite.h"
 #include "mirt/echo_links.h"
 
 namespace mirt {
@@ -32,6 +33,13 @@ void ChangePassword(LinkEntry& link, const std::string& line, ReplyLines& reply)
   std::string value = CommandValue(line);
   if (!IsOneWord(value)) {
     reply.AddReplyLine("Password not changed: it must be one word.");
+    return;
+  }
+  LinkEntry changed = link;
+  changed.password = value;
+  // A longer line would be cut when it is read back, taking the link's folder and name with it.
+  if (LinkLine(changed).size() > kConfigLineLength) {
+    reply.AddReplyLine("Password not changed: it is too long.");
     return;
   }
   link.password = value;

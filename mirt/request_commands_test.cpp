@@ -161,6 +161,9 @@ TEST(RunCommands, CommandTable) {
         "ALLTIC compression not changed: it must be one word.",
         "ALLTIC compression not changed: it must be one word."},
        kLinks},
+      {"a password that would make the link line too long to read back is refused", "",
+       "%P " + std::string(220, 'p') + "\r",
+       {"Password not changed: it is too long."}, kLinks},
   };
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.name);
