@@ -25,10 +25,14 @@ struct Backend {
   size_t nameWidth;
   size_t subjectWidth;
   bool keepsNextReply;
+  // The format ends every stored text with a CR, so no last line is left open.
+  bool endsTextWithCr = false;
 };
 
 const Backend kBackends[] = {
     {"Fido", 'F', [](const std::string& folder) { return folder + "/netmail/"; }, 35, 71, false},
+    {"Hudson", 'H', [](const std::string& folder) { return "007" + folder + "/"; }, 35, 72, false,
+     true},
 };
 
 using Setter = void (MsgBase::*)(bool);
@@ -326,7 +330,7 @@ TEST_P(Contract, ReadLineWrapsAtTheLastBlank) {
     base_->ReadHeader();
     const ReadLines read = ReadAllLines(*base_, c.width);
     EXPECT_EQ(read.lines, c.read);
-    EXPECT_EQ(read.lastWrapped, c.lastWrapped);
+    EXPECT_EQ(read.lastWrapped, c.lastWrapped && !GetParam().endsTextWithCr);
   }
 }
 

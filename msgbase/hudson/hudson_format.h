@@ -116,6 +116,9 @@ inline constexpr const char* kDeletedAddressee = "* Deleted *";
 inline constexpr const char* kBlankField = "* Blank *";
 inline constexpr const char* kBlankDate = "00-00-00";
 inline constexpr const char* kBlankTime = "00:00";
+// Control lines that carry the point addresses of netmail, which the header has no room for.
+inline constexpr std::string_view kToPointKludge = "\x01TOPT ";
+inline constexpr std::string_view kFromPointKludge = "\x01" "FMPT ";
 
 // Result codes of this backend besides the DOS error numbers.
 inline constexpr uint16_t kInfoUnreadable = 1;       // OpenBase cannot read msginfo.bbs

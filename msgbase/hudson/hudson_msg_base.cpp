@@ -79,9 +79,11 @@ int32_t HudsonMsgBase::GetMsgNumber() { return header_.msgNum; }
 uint16_t HudsonMsgBase::GetBoardNumber() { return header_.board; }
 
 fido::FidoAddress HudsonMsgBase::GetOrigAddr() {
+  if (!pointsKnown_) ReadPointsFromText();
   return {header_.origZone, header_.origNet, header_.origNode, origPoint_};
 }
 fido::FidoAddress HudsonMsgBase::GetDestAddr() {
+  if (!pointsKnown_) ReadPointsFromText();
   return {header_.destZone, header_.destNet, header_.destNode, destPoint_};
 }
 
@@ -99,7 +101,5 @@ bool HudsonMsgBase::IsReceipt() { return header_.netAttr & kNetAttrIsReceipt; }
 bool HudsonMsgBase::IsFileReq() { return header_.netAttr & kNetAttrFileReq; }
 bool HudsonMsgBase::IsExportPending() { return exportPending_; }
 
-int32_t HudsonMsgBase::GetMsgPos() { return currentRecord_; }
-void HudsonMsgBase::SetMsgPos(int32_t position) { currentRecord_ = position; }
 
 }  // namespace msgbase

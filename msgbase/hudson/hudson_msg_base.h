@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/file.h"
@@ -87,7 +88,7 @@ class HudsonMsgBase : public MsgBase {
   int32_t GetReplyTo() override;
   int32_t GetFirstReply() override;
   int32_t GetMsgNumber() override;
-  // The header has no room for points: they are 0 after ReadHeader.
+  // The header has no room for points: netmail gives them from its TOPT and FMPT lines.
   fido::FidoAddress GetOrigAddr() override;
   fido::FidoAddress GetDestAddr() override;
   bool IsLocal() override;
@@ -105,7 +106,7 @@ class HudsonMsgBase : public MsgBase {
   // Describes the message being built, not a message read.
   bool IsExportPending() override;
 
-  // The header record number of the current message.
+  // The header record number of the current message; SetMsgPos makes it current for the walk.
   int32_t GetMsgPos() override;
   void SetMsgPos(int32_t position) override;
   void ReadHeader() override;
@@ -136,8 +137,6 @@ class HudsonMsgBase : public MsgBase {
   // Block × 65536 + index in the block.
   int32_t GetTextPos() override;
   void SetTextPos(int32_t position) override;
-  // Leaves the walk on that message, as the base's version does.
-  int32_t GetHighActiveNumber() override;
 
   // Operations of this backend alone.
   // Positions the index, addressee, text and header files after their last whole record.
@@ -180,9 +179,12 @@ class HudsonMsgBase : public MsgBase {
   uint16_t CommitStoredFiles();
   void CutOffStore(const StoreMarks& marks);
   void ApplyAreaKind();
-  void WritePointLine(const char* kludge, uint16_t point);
+  void WritePointLine(std::string_view kludge, uint16_t point);
   uint16_t ReadIndexWindow(uint32_t count);
   const hudson::IndexRecord* QualifyingRecord() const;
+  void StandOn(const hudson::IndexRecord& record);
+  uint16_t LoadTextBlocks(std::vector<std::string>& blocks);
+  void ReadPointsFromText();
   void MoveToValidPosition();
   bool InsideText() const;
   void ReadAddresseeWindow();
@@ -205,6 +207,7 @@ class HudsonMsgBase : public MsgBase {
   bool exportPending_ = false;
   uint16_t origPoint_ = 0;
   uint16_t destPoint_ = 0;
+  bool pointsKnown_ = true;  // false: the header was read, its points still lie in the text
 
   // Writing: the text being built, at most 64 blocks of characters.
   std::string newText_;

@@ -2,6 +2,7 @@
 // header of the current message, and its text blocks.
 #include <algorithm>
 
+#include "fidoutil/number_text.h"
 #include "msgbase/hudson/hudson_file_io.h"
 #include "msgbase/hudson/hudson_msg_base.h"
 
@@ -45,6 +46,15 @@ const IndexRecord* HudsonMsgBase::QualifyingRecord() const {
   return &record;
 }
 
+// The record at the window position becomes the current message. Its number is known from the
+// index before its header is read.
+void HudsonMsgBase::StandOn(const IndexRecord& record) {
+  currentNumber_ = record.msgNum;
+  currentRecord_ = static_cast<int32_t>(windowStart_) + windowPos_ - 1;
+  header_.msgNum = record.msgNum;
+  seekEnd_ = false;
+}
+
 void HudsonMsgBase::SeekFirst(int32_t number) {
   windowStart_ = 0;
   windowPos_ = 0;
@@ -70,9 +80,7 @@ void HudsonMsgBase::SeekNext() {
     }
     const IndexRecord* record = QualifyingRecord();
     if (record != nullptr && record->msgNum > currentNumber_) {
-      currentNumber_ = record->msgNum;
-      currentRecord_ = static_cast<int32_t>(windowStart_) + windowPos_ - 1;
-      seekEnd_ = false;
+      StandOn(*record);
       return;
     }
   }
@@ -96,8 +104,7 @@ void HudsonMsgBase::SeekPrior() {
     }
     const IndexRecord* record = QualifyingRecord();
     if (record != nullptr && record->msgNum < currentNumber_) {
-      currentNumber_ = record->msgNum;
-      currentRecord_ = static_cast<int32_t>(windowStart_) + windowPos_ - 1;
+      StandOn(*record);
       return;
     }
   }
@@ -105,12 +112,17 @@ void HudsonMsgBase::SeekPrior() {
 
 bool HudsonMsgBase::SeekFound() { return !seekEnd_; }
 
-// The walk knows the number of the message it stands on; GetMsgNumber answers only for the
-// header last read, which the seeks leave alone.
-int32_t HudsonMsgBase::GetHighActiveNumber() {
-  SeekFirst(GetHighMsgNumber());
-  if (!SeekFound()) SeekPrior();
-  return SeekFound() ? static_cast<int32_t>(currentNumber_) : 0;
+int32_t HudsonMsgBase::GetMsgPos() { return currentRecord_; }
+
+// The walk goes on from the position as if a seek had stopped there.
+void HudsonMsgBase::SetMsgPos(int32_t position) {
+  currentRecord_ = position;
+  seekEnd_ = true;
+  if (position < 0) return;
+  windowStart_ = static_cast<uint32_t>(position);
+  windowPos_ = 1;
+  ReadIndexWindow(kWindowRecords);
+  if (!window_.empty()) StandOn(window_[0]);
 }
 
 void HudsonMsgBase::ReadHeader() {
@@ -120,26 +132,58 @@ void HudsonMsgBase::ReadHeader() {
   std::string bytes;
   uint16_t code = SeekToRecord(static_cast<uint16_t>(currentRecord_));
   if (code == 0) code = ReadExactly(headerFile_, kHeaderRecordSize, bytes);
-  if (code == 0) header_ = DecodeHeader(bytes);
+  if (code == 0) {
+    header_ = DecodeHeader(bytes);
+    pointsKnown_ = false;
+  }
   lastError_ = code;
+}
+
+uint16_t HudsonMsgBase::LoadTextBlocks(std::vector<std::string>& blocks) {
+  blocks.clear();
+  size_t wanted = std::min<size_t>(header_.numBlocks, kMaxMessageBlocks);
+  std::string bytes;
+  uint16_t code = 0;
+  if (SeekToRecordOf(textFile_, header_.startBlock, kTextBlockSize) != 0) {
+    code = kTextUnseekable;
+  } else {
+    code = ReadUpTo(textFile_, wanted * kTextBlockSize, bytes);
+    // A header pointing past the end of msgtxt.bbs: what is there is delivered, nothing more.
+    if (code == 0 && bytes.size() < wanted * kTextBlockSize) code = kTextShort;
+  }
+  for (size_t at = 0; at + kTextBlockSize <= bytes.size(); at += kTextBlockSize) {
+    blocks.push_back(DecodeTextBlock(std::string_view(bytes).substr(at, kTextBlockSize)));
+  }
+  return code;
+}
+
+// Netmail keeps its point addresses only in the TOPT and FMPT control lines of its text.
+void HudsonMsgBase::ReadPointsFromText() {
+  pointsKnown_ = true;
+  origPoint_ = 0;
+  destPoint_ = 0;
+  if (!(header_.msgAttr & kMsgAttrNetmail)) return;
+  std::vector<std::string> blocks;
+  LoadTextBlocks(blocks);
+  std::string text;
+  for (const std::string& block : blocks) text += block;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = std::min(text.find(kCr, start), text.size());
+    std::string_view line = std::string_view(text).substr(start, end - start);
+    for (auto [kludge, point] : {std::pair{kToPointKludge, &destPoint_}, {kFromPointKludge, &origPoint_}}) {
+      if (line.substr(0, kludge.size()) == kludge) {
+        int32_t value = fido::TextToNumber(line.substr(kludge.size()));
+        if (value > 0 && value <= 0xFFFF) *point = static_cast<uint16_t>(value);
+      }
+    }
+    start = end + 1;
+  }
 }
 
 void HudsonMsgBase::StartReadText() {
   LineOpen = false;
-  blocks_.clear();
-  size_t wanted = std::min<size_t>(header_.numBlocks, kMaxMessageBlocks);
-  std::string bytes;
-  if (SeekToRecordOf(textFile_, header_.startBlock, kTextBlockSize) != 0) {
-    lastError_ = kTextUnseekable;
-  } else if (uint16_t code = ReadUpTo(textFile_, wanted * kTextBlockSize, bytes); code != 0) {
-    lastError_ = code;
-  } else if (bytes.size() < wanted * kTextBlockSize) {
-    // A header pointing past the end of msgtxt.bbs: what is there is delivered, nothing more.
-    lastError_ = kTextShort;
-  }
-  for (size_t at = 0; at + kTextBlockSize <= bytes.size(); at += kTextBlockSize) {
-    blocks_.push_back(DecodeTextBlock(std::string_view(bytes).substr(at, kTextBlockSize)));
-  }
+  if (uint16_t code = LoadTextBlocks(blocks_); code != 0) lastError_ = code;
   textBlock_ = 1;
   textIndex_ = 1;
   textEnd_ = false;

@@ -201,9 +201,19 @@ TEST(HudsonReaderTest, ControlLinesAreTextAndReadTextLineSkipsThem) {
   base->WriteKludge("\x01MSGID: 2:280/1 12345678");
   base->WriteLine("Body");
   ASSERT_EQ(base->WriteMessage(), 0);
+  base->SetAreaKind(kEchoArea);
+  base->StartNewMessage();
+  base->SetDestAddr({2, 280, 5555, 7});
+  ASSERT_EQ(base->WriteMessage(), 0);
+
+  // Points live only in the control lines of netmail.
+  base->SeekFirst(2);
+  base->ReadHeader();
+  EXPECT_EQ(base->GetDestAddr(), (fido::FidoAddress{2, 280, 5555, 0}));
   base->SeekFirst(1);
   base->ReadHeader();
-  EXPECT_EQ(base->GetDestAddr().point, 0);  // points live only in the control lines
+  EXPECT_EQ(base->GetDestAddr(), (fido::FidoAddress{2, 280, 5555, 7}));
+  EXPECT_EQ(base->GetOrigAddr(), (fido::FidoAddress{}));
   EXPECT_EQ(ReadLines(*base, 79),
             (std::vector<std::string>{"\x01TOPT 7", "\x01MSGID: 2:280/1 12345678", "Body"}));
   base->StartReadText();

@@ -63,28 +63,31 @@ void HudsonMsgBase::StartNewMessage() {
   exportPending_ = false;
   origPoint_ = 0;
   destPoint_ = 0;
+  pointsKnown_ = true;
   // An empty text gets no line end.
   lastWasCr_ = true;
 }
 
-void HudsonMsgBase::WritePointLine(const char* kludge, uint16_t point) {
-  WriteLine(std::string("\x01") + kludge + fido::NumberText(point));
+void HudsonMsgBase::WritePointLine(std::string_view kludge, uint16_t point) {
+  WriteLine(std::string(kludge) + fido::NumberText(point));
 }
 
 void HudsonMsgBase::SetDestAddr(const fido::FidoAddress& address) {
   header_.destZone = static_cast<uint8_t>(address.zone);
   header_.destNet = address.net;
   header_.destNode = address.node;
+  if (!pointsKnown_) ReadPointsFromText();
   destPoint_ = address.point;
-  if (areaKind_ == kNetmailArea && address.point != 0) WritePointLine("TOPT ", address.point);
+  if (areaKind_ == kNetmailArea && address.point != 0) WritePointLine(kToPointKludge, address.point);
 }
 
 void HudsonMsgBase::SetOrigAddr(const fido::FidoAddress& address) {
   header_.origZone = static_cast<uint8_t>(address.zone);
   header_.origNet = address.net;
   header_.origNode = address.node;
+  if (!pointsKnown_) ReadPointsFromText();
   origPoint_ = address.point;
-  if (areaKind_ == kNetmailArea && address.point != 0) WritePointLine("FMPT ", address.point);
+  if (areaKind_ == kNetmailArea && address.point != 0) WritePointLine(kFromPointKludge, address.point);
 }
 
 void HudsonMsgBase::WriteChar(char c) {
@@ -240,6 +243,7 @@ uint16_t HudsonMsgBase::DeleteMessage() {
   if (code == 0) code = ReadExactly(headerFile_, kHeaderRecordSize, bytes);
   if (code == 0) {
     header_ = DecodeHeader(bytes);
+    pointsKnown_ = false;
     // Deleting twice counts once; damaged counters never wrap below zero.
     if (!(header_.msgAttr & kMsgAttrDeleted)) {
       if (info_.totalMsgs > 0) --info_.totalMsgs;
