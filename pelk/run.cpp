@@ -5,6 +5,7 @@
 #include "dos/errors.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
+#include "fidoutil/time_slice.h"
 #include "pelk/held_tickets.h"
 #include "pelk/pack_link_tickets.h"
 #include "pelk/process_ticket.h"
@@ -40,7 +41,10 @@ void ProcessTickets(RunContext& ctx) {
   int found = dos::FindFiles(mask, 0, tickets);
   if (found != dos::kFileNotFound) dos::ThrowIfError(found, "search", mask);
   TicketProcessor processor(ctx);
-  for (const dos::FindEntry& entry : tickets) processor.ProcessTicket(entry.name);
+  for (const dos::FindEntry& entry : tickets) {
+    fido::ReleaseTimeSlice();
+    processor.ProcessTicket(entry.name);
+  }
   processor.Finish();
 }
 

@@ -54,6 +54,22 @@ TEST_P(PelkRun, HeldTicketsBecomeTicketsForTheNextRun) {
   EXPECT_EQ(BbsFixture::ReadFile(bbs.InboundDir() + "PE000001.TIC"), "Area PASS\r\n");
 }
 
+// A ticket of an area nobody knows stays in the inbound; the held ticket of the same name must
+// not replace it.
+TEST_P(PelkRun, AHeldTicketWhoseNameIsTakenStaysHeld) {
+  BbsFixture bbs(GetParam());
+  bbs.AddLink("2:280/2", "secret", "Jan Link");
+  bbs.WriteAll();
+  bbs.AddFile("FOO.ZIP", "data");
+  bbs.AddTicket("PE000001.TIC", {"Area NOSUCH", "File FOO.ZIP", "From 2:280/2", "Pw secret"});
+  bbs.AddFile("PE000001.XTC", "Area PASS\r\n");
+  RunResult r = bbs.RunPelk();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("PE000001.XTC kept"), std::string::npos) << r.err;
+  EXPECT_EQ(BbsFixture::List(bbs.InboundDir()), (std::vector<std::string>{"FOO.ZIP", "PE000001.TIC", "PE000001.XTC"}));
+  EXPECT_EQ(BbsFixture::ReadFile(bbs.InboundDir() + "PE000001.XTC"), "Area PASS\r\n");
+}
+
 TEST_P(PelkRun, TheLogGrowsAcrossRuns) {
   BbsFixture bbs(GetParam());
   bbs.WriteAll();
