@@ -17,7 +17,6 @@ inline constexpr size_t kReplyLineWidth = 80;
 
 inline constexpr std::string_view kReplySenderName = "Pelk 2.0";
 inline constexpr std::string_view kHelpSenderName = "MIRT";
-inline constexpr std::string_view kHelpFileName = "MIRT.HLP";
 
 // The text of one message: lines cut to kReplyLineWidth, at most kMaxReplyLines of them.
 class ReplyLines {
