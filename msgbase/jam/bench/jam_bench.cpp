@@ -1,0 +1,88 @@
+// Storing 100,000 messages into one JAM base and reading them all back. Nothing may scan the base
+// per message, so the cost of a store at the end must stay within 1.5 times the cost at the start.
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/timing.h"
+#include "msgbase/jam/jam_msg_base.h"
+
+namespace {
+
+constexpr int kMessages = 100000;
+constexpr int kSample = 10000;  // messages timed at the start and at the end
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+bool StoreOne(msgbase::JamMsgBase& base, int n) {
+  std::string number = std::to_string(n);
+  base.StartNewMessage();
+  base.SetFromName("Sender " + number);
+  base.SetToName("All");
+  base.SetSubject("Benchmark message " + number);
+  base.SetOrigAddr({2, 250, 1, 0});
+  base.WriteKludge("\x01MSGID: 2:250/1 " + number);
+  base.WriteLine("This is message " + number + " of the benchmark, a line of ordinary length.");
+  base.WriteLine("A second line, so that the text is about as long as a short echomail.");
+  base.WriteLine("--- bench");
+  return base.WriteMessage() == 0;
+}
+
+}  // namespace
+
+int main() {
+  std::string folder = (std::filesystem::temp_directory_path() / "jam_bench_XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
+    std::printf("jam_bench: cannot make a temporary folder\n");
+    return 1;
+  }
+  msgbase::JamMsgBase base;
+  base.SetAreaPath(folder + "/BENCH");
+  if (base.CreateBase(200, 10) != 0 || base.OpenBase() != 0) {
+    std::printf("jam_bench: cannot create the base in %s\n", folder.c_str());
+    return 1;
+  }
+
+  double first = 0, last = 0;
+  auto start = std::chrono::steady_clock::now();
+  auto sampleStart = start;
+  for (int n = 1; n <= kMessages; ++n) {
+    if (n == kMessages - kSample + 1) sampleStart = std::chrono::steady_clock::now();
+    if (!StoreOne(base, n)) {
+      std::printf("jam_bench: storing message %d failed (%u)\n", n, base.LastError());
+      return 1;
+    }
+    if (n == kSample) first = Seconds(start);
+  }
+  last = Seconds(sampleStart);
+  double storing = Seconds(start);
+
+  start = std::chrono::steady_clock::now();
+  int read = 0;
+  size_t characters = 0;
+  for (base.SeekFirst(1); base.SeekFound(); base.SeekNext()) {
+    base.ReadHeader();
+    base.StartReadText();
+    while (!base.EndOfText()) characters += base.ReadLine(79).size();
+    ++read;
+  }
+  double reading = Seconds(start);
+  base.CloseBase();
+  std::filesystem::remove_all(folder);
+  if (read != kMessages) {
+    std::printf("jam_bench: read %d messages of %d\n", read, kMessages);
+    return 1;
+  }
+
+  std::printf("JAM base of %d messages\n", kMessages);
+  std::printf("  %-34s %8.0f messages/s  (%.3f s)\n", "storing", kMessages / storing, storing);
+  std::printf("  %-34s %8.0f messages/s  (%.3f s, %zu characters)\n", "reading", kMessages / reading,
+              reading, characters);
+  bench::PrintRatio("store cost, last 10k / first 10k", last / first, 1.5, false);
+  return 0;
+}
