@@ -94,10 +94,9 @@ FileBase::Place FileBase::FindPlace(dos::File& file, size_t recordSize, bool ski
     if (found == names.firstRecord.end()) return {names.recordCount, false, ""};
     std::string record(recordSize, '\0');
     size_t got = 0;
-    dos::ThrowIfError(
-        file.ReadAt(static_cast<int64_t>(found->second) * recordSize, record.data(), recordSize,
-                    got),
-        "read", file.PathText());
+    dos::ThrowIfError(file.ReadAt(static_cast<int64_t>(found->second) * recordSize, record.data(),
+                                  recordSize, got),
+                      "read", file.PathText());
     std::string oldName = RecordName(record);
     if (fido::UpperText(oldName) == key) return {found->second, true, oldName};
     ReadNames(file, recordSize, skipEmptyNames, size, names);
@@ -105,8 +104,8 @@ FileBase::Place FileBase::FindPlace(dos::File& file, size_t recordSize, bool ski
   return {names.recordCount, false, ""};
 }
 
-void FileBase::ReadNames(dos::File& file, size_t recordSize, bool skipEmptyNames,
-                         int64_t fileSize, RecordNames& names) {
+void FileBase::ReadNames(dos::File& file, size_t recordSize, bool skipEmptyNames, int64_t fileSize,
+                         RecordNames& names) {
   names.firstRecord.clear();
   names.fileSize = fileSize;
   // A partial record at the end is not a record; the next one appended is written over it.
@@ -123,8 +122,7 @@ void FileBase::ReadNames(dos::File& file, size_t recordSize, bool skipEmptyNames
       names.fileSize = -1;
     }
     for (size_t i = 0; first + i < names.recordCount && i < count; ++i) {
-      std::string name =
-          RecordName(std::string_view(block).substr(i * recordSize, recordSize));
+      std::string name = RecordName(std::string_view(block).substr(i * recordSize, recordSize));
       if (skipEmptyNames && name.empty()) continue;
       names.firstRecord.emplace(fido::UpperText(name), first + static_cast<uint32_t>(i));
     }
@@ -134,8 +132,7 @@ void FileBase::ReadNames(dos::File& file, size_t recordSize, bool skipEmptyNames
 void FileBase::WriteRecord(dos::File& file, size_t recordSize, bool skipEmptyNames,
                            const std::string& key, const Place& place, const std::string& record) {
   const int64_t offset = static_cast<int64_t>(place.record) * recordSize;
-  dos::ThrowIfError(file.WriteAt(offset, record.data(), record.size()), "write",
-                    file.PathText());
+  dos::ThrowIfError(file.WriteAt(offset, record.data(), record.size()), "write", file.PathText());
   if (place.replaces) return;
   RecordNames& names = names_[file.PathText()];
   names.recordCount = place.record + 1;

@@ -53,8 +53,8 @@ class FileBase {
   Place FindPlace(dos::File& file, size_t recordSize, bool skipEmptyNames, const std::string& key);
   void ReadNames(dos::File& file, size_t recordSize, bool skipEmptyNames, int64_t fileSize,
                  RecordNames& names);
-  void WriteRecord(dos::File& file, size_t recordSize, bool skipEmptyNames,
-                   const std::string& key, const Place& place, const std::string& record);
+  void WriteRecord(dos::File& file, size_t recordSize, bool skipEmptyNames, const std::string& key,
+                   const Place& place, const std::string& record);
 
   Log& log_;
   Screen& screen_;

@@ -12,7 +12,7 @@ namespace pelk {
 
 inline constexpr size_t kFdbHeaderRecordSize = 194;
 inline constexpr size_t kFdbIndexRecordSize = 41;
-inline constexpr size_t kFdbNameLength = 12;     // both records begin with the name field
+inline constexpr size_t kFdbNameLength = 12;  // both records begin with the name field
 inline constexpr size_t kFdbAreaTagLength = 35;
 inline constexpr size_t kFdbHeaderDescOffsetAt = 170;
 inline constexpr size_t kFdbIndexDescOffsetAt = 37;

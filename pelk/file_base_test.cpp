@@ -107,10 +107,10 @@ TEST_F(FileBaseTest, RecordSizesArePinned) {
 TEST_F(FileBaseTest, FirstImportCreatesTheThreeFilesAndWritesRecordZero) {
   Add("FOO.ZIP", 123456, {"Line one", "Line two"});
   const std::string dir = bbs_.FileBaseDir();
-  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
-                            "!! Created filebase file: " + dir + "IDX/FDB12.IDX",
-                            "!! Created filebase file: " + dir + "HDR/FDB12.HDR",
-                            "!! Created filebase file: " + dir + "TXT/FDB12.TXT"}));
+  EXPECT_EQ(LogTexts(),
+            (std::vector<std::string>{"!! Created filebase file: " + dir + "IDX/FDB12.IDX",
+                                      "!! Created filebase file: " + dir + "HDR/FDB12.HDR",
+                                      "!! Created filebase file: " + dir + "TXT/FDB12.TXT"}));
   EXPECT_EQ(screen_.Row(18).substr(20, 35), ("Created filebase file " + dir).substr(0, 35));
   EXPECT_EQ(Header(), ExpectedHeader("FOO.ZIP", 123456, 0x1a2b3c4d, "UTILS", 0));
   EXPECT_EQ(Index(), ExpectedIndex("FOO.ZIP", 0));

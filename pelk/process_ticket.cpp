@@ -22,8 +22,7 @@ constexpr const char* kBadFileNameExtension = ".BAD";
 
 }  // namespace
 
-TicketProcessor::TicketProcessor(RunContext& ctx)
-    : ctx_(ctx), fileBase_(ctx.log, ctx.screen) {}
+TicketProcessor::TicketProcessor(RunContext& ctx) : ctx_(ctx), fileBase_(ctx.log, ctx.screen) {}
 
 void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   const MainConfig& main = ctx_.config.main;
@@ -180,8 +179,8 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
 
   fileBase_.AddToFileBase(ctx_.ra.fileBaseDir, static_cast<uint16_t>(t.echo.areaNumber), file,
                           static_cast<uint32_t>(size), t.info.area, t.info.crc, t.info.descLines);
-  const FileBaseFiles fdb = FileBaseFilesOf(ctx_.ra.fileBaseDir,
-                                            static_cast<uint16_t>(t.echo.areaNumber));
+  const FileBaseFiles fdb =
+      FileBaseFilesOf(ctx_.ra.fileBaseDir, static_cast<uint16_t>(t.echo.areaNumber));
   batch_.Written(fdb.index);
   batch_.Written(fdb.header);
   batch_.Written(fdb.text);

@@ -41,8 +41,8 @@ class TicketProcessor {
  private:
   // The ticket in hand.
   struct Ticket {
-    std::string name;          // as found in the inbound
-    std::string path;          // inbound + name
+    std::string name;  // as found in the inbound
+    std::string path;  // inbound + name
     TicketInfo info;
     FileEcho echo;
     std::string receivedPath;  // inbound + the ticket's file name

@@ -1,4 +1,6 @@
 // End to end: tickets and files in an inbound, a run of pelk, and what it left behind.
+#include "pelk/process_ticket.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "dos/fsops.h"
 #include "pelk/file_base_record.h"
-#include "pelk/process_ticket.h"
 #include "testdata/fixture.h"
 
 namespace pelk {
@@ -18,12 +19,12 @@ namespace {
 using testdata::BbsFixture;
 using Names = std::vector<std::string>;
 
-constexpr const char* kContents = "hello";   // CRC-32 3610a686
+constexpr const char* kContents = "hello";     // CRC-32 3610a686
 constexpr const char* kHeld = "PE464707.TIC";  // the clock's ticket number, released at the end
 
 Names Ticket(const Names& replaced = {}) {
-  Names lines = {"Area UTILS", "File FOO.ZIP", "Crc 3610A686", "Desc Greeting", "From 2:280/2",
-                 "Seenby 2:280/2", "Pw secret"};
+  Names lines = {"Area UTILS",   "File FOO.ZIP",   "Crc 3610A686", "Desc Greeting",
+                 "From 2:280/2", "Seenby 2:280/2", "Pw secret"};
   for (const std::string& line : replaced) {
     const std::string keyword = line.substr(0, line.find(' '));
     bool found = false;
@@ -84,13 +85,18 @@ class Bbs {
   std::string link2_, link3_;
 };
 
+// One ticket FOO.TIC for FOO.ZIP ("hello"), the configuration lines of the row, one run; then
+// the names left in the inbound, the two links' outbounds and area 12, and the log.
 struct Row {
   const char* what;
-  Names setup;  // directive lines for PELK.CFG and the area line
-  Names ticket;
-  bool withFile;
-  Names inbound, link2, link3, area;
-  Names log;
+  Names setup = {};  // directives ("!CRC ON") and area lines
+  Names ticket = Ticket();
+  bool withFile = true;
+  Names inbound = {};
+  Names link2 = {};
+  Names link3 = {};
+  Names area = {};
+  Names log = {};
   std::function<void(BbsFixture&)> prepare = nullptr;
 };
 
@@ -114,72 +120,143 @@ Names Expand(const Names& lines, const BbsFixture& bbs) {
 const char* const kSent3 = "    ... Sent to 2:280/3";
 const char* const kSeen2 = "      !! Seen by 2:280/2";
 const char* const kCopying = "      Copying FOO.ZIP to {AREA}";
+const char* const kCreated = "{CREATED}";
 
 TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
   const Names both = {"FOO.TIC", "FOO.ZIP"};
   const Names sent = {"FOO.ZIP", kHeld};
+  const Names imported = {"FOO.ZIP"};
+  const std::string processing = "   >> Processing FOO.ZIP in UTILS";
+  const std::string undefined = "FOO.ZIP uses undefined area UTILS";
   const std::vector<Row> rows = {
-      {"no echo", {}, Ticket(), true, both, {}, {}, {}, {"FOO.ZIP uses undefined area UTILS"}},
-      {"no echo, !UNKNOWN KILL", {"!UNKNOWN KILL"}, Ticket(), true, {}, {}, {}, {},
-       {"FOO.ZIP uses undefined area UTILS"}},
-      {"KILL without links", {"UTILS KILL"}, Ticket(), true, {}, {}, {}, {},
-       {"Killing unwanted file FOO.ZIP (UTILS)"}},
-      {"KILL with links forwards, then deletes", {"UTILS kill @2:280/2 @2:280/3"}, Ticket(), true,
-       {}, {}, sent, {}, {"   >> Processing FOO.ZIP in UTILS", kSeen2, kSent3}},
-      {"no number, no links", {"UTILS"}, Ticket(), true, both, {}, {}, {},
-       {"FOO.ZIP uses undefined area UTILS"}},
-      {"pass-through is forwarded and held", {"UTILS @2:280/3"}, Ticket(), true, sent, {}, sent,
-       {}, {"   >> Processing FOO.ZIP in UTILS", kSent3}},
-      {"pass-through with !UNKNOWN KILL", {"!UNKNOWN KILL", "UTILS @2:280/3"}, Ticket(), true, {},
-       {}, sent, {}, {"   >> Processing FOO.ZIP in UTILS", kSent3}},
-      {"numbered: forwarded and imported", {"UTILS 12 @2:280/2 @2:280/3"}, Ticket(), true, {}, {},
-       sent, {"FOO.ZIP"}, {"   >> Processing FOO.ZIP in UTILS", kSeen2, kSent3, kCopying, "{CREATED}"}},
-      {"numbered without links", {"UTILS 12"}, Ticket(), true, {}, {}, {}, {"FOO.ZIP"},
-       {"   >> Processing FOO.ZIP in UTILS", kCopying, "{CREATED}"}},
-      {"a link slot without !LINK is skipped silently", {"UTILS 12 @2:280/9 @2:280/3"}, Ticket(),
-       true, {}, {}, sent, {"FOO.ZIP"},
-       {"   >> Processing FOO.ZIP in UTILS", kSent3, kCopying, "{CREATED}"}},
-      {"the tag is a pattern", {"UTI* 12"}, Ticket(), true, {}, {}, {}, {"FOO.ZIP"},
-       {"   >> Processing FOO.ZIP in UTILS", kCopying, "{CREATED}"}},
-      {"!CRC with the right CRC", {"!CRC ON", "!VERIFY ON", "UTILS 12 @2:280/3"}, Ticket(), true,
-       {}, {}, sent, {"FOO.ZIP"}, {"   >> Processing FOO.ZIP in UTILS", kSent3, kCopying, "{CREATED}"}},
-      {"!CRC with a wrong CRC sends nothing", {"!CRC ON", "UTILS 12 @2:280/3"},
-       Ticket({"Crc 3610A687"}), true, both, {}, {}, {},
-       {"   >> Processing FOO.ZIP in UTILS", "      !! File failed CRC check"}},
-      {"a wrong CRC without !CRC goes through", {"UTILS 12"}, Ticket({"Crc 0"}), true, {}, {}, {},
-       {"FOO.ZIP"}, {"   >> Processing FOO.ZIP in UTILS", kCopying, "{CREATED}"}},
-      {"file missing", {"UTILS 12"}, Ticket(), false, {"FOO.TIC"}, {}, {}, {},
-       {"File FOO.ZIP not found."}},
-      {"file missing, !ORPHAN KILL", {"!ORPHAN KILL", "UTILS 12"}, Ticket(), false, {}, {}, {}, {},
-       {"File FOO.ZIP not found."}},
-      {"!ORPHAN with another value", {"!ORPHAN kill", "UTILS 12"}, Ticket(), false, {"FOO.TIC"},
-       {}, {}, {}, {"File FOO.ZIP not found."}},
-      {"no From line", {"UTILS 12 @2:280/3"}, Ticket({"From"}), true, {"FOO.SEC", "FOO.ZIP"}, {},
-       {}, {}, {"!! Bad ticket FOO.TIC: no sender"}},
-      {"a sender that is no link", {"UTILS 12 @2:280/3"}, Ticket({"From 2:280/7"}), true,
-       {"FOO.SEC", "FOO.ZIP"}, {}, {}, {}, {"!! Bad ticket FOO.TIC: sender 2:280/7 is not a link"}},
-      {"a wrong password", {"UTILS 12 @2:280/3"}, Ticket({"Pw secrets"}), true,
-       {"FOO.SEC", "FOO.ZIP"}, {}, {}, {}, {"!! Bad ticket FOO.TIC: wrong password from 2:280/2"}},
-      {"the password in another case", {"UTILS 12"}, Ticket({"Pw SECRET"}), true, {}, {}, {},
-       {"FOO.ZIP"}, {"   >> Processing FOO.ZIP in UTILS", kCopying, "{CREATED}"}},
-      {"!SECURE OFF takes any sender", {"!SECURE OFF", "UTILS 12"}, Ticket({"From 2:280/7"}), true,
-       {}, {}, {}, {"FOO.ZIP"}, {"   >> Processing FOO.ZIP in UTILS", kCopying, "{CREATED}"}},
-      {"our own address outside a pass-through echo", {"UTILS 12 @2:280/3"},
-       Ticket({"From 2:280/1"}), true, {"FOO.SEC", "FOO.ZIP"}, {}, {}, {},
-       {"!! Bad ticket FOO.TIC: sender 2:280/1 is not a link"}},
-      {"a forged held ticket sends nothing", {"UTILS @2:280/2 @2:280/3"},
-       Ticket({"From 2:280/1", "Pw "}), true, sent, {}, {}, {},
-       {"   >> Processing FOO.ZIP in UTILS", kSeen2, "      !! Seen by 2:280/3"}},
-      {"a file name that is a path", {"UTILS 12"}, Ticket({"File ../FOO.ZIP"}), true,
-       {"FOO.BAD", "FOO.ZIP"}, {}, {}, {}, {"!! Bad ticket FOO.TIC: bad file name"}},
-      {"an empty file name", {"!SECURE OFF", "UTILS 12"}, Ticket({"File "}), true,
-       {"FOO.BAD", "FOO.ZIP"}, {}, {}, {}, {"!! Bad ticket FOO.TIC: bad file name"}},
-      {"a refused ticket takes a free name", {"UTILS 12"}, Ticket({"Pw x"}), true,
-       {"FOO.SEC", "FOO.ZIP", "FOO_1.SEC"}, {}, {}, {},
-       {"!! Bad ticket FOO.TIC: wrong password from 2:280/2"},
-       [](BbsFixture& bbs) { bbs.AddFile("FOO.SEC", "an earlier one"); }},
-      {"an area FILES.RA does not list", {"UTILS 13 @2:280/3"}, Ticket(), true, both, {}, {}, {},
-       {"!! No file area 13 for UTILS"}},
+      {.what = "no echo", .inbound = both, .log = {undefined}},
+      {.what = "no echo, !UNKNOWN KILL", .setup = {"!UNKNOWN KILL"}, .log = {undefined}},
+      {.what = "KILL without links",
+       .setup = {"UTILS KILL"},
+       .log = {"Killing unwanted file FOO.ZIP (UTILS)"}},
+      {.what = "KILL with links forwards, then deletes",
+       .setup = {"UTILS kill @2:280/2 @2:280/3"},
+       .link3 = sent,
+       .log = {processing, kSeen2, kSent3}},
+      {.what = "no number, no links", .setup = {"UTILS"}, .inbound = both, .log = {undefined}},
+      {.what = "pass-through is forwarded and held",
+       .setup = {"UTILS @2:280/3"},
+       .inbound = sent,
+       .link3 = sent,
+       .log = {processing, kSent3}},
+      {.what = "pass-through with !UNKNOWN KILL",
+       .setup = {"!UNKNOWN KILL", "UTILS @2:280/3"},
+       .link3 = sent,
+       .log = {processing, kSent3}},
+      {.what = "numbered: forwarded and imported",
+       .setup = {"UTILS 12 @2:280/2 @2:280/3"},
+       .link3 = sent,
+       .area = imported,
+       .log = {processing, kSeen2, kSent3, kCopying, kCreated}},
+      {.what = "numbered without links",
+       .setup = {"UTILS 12"},
+       .area = imported,
+       .log = {processing, kCopying, kCreated}},
+      {.what = "a link slot without !LINK is skipped silently",
+       .setup = {"UTILS 12 @2:280/9 @2:280/3"},
+       .link3 = sent,
+       .area = imported,
+       .log = {processing, kSent3, kCopying, kCreated}},
+      {.what = "the tag is a pattern",
+       .setup = {"UTI* 12"},
+       .area = imported,
+       .log = {processing, kCopying, kCreated}},
+      {.what = "!CRC and !VERIFY with the right CRC",
+       .setup = {"!CRC ON", "!VERIFY ON", "UTILS 12 @2:280/3"},
+       .link3 = sent,
+       .area = imported,
+       .log = {processing, kSent3, kCopying, kCreated}},
+      {.what = "!CRC with a wrong CRC sends nothing",
+       .setup = {"!CRC ON", "UTILS 12 @2:280/3"},
+       .ticket = Ticket({"Crc 3610A687"}),
+       .inbound = both,
+       .log = {processing, "      !! File failed CRC check"}},
+      {.what = "a wrong CRC without !CRC or !VERIFY goes through",
+       .setup = {"UTILS 12"},
+       .ticket = Ticket({"Crc 0"}),
+       .area = imported,
+       .log = {processing, kCopying, kCreated}},
+      {.what = "!VERIFY finds the copy unlike the ticket: both stay, nothing is recorded",
+       .setup = {"!VERIFY ON", "UTILS 12 @2:280/3"},
+       .ticket = Ticket({"Crc 3610A687"}),
+       .inbound = both,
+       .link3 = sent,
+       .area = {"FOO.ZIP"},
+       .log = {processing, kSent3, kCopying, "!! Copy failed, destination file corrupted."}},
+      {.what = "file missing",
+       .setup = {"UTILS 12"},
+       .withFile = false,
+       .inbound = {"FOO.TIC"},
+       .log = {"File FOO.ZIP not found."}},
+      {.what = "file missing, !ORPHAN KILL",
+       .setup = {"!ORPHAN KILL", "UTILS 12"},
+       .withFile = false,
+       .log = {"File FOO.ZIP not found."}},
+      {.what = "!ORPHAN with another value",
+       .setup = {"!ORPHAN kill", "UTILS 12"},
+       .withFile = false,
+       .inbound = {"FOO.TIC"},
+       .log = {"File FOO.ZIP not found."}},
+      {.what = "no From line",
+       .setup = {"UTILS 12 @2:280/3"},
+       .ticket = Ticket({"From"}),
+       .inbound = {"FOO.SEC", "FOO.ZIP"},
+       .log = {"!! Bad ticket FOO.TIC: no sender"}},
+      {.what = "a sender that is no link",
+       .setup = {"UTILS 12 @2:280/3"},
+       .ticket = Ticket({"From 2:280/7"}),
+       .inbound = {"FOO.SEC", "FOO.ZIP"},
+       .log = {"!! Bad ticket FOO.TIC: sender 2:280/7 is not a link"}},
+      {.what = "a wrong password",
+       .setup = {"UTILS 12 @2:280/3"},
+       .ticket = Ticket({"Pw secrets"}),
+       .inbound = {"FOO.SEC", "FOO.ZIP"},
+       .log = {"!! Bad ticket FOO.TIC: wrong password from 2:280/2"}},
+      {.what = "the password in another case",
+       .setup = {"UTILS 12"},
+       .ticket = Ticket({"Pw SECRET"}),
+       .area = imported,
+       .log = {processing, kCopying, kCreated}},
+      {.what = "!SECURE OFF takes any sender",
+       .setup = {"!SECURE OFF", "UTILS 12"},
+       .ticket = Ticket({"From 2:280/7"}),
+       .area = imported,
+       .log = {processing, kCopying, kCreated}},
+      {.what = "our own address outside a pass-through echo",
+       .setup = {"UTILS 12 @2:280/3"},
+       .ticket = Ticket({"From 2:280/1"}),
+       .inbound = {"FOO.SEC", "FOO.ZIP"},
+       .log = {"!! Bad ticket FOO.TIC: sender 2:280/1 is not a link"}},
+      {.what = "a forged held ticket sends nothing",
+       .setup = {"UTILS @2:280/2 @2:280/3"},
+       .ticket = Ticket({"From 2:280/1", "Pw "}),
+       .inbound = sent,
+       .log = {processing, kSeen2, "      !! Seen by 2:280/3"}},
+      {.what = "a file name that is a path",
+       .setup = {"UTILS 12"},
+       .ticket = Ticket({"File ../FOO.ZIP"}),
+       .inbound = {"FOO.BAD", "FOO.ZIP"},
+       .log = {"!! Bad ticket FOO.TIC: bad file name"}},
+      {.what = "an empty file name",
+       .setup = {"!SECURE OFF", "UTILS 12"},
+       .ticket = Ticket({"File "}),
+       .inbound = {"FOO.BAD", "FOO.ZIP"},
+       .log = {"!! Bad ticket FOO.TIC: bad file name"}},
+      {.what = "a refused ticket takes a free name",
+       .setup = {"UTILS 12"},
+       .ticket = Ticket({"Pw x"}),
+       .inbound = {"FOO.SEC", "FOO.ZIP", "FOO_1.SEC"},
+       .log = {"!! Bad ticket FOO.TIC: wrong password from 2:280/2"},
+       .prepare = [](BbsFixture& bbs) { bbs.AddFile("FOO.SEC", "an earlier one"); }},
+      {.what = "an area FILES.RA does not list",
+       .setup = {"UTILS 13 @2:280/3"},
+       .inbound = both,
+       .log = {"!! No file area 13 for UTILS"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -202,7 +279,8 @@ TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
     EXPECT_EQ(b.Link3(), row.link3);
     EXPECT_EQ(b.Area(), row.area);
     EXPECT_EQ(b.RunLog(), Expand(row.log, b.bbs));
-    EXPECT_EQ(b.Recorded(), row.area.empty() ? Names{} : Names{"FOO.ZIP"});
+    const bool verified = row.log.back().rfind("!! Copy failed", 0) != 0;
+    EXPECT_EQ(b.Recorded(), row.area.empty() || !verified ? Names{} : Names{"FOO.ZIP"});
     for (const Names* dir : {&row.link3, &row.area}) {
       if (!dir->empty()) {
         const std::string copy = dir == &row.area ? b.bbs.FileAreaDir(12) + "FOO.ZIP"
@@ -228,8 +306,8 @@ TEST(ProcessTicketTest, APassThroughTicketIsHeldReleasedAndFoundAllSeenNextRun) 
 
   b.bbs.SetClock("2026-03-05 10:00:00");
   b.Run();
-  EXPECT_EQ(b.RunLog(), (Names{"   >> Processing FOO.ZIP in UTILS", kSeen2,
-                               "      !! Seen by 2:280/3"}));
+  EXPECT_EQ(b.RunLog(),
+            (Names{"   >> Processing FOO.ZIP in UTILS", kSeen2, "      !! Seen by 2:280/3"}));
   EXPECT_EQ(b.Link3(), (Names{"FOO.ZIP", kHeld}));  // nothing sent again
   EXPECT_EQ(b.Inbound(), (Names{"FOO.ZIP", "PE468000.TIC"}));
 }
