@@ -103,7 +103,8 @@ int ReadConfigImage(dos::TextReader& reader, ConfigImage& image) {
   // Leading comments and empty lines up to the inbound line.
   std::string line;
   bool haveLine = false;
-  while ((haveLine = reader.ReadLine(line, kConfigLineLength)) && (line.empty() || line[0] == ';')) {
+  while ((haveLine = reader.ReadLine(line, kConfigLineLength)) &&
+         (line.empty() || line[0] == ';')) {
     image.commentLines.push_back(fido::CutTo(line, kCommentWidth));
   }
   if (reader.Error() != 0) return reader.Error();

@@ -76,16 +76,18 @@ TEST(RewriteConfig, NormalForm) {
        "IN\\\r\n!ADDRESS 2:200/5\r\nA 5 @2:200/1 \r\nB @2:200/2 \r\nC 7 \r\nD 5 \r\nE 16 \r\n"
        "F KILL \r\nG -5 \r\nH 0 \r\nI 0 \r\n"},
       {"comments are cut to 80, other lines are kept whole",
-       ";" + std::string(99, 'c') + "\r\nIN\\" + std::string(90, 'i') + "\r\n" + longTicket + "\r\n",
-       ";" + std::string(79, 'c') + "\r\nIN\\" + std::string(90, 'i') + "\\\r\n" + longTicket + "\r\n"},
+       ";" + std::string(99, 'c') + "\r\nIN\\" + std::string(90, 'i') + "\r\n" + longTicket +
+           "\r\n",
+       ";" + std::string(79, 'c') + "\r\nIN\\" + std::string(90, 'i') + "\\\r\n" + longTicket +
+           "\r\n"},
       {"lines without a tag are kept as they stand, blank lines dropped",
        "IN\\\r\n\r\n   \r\nLONELY\r\nNOTAG \r\n 12 @1:2/3\r\nFOO 1\r\n",
        "IN\\\r\nLONELY\r\nNOTAG \r\n 12 @1:2/3\r\nFOO 1 \r\n"},
-      {"only comments: the inbound line is a lone backslash", ";only\r\n",
-       ";only\r\n\\\r\n"},
+      {"only comments: the inbound line is a lone backslash", ";only\r\n", ";only\r\n\\\r\n"},
       {"an empty file", "", "\\\r\n"},
       {"more than 25 links on a line are all kept",
-       "IN\\\r\n!ADDRESS 1:1/1\r\nMANY @1 @2 @3 @4 @5 @6 @7 @8 @9 @10 @11 @12 @13 @14 @15 @16 @17 @18 @19 "
+       "IN\\\r\n!ADDRESS 1:1/1\r\nMANY @1 @2 @3 @4 @5 @6 @7 @8 @9 @10 @11 @12 @13 @14 @15 @16 @17 "
+       "@18 @19 "
        "@20 @21 @22 @23 @24 @25 @26 @27\r\n",
        "IN\\\r\n!ADDRESS 1:1/1\r\nMANY @1:1/1 @1:1/2 @1:1/3 @1:1/4 @1:1/5 @1:1/6 @1:1/7 @1:1/8 "
        "@1:1/9 @1:1/10 @1:1/11 @1:1/12 @1:1/13 @1:1/14 @1:1/15 @1:1/16 @1:1/17 @1:1/18 @1:1/19 "

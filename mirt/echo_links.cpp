@@ -9,9 +9,7 @@
 namespace mirt {
 namespace {
 
-bool IsWildcardTag(const std::string& tag) {
-  return tag.find_first_of("?*") != std::string::npos;
-}
+bool IsWildcardTag(const std::string& tag) { return tag.find_first_of("?*") != std::string::npos; }
 
 bool SameTagIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -29,7 +27,8 @@ FileEcho NewEcho(const FileEcho& model, std::string tag, const fido::FidoAddress
 
 }  // namespace
 
-AddResult AddEchoLink(ConfigImage& image, const std::string& tag, const fido::FidoAddress& address) {
+AddResult AddEchoLink(ConfigImage& image, const std::string& tag,
+                      const fido::FidoAddress& address) {
   auto& echoes = image.echoes;
   auto found = std::find_if(echoes.begin(), echoes.end(), [&](const FileEcho& echo) {
     return fido::MatchPattern(tag, echo.tag);
@@ -52,13 +51,13 @@ AddResult AddEchoLink(ConfigImage& image, const std::string& tag, const fido::Fi
   return AddResult::kAdded;
 }
 
-DropResult DropEchoLink(ConfigImage& image, const std::string& tag, const fido::FidoAddress& address) {
+DropResult DropEchoLink(ConfigImage& image, const std::string& tag,
+                        const fido::FidoAddress& address) {
   auto& echoes = image.echoes;
   // The stored tag was cut to its width when it was read or created; compare the same length.
   std::string wanted = fido::CutTo(tag, kTagWidth);
-  auto echo = std::find_if(echoes.begin(), echoes.end(), [&](const FileEcho& e) {
-    return SameTagIgnoringCase(e.tag, wanted);
-  });
+  auto echo = std::find_if(echoes.begin(), echoes.end(),
+                           [&](const FileEcho& e) { return SameTagIgnoringCase(e.tag, wanted); });
   if (echo == echoes.end()) return DropResult::kNotFound;
 
   auto& links = echo->links;

@@ -25,6 +25,7 @@ AddResult AddEchoLink(ConfigImage& image, const std::string& tag, const fido::Fi
 // Disconnects the address from the first echo whose tag equals `tag` (case ignored, no
 // wildcards), removing its last occurrence. An echo left with neither links nor an area number
 // is removed and the tag joins droppedAreaTags.
-DropResult DropEchoLink(ConfigImage& image, const std::string& tag, const fido::FidoAddress& address);
+DropResult DropEchoLink(ConfigImage& image, const std::string& tag,
+                        const fido::FidoAddress& address);
 
 }  // namespace mirt

@@ -132,7 +132,8 @@ std::string Message(int number, const std::string& from, const std::string& to,
 std::string Posted(int number) {
   const Posting& p = kPostings[number - 1];
   std::string text = p.text;
-  for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\\n");
+  for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+    text.replace(at, 1, "\\n");
   return Message(number, p.from, p.to, p.subject, "03-04-03", "20:00", p.orig, "2:200/5",
                  "\"exportpending\"", text);
 }
@@ -147,10 +148,11 @@ std::string Written(int number, const std::string& from, const std::string& to,
 }
 
 std::string NotLinkReply(int number) {
-  return Written(number, "Pelk 2.0", "Eve", "Your request.", "2:200/30",
-                 "Your request could not be processed because your system is\\nnot in my "
-                 "configuration.\\n\\nBefore you receive file areas from this node, you must have\\n"
-                 "the SysOp add you to our configuration manually.  Netmail\\nto get things set up.\\n");
+  return Written(
+      number, "Pelk 2.0", "Eve", "Your request.", "2:200/30",
+      "Your request could not be processed because your system is\\nnot in my "
+      "configuration.\\n\\nBefore you receive file areas from this node, you must have\\n"
+      "the SysOp add you to our configuration manually.  Netmail\\nto get things set up.\\n");
 }
 
 std::string WrongPasswordReply(int number) {
@@ -166,8 +168,8 @@ class MirtRunTest : public ::testing::Test {
     ASSERT_TRUE(fs::exists(kBin + "/mirt")) << "build mirt first";
     ASSERT_TRUE(fs::exists(kBin + "/msgtool")) << "build msgtool first";
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    base_ = fs::temp_directory_path() / ("mirt_run_" + std::string(info->name()) + "_" +
-                                         std::to_string(::getpid()));
+    base_ = fs::temp_directory_path() /
+            ("mirt_run_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
     fs::remove_all(base_);
     root_ = base_ / "system";
     fs::create_directories(root_ / "netmail");
@@ -176,9 +178,10 @@ class MirtRunTest : public ::testing::Test {
     for (const Posting& p : kPostings) {
       int status = 0;
       Shell(root_,
-            Quoted(kBin + "/msgtool") + " post Fnetmail/ --kind net --dest 2:200/5 --date 03-04-03" +
-                " --time 20:00 --to " + Quoted(p.to) + " --from " + Quoted(p.from) +
-                " --subject " + Quoted(p.subject) + " --orig " + p.orig + " >/dev/null",
+            Quoted(kBin + "/msgtool") +
+                " post Fnetmail/ --kind net --dest 2:200/5 --date 03-04-03" +
+                " --time 20:00 --to " + Quoted(p.to) + " --from " + Quoted(p.from) + " --subject " +
+                Quoted(p.subject) + " --orig " + p.orig + " >/dev/null",
             status, p.text);
       ASSERT_EQ(status, 0);
     }
@@ -205,7 +208,10 @@ TEST_F(MirtRunTest, AnswersEveryRequestAndRewritesTheConfiguration) {
 
   const std::vector<std::string> expected = {
       // The refused requests and the messages that are no requests stay.
-      Posted(3), Posted(4), Posted(5), Posted(6),
+      Posted(3),
+      Posted(4),
+      Posted(5),
+      Posted(6),
       // The uplink request, written with the configuration.
       Written(7, "Pelk 2.0", "MIRT", "UPPW", "2:100/1", "+NEWAREA\\n-GONE\\n", true),
       // Then the answers in the order of the requests, the help message before its reply.
@@ -214,7 +220,8 @@ TEST_F(MirtRunTest, AnswersEveryRequestAndRewritesTheConfiguration) {
               "Area FOO: Added.\\nArea NEWAREA: Added.\\n"),
       Written(10, "Pelk 2.0", "Bob", "Your request has been processed", "2:200/20",
               "Area GONE: Dropped.\\nArea wild: Added.\\nALLTIC compression changed to RAR\\n"),
-      NotLinkReply(11), WrongPasswordReply(12),
+      NotLinkReply(11),
+      WrongPasswordReply(12),
   };
   EXPECT_EQ(ListNetmail(root_), expected);
 
@@ -283,8 +290,10 @@ FolderState StateOf(const fs::path& root) {
   FolderState state;
   for (const std::string& m : ListNetmail(root)) {
     state.numbers.insert(std::stoi(m.substr(std::string("{\"number\":").size())));
-    state.annAnswered |= m.find("\"to\":\"Ann at home\",\"subject\":\"Your request has") != std::string::npos;
-    state.bobAnswered |= m.find("\"to\":\"Bob\",\"subject\":\"Your request has") != std::string::npos;
+    state.annAnswered |=
+        m.find("\"to\":\"Ann at home\",\"subject\":\"Your request has") != std::string::npos;
+    state.bobAnswered |=
+        m.find("\"to\":\"Bob\",\"subject\":\"Your request has") != std::string::npos;
   }
   return state;
 }

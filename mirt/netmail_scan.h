@@ -13,10 +13,10 @@
 namespace mirt {
 
 struct Request {
-  int32_t number = 0;  // the message in the netmail area
-  Requester sender;    // the sender's name and origin address
-  std::string subject; // carries the link's password
-  std::string text;    // the whole text, lines ended by CR
+  int32_t number = 0;   // the message in the netmail area
+  Requester sender;     // the sender's name and origin address
+  std::string subject;  // carries the link's password
+  std::string text;     // the whole text, lines ended by CR
 };
 
 // "pelk", "PELK", "mirt" or "MIRT", exactly.

@@ -9,14 +9,14 @@ RequestAnswer ProcessRequest(ConfigImage& image, const Request& request, HelpTex
   LinkEntry* link = FindLink(image, request.sender.address);
   if (link == nullptr) {
     answer.messages.push_back(
-        ReplyMessage(ReplyKind::kNotLink, {}, request.sender, image.ownAddress));
+        ReplyMessage(ReplyKind::ReplyNotLink, {}, request.sender, image.ownAddress));
     return answer;
   }
   // The entry as it was before the commands change it.
   const LinkEntry before = *link;
   if (before.password != request.subject) {
     answer.messages.push_back(
-        ReplyMessage(ReplyKind::kWrongPassword, {}, request.sender, image.ownAddress));
+        ReplyMessage(ReplyKind::ReplyWrongPassword, {}, request.sender, image.ownAddress));
     return answer;
   }
   answer.accepted = true;
@@ -26,8 +26,8 @@ RequestAnswer ProcessRequest(ConfigImage& image, const Request& request, HelpTex
     answer.messages.push_back(
         HelpMessage(help.Lines(), before.name, request.sender.address, image.ownAddress));
   }
-  answer.messages.push_back(
-      ReplyMessage(ReplyKind::kProcessed, results.replyLines, request.sender, image.ownAddress));
+  answer.messages.push_back(ReplyMessage(ReplyKind::ReplyProcessed, results.replyLines,
+                                         request.sender, image.ownAddress));
   return answer;
 }
 

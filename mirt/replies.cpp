@@ -37,15 +37,15 @@ NetmailMessage ReplyMessage(ReplyKind kind, const ReplyLines& results, const Req
   message.dest = requester.address;
   ReplyLines text = results;
   switch (kind) {
-    case ReplyKind::kNotLink:
+    case ReplyKind::ReplyNotLink:
       message.subject = "Your request.";
       for (const std::string& line : kNotLinkText) text.AddReplyLine(line);
       break;
-    case ReplyKind::kWrongPassword:
+    case ReplyKind::ReplyWrongPassword:
       message.subject = "Your request.";
       for (const std::string& line : kWrongPasswordText) text.AddReplyLine(line);
       break;
-    case ReplyKind::kProcessed:
+    case ReplyKind::ReplyProcessed:
       message.subject = "Your request has been processed";
       break;
   }
@@ -54,7 +54,8 @@ NetmailMessage ReplyMessage(ReplyKind kind, const ReplyLines& results, const Req
 }
 
 NetmailMessage HelpMessage(const std::vector<std::string>& helpText, const std::string& linkName,
-                           const fido::FidoAddress& linkAddress, const fido::FidoAddress& ownAddress) {
+                           const fido::FidoAddress& linkAddress,
+                           const fido::FidoAddress& ownAddress) {
   NetmailMessage message;
   message.toName = linkName;
   message.fromName = kHelpSenderName;
@@ -94,6 +95,10 @@ NetmailMessage UplinkRequestMessage(const ConfigImage& image) {
   for (const std::string& tag : image.newAreaTags) message.lines.push_back("+" + tag);
   for (const std::string& tag : image.droppedAreaTags) message.lines.push_back("-" + tag);
   return message;
+}
+
+uint16_t SendUplinkRequest(const ConfigImage& image) {
+  return StoreInFolder(image.netmailPath, UplinkRequestMessage(image));
 }
 
 }  // namespace mirt

@@ -30,9 +30,9 @@ class ReplyLines {
 };
 
 enum class ReplyKind {
-  kNotLink,        // the sender is not a configured link
-  kWrongPassword,  // the subject is not the link's password
-  kProcessed,      // the commands ran; the text is their result lines
+  ReplyNotLink,        // the sender is not a configured link
+  ReplyWrongPassword,  // the subject is not the link's password
+  ReplyProcessed,      // the commands ran; the text is their result lines
 };
 
 // Who a reply goes to: the request's sender, at its origin.
@@ -47,7 +47,8 @@ NetmailMessage ReplyMessage(ReplyKind kind, const ReplyLines& results, const Req
 
 // The help text, addressed to the link's SysOp name from the configuration.
 NetmailMessage HelpMessage(const std::vector<std::string>& helpText, const std::string& linkName,
-                           const fido::FidoAddress& linkAddress, const fido::FidoAddress& ownAddress);
+                           const fido::FidoAddress& linkAddress,
+                           const fido::FidoAddress& ownAddress);
 
 // The lines of the help file, each up to 255 characters; the one line "No help is available."
 // when the file is missing or cannot be read.
@@ -67,5 +68,9 @@ class HelpText {
 // "+" and each created tag, then "-" and each dropped tag, to the uplink's robot with the
 // uplink's password as subject.
 NetmailMessage UplinkRequestMessage(const ConfigImage& image);
+
+// Stores the uplink request in the netmail folder through a *.MSG base of its own; 0, or the
+// code of the step that failed.
+uint16_t SendUplinkRequest(const ConfigImage& image);
 
 }  // namespace mirt

@@ -46,23 +46,22 @@ TEST(Replies, TheThreeKindsOfReply) {
   results.AddReplyLine("Area FOO: Added.");
   Requester requester{"Ann at home", kAnn};
 
-  NetmailMessage notLink = ReplyMessage(ReplyKind::kNotLink, {}, requester, kOwn);
+  NetmailMessage notLink = ReplyMessage(ReplyKind::ReplyNotLink, {}, requester, kOwn);
   EXPECT_EQ(notLink.subject, "Your request.");
-  EXPECT_EQ(notLink.lines,
-            (std::vector<std::string>{
-                "Your request could not be processed because your system is",
-                "not in my configuration.", "",
-                "Before you receive file areas from this node, you must have",
-                "the SysOp add you to our configuration manually.  Netmail",
-                "to get things set up."}));
+  EXPECT_EQ(
+      notLink.lines,
+      (std::vector<std::string>{
+          "Your request could not be processed because your system is", "not in my configuration.",
+          "", "Before you receive file areas from this node, you must have",
+          "the SysOp add you to our configuration manually.  Netmail", "to get things set up."}));
 
-  NetmailMessage wrong = ReplyMessage(ReplyKind::kWrongPassword, {}, requester, kOwn);
+  NetmailMessage wrong = ReplyMessage(ReplyKind::ReplyWrongPassword, {}, requester, kOwn);
   EXPECT_EQ(wrong.subject, "Your request.");
   EXPECT_EQ(wrong.lines,
             (std::vector<std::string>{"Your request could not be processed because you used the",
                                       "wrong password."}));
 
-  NetmailMessage done = ReplyMessage(ReplyKind::kProcessed, results, requester, kOwn);
+  NetmailMessage done = ReplyMessage(ReplyKind::ReplyProcessed, results, requester, kOwn);
   EXPECT_EQ(done.subject, "Your request has been processed");
   EXPECT_EQ(done.lines, (std::vector<std::string>{"Area FOO: Added."}));
   for (const NetmailMessage* m : {&notLink, &wrong, &done}) {
@@ -83,8 +82,8 @@ TEST(ProcessRequest, RefusedRequestsChangeNothingAndStay) {
     std::string subject;
   } cases[] = {
       {"not a link", RequestFrom({2, 200, 30, 0}, "Eve", "SECRET", "+FOO\r"), "Your request."},
-      {"a point of a link is another system", RequestFrom({2, 200, 10, 1}, "Eve", "SECRET", "+FOO\r"),
-       "Your request."},
+      {"a point of a link is another system",
+       RequestFrom({2, 200, 10, 1}, "Eve", "SECRET", "+FOO\r"), "Your request."},
       {"the password is compared case-sensitively", RequestFrom(kAnn, "Ann", "secret", "+FOO\r"),
        "Your request."},
   };
@@ -109,8 +108,8 @@ TEST(ProcessRequest, HelpComesFirstThenTheReply) {
 
   ConfigImage image = TwoLinks();
   HelpText help(helpFile.string());
-  RequestAnswer answer =
-      ProcessRequest(image, RequestFrom(kAnn, "Ann at home", "SECRET", "%H\r+FOO\r+BAR\r%h\r"), help);
+  RequestAnswer answer = ProcessRequest(
+      image, RequestFrom(kAnn, "Ann at home", "SECRET", "%H\r+FOO\r+BAR\r%h\r"), help);
   std::filesystem::remove(helpFile);
 
   EXPECT_TRUE(answer.accepted);
@@ -185,7 +184,8 @@ TEST(UplinkRequest, CreatedTagsThenDroppedOnesAsTheLinksTypedThem) {
 }
 
 TEST(ScanRequests, OnlyTheFourNamesExactly) {
-  for (const char* name : {"pelk", "PELK", "mirt", "MIRT"}) EXPECT_TRUE(IsRequestName(name)) << name;
+  for (const char* name : {"pelk", "PELK", "mirt", "MIRT"})
+    EXPECT_TRUE(IsRequestName(name)) << name;
   for (const char* name : {"Mirt", "Pelk", "mirt ", "", "AreaFix"}) {
     EXPECT_FALSE(IsRequestName(name)) << name;
   }

@@ -118,7 +118,8 @@ bool IsAcceptableTag(std::string_view tag) {
          tag.find_first_of("?*") == std::string_view::npos;
 }
 
-CommandResults RunCommands(ConfigImage& image, LinkEntry& link, const fido::FidoAddress& requestAddr,
+CommandResults RunCommands(ConfigImage& image, LinkEntry& link,
+                           const fido::FidoAddress& requestAddr,
                            const std::vector<std::string>& lines) {
   CommandResults results;
   for (const std::string& line : lines) {

@@ -33,7 +33,8 @@ struct CommandResults {
 
 // Runs the commands against the image for the link `link` (a live entry of image.links) at
 // `requestAddr`.
-CommandResults RunCommands(ConfigImage& image, LinkEntry& link, const fido::FidoAddress& requestAddr,
+CommandResults RunCommands(ConfigImage& image, LinkEntry& link,
+                           const fido::FidoAddress& requestAddr,
                            const std::vector<std::string>& lines);
 
 // A tag a request may name: one word of printable characters, not beginning with a character

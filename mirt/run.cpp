@@ -96,9 +96,11 @@ int RunMirt(const RunFiles& files) {
   // run finds every request again.
   RewriteConfig(image, files.configFile);
   if (!image.newAreaTags.empty() || !image.droppedAreaTags.empty()) {
-    NetmailMessage uplinkRequest = UplinkRequestMessage(image);
-    uint16_t code = StoreInFolder(image.netmailPath, uplinkRequest);
-    if (code != 0) report.Failure(code, "uplink request " + Describe(uplinkRequest) + " not stored");
+    uint16_t code = SendUplinkRequest(image);
+    if (code != 0) {
+      report.Failure(code,
+                     "uplink request to " + fido::AddrToText(image.uplink.address) + " not stored");
+    }
   }
   if (scan) {
     DeliverAnswers(requests, answers, image.netmailPath, *scan, report);
