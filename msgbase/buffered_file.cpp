@@ -109,8 +109,8 @@ bool BufferedFile::Write(const void* buffer, size_t count) {
     if (pos_ >= fileEnd_) bufCount_ = std::min(std::max(bufCount_, (pos_ - bufStart_) + n), size);
     n = std::min(n, bufCount_ - (pos_ - bufStart_));
     if (n > 0) {
-      std::memcpy(buffer_.data() + (pos_ - bufStart_), static_cast<const uint8_t*>(buffer) + written,
-                  static_cast<size_t>(n));
+      std::memcpy(buffer_.data() + (pos_ - bufStart_),
+                  static_cast<const uint8_t*>(buffer) + written, static_cast<size_t>(n));
       written += static_cast<size_t>(n);
       dirty_ = true;
       idle = 0;

@@ -5,9 +5,9 @@
 // StartNewMessage); for reading it is the message the seeks stand on, whose header ReadHeader loads
 // and whose text the read operations deliver. Lines end with CR (0Dh); a control line starts with
 // 01h. Operations that report success return a 16-bit result code, 0 for success: codes below 256
-// are DOS file error numbers (2 file not found, 3 path not found, 5 access denied or the update lock
-// taken, 100 read past end, 103 file not open) and the library adds its own (shared_file.h, the
-// backends).
+// are DOS file error numbers (2 file not found, 3 path not found, 5 access denied or the update
+// lock taken, 100 read past end, 103 file not open) and the library adds its own (shared_file.h,
+// the backends).
 //
 // The virtual operations keep one fixed order, the same in every backend. The library never throws.
 #pragma once
@@ -75,7 +75,8 @@ class MsgBase {
 
   // Appends the characters, one WriteChar each, with no line end.
   virtual void WriteText(const std::string& text) = 0;
-  // Appends one character and keeps LineOpen: false after a CR, unchanged for an LF, true otherwise.
+  // Appends one character and keeps LineOpen: false after a CR, unchanged for an LF, true
+  // otherwise.
   virtual void WriteChar(char c) = 0;
   // WriteText and a CR.
   virtual void WriteLine(const std::string& text) = 0;

@@ -37,7 +37,9 @@ int WithRetry(Operation operation) {
 }
 
 // The platform answers "no locks here" with code 1; single-user systems then run without locks.
-uint16_t LockResult(int code) { return code == dos::kInvalidFunction ? 0 : static_cast<uint16_t>(code); }
+uint16_t LockResult(int code) {
+  return code == dos::kInvalidFunction ? 0 : static_cast<uint16_t>(code);
+}
 
 dos::Access AccessOf(OpenMode mode) {
   return mode == OpenMode::kReadDenyNone ? dos::Access::kRead : dos::Access::kReadWrite;

@@ -14,8 +14,8 @@ std::string ToPointLine(uint16_t point);
 std::string FromPointLine(uint16_t point);
 
 // Applies one text line: drops one leading LF, then one leading 01h, and takes the zones from an
-// INTL line and a point from a TOPT or FMPT line (keywords in any case). Other lines change nothing;
-// a word that is not a number gives zone 0, and leaves a point as it was.
+// INTL line and a point from a TOPT or FMPT line (keywords in any case). Other lines change
+// nothing; a word that is not a number gives zone 0, and leaves a point as it was.
 void ParseControlLine(std::string line, fido::FidoAddress& dest, fido::FidoAddress& orig);
 
 }  // namespace msgbase

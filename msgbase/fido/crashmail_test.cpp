@@ -28,21 +28,41 @@ constexpr const char* kCrashmail = "/usr/bin/crashmail";
 std::string Prefs(const dos::TestDir& dir) {
   const std::string d = dir.Path() + "/";
   return "SYSOP \"Test Sysop\"\n"
-         "LOGFILE \"" + d + "crashmail.log\"\n"
+         "LOGFILE \"" +
+         d +
+         "crashmail.log\"\n"
          "LOGLEVEL 6\n"
-         "DUPEFILE \"" + d + "dupes\" 200\n"
-         "INBOUND \"" + d + "inbound\"\n"
-         "OUTBOUND \"" + d + "outbound\"\n"
-         "TEMPDIR \"" + d + "tmp\"\n"
-         "CREATEPKTDIR \"" + d + "tmp\"\n"
-         "PACKETDIR \"" + d + "outbound\"\n"
-         "STATSFILE \"" + d + "crashmail.stats\"\n"
+         "DUPEFILE \"" +
+         d +
+         "dupes\" 200\n"
+         "INBOUND \"" +
+         d +
+         "inbound\"\n"
+         "OUTBOUND \"" +
+         d +
+         "outbound\"\n"
+         "TEMPDIR \"" +
+         d +
+         "tmp\"\n"
+         "CREATEPKTDIR \"" +
+         d +
+         "tmp\"\n"
+         "PACKETDIR \"" +
+         d +
+         "outbound\"\n"
+         "STATSFILE \"" +
+         d +
+         "crashmail.stats\"\n"
          "DEFAULTZONE 2\n"
          "AKA 2:280/1.0\n"
          "DOMAIN \"FidoNet\"\n"
          "NODE 2:280/2.0 \"\" \"\"\n"
-         "NETMAIL \"NETMAIL\" 2:280/1.0 MSG \"" + d + "netmail\"\n"
-         "AREA \"BAD\" 2:280/1.0 MSG \"" + d + "bad\"\n"
+         "NETMAIL \"NETMAIL\" 2:280/1.0 MSG \"" +
+         d +
+         "netmail\"\n"
+         "AREA \"BAD\" 2:280/1.0 MSG \"" +
+         d +
+         "bad\"\n"
          "ROUTE \"2:280/2.0\" \"2:280/2.0\" 2:280/1.0\n";
 }
 
@@ -58,7 +78,8 @@ int RunCrashmail(const dos::TestDir& dir) {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   int status = -1;
-  if (posix_spawn(&pid, kCrashmail, &actions, nullptr, argv, environ) == 0) waitpid(pid, &status, 0);
+  if (posix_spawn(&pid, kCrashmail, &actions, nullptr, argv, environ) == 0)
+    waitpid(pid, &status, 0);
   posix_spawn_file_actions_destroy(&actions);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -91,7 +112,8 @@ TEST(Crashmail, SendsTheFileAttachOfANetmailFolder) {
                     "was not checked against real mail software";
   }
   dos::TestDir dir;
-  for (const char* sub : {"netmail", "outbound", "inbound", "tmp", "bad", "files"}) dir.MakeDir(sub);
+  for (const char* sub : {"netmail", "outbound", "inbound", "tmp", "bad", "files"})
+    dir.MakeDir(sub);
   dir.Write("crashmail.prefs", Prefs(dir));
   dir.Write("files/FOO.ZIP", "the file");
 

@@ -32,7 +32,8 @@ TEST(DateField, ReadsTheFormsOtherProgramsWrite) {
       {"01 Foo 90  12:00:00", false, "", ""},
       {"01 Jan 9x  12:00:00", false, "", ""},
       {"Yesterday at noon", false, "", ""},
-      {"\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6\xf5\xf4\xf3\xf2\xf1\xf0\xef\xee\xed\xec", false, "", ""},
+      {"\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6\xf5\xf4\xf3\xf2\xf1\xf0\xef\xee\xed\xec", false,
+       "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);

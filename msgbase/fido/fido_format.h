@@ -8,10 +8,10 @@ namespace msgbase::fido_format {
 
 constexpr int32_t kHeaderSize = 190;
 
-constexpr int32_t kFromName = 0;  // 36 bytes: 35 characters and a NUL
-constexpr int32_t kToName = 36;   // 36 bytes
-constexpr int32_t kSubject = 72;  // 72 bytes: 71 characters and a NUL
-constexpr int32_t kDateField = 144;  // 20 bytes: "DD Mon YY  HH:MM:SS" and a NUL
+constexpr int32_t kFromName = 0;        // 36 bytes: 35 characters and a NUL
+constexpr int32_t kToName = 36;         // 36 bytes
+constexpr int32_t kSubject = 72;        // 72 bytes: 71 characters and a NUL
+constexpr int32_t kDateField = 144;     // 20 bytes: "DD Mon YY  HH:MM:SS" and a NUL
 constexpr int32_t kDateTimePart = 155;  // where the time part of the date field starts
 constexpr int32_t kDateFieldNul = 163;
 constexpr int32_t kTimesRead = 164;

@@ -29,7 +29,8 @@ constexpr int kNumberAttempts = 20;
 
 }  // namespace
 
-FidoMsgBase::FidoMsgBase() : file_(kMessageFileBuffer), textPos_(ff::kHeaderSize), textEnd_(ff::kHeaderSize) {}
+FidoMsgBase::FidoMsgBase()
+    : file_(kMessageFileBuffer), textPos_(ff::kHeaderSize), textEnd_(ff::kHeaderSize) {}
 
 FidoMsgBase::~FidoMsgBase() { CloseCurrentFile(); }
 
@@ -82,13 +83,14 @@ void FidoMsgBase::StartNewMessage() {
   dest_.zone = dest_.point = 0;
   orig_.zone = orig_.point = 0;
   LineOpen = false;
+  composeError_ = 0;
   tempName_ = UniqueTempName(directory_);
   if (tempName_.empty()) {
-    composeError_ = LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kAccessDenied);
+    composeError_ = BaseExists() ? dos::kAccessDenied : dos::kPathNotFound;
     return;
   }
   if (!file_.Open(tempName_, OpenMode::kReadWriteDenyNone)) {
-    composeError_ = LastIoError();
+    composeError_ = LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kAccessDenied);
     return;
   }
   pending_ = true;
@@ -108,7 +110,9 @@ uint8_t FidoMsgBase::ReadByteAt(int32_t position) {
   return file_.Read(&value, 1, done) && done == 1 ? value : 0;
 }
 
-void FidoMsgBase::WriteByteAt(int32_t position, uint8_t value) { WriteBytesAt(position, &value, 1); }
+void FidoMsgBase::WriteByteAt(int32_t position, uint8_t value) {
+  WriteBytesAt(position, &value, 1);
+}
 
 void FidoMsgBase::WriteWordAt(int32_t position, uint16_t value) {
   const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
@@ -227,11 +231,13 @@ void FidoMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
 
 uint16_t FidoMsgBase::WriteMessage() {
   // Nothing was composed: no number is given away for a message that does not exist.
-  if (!pending_) return composeError_ != 0 ? composeError_ : static_cast<uint16_t>(dos::kFileNotOpen);
+  if (!pending_)
+    return composeError_ != 0 ? composeError_ : static_cast<uint16_t>(dos::kFileNotOpen);
   WriteChar('\0');
   WriteLongAt(ff::kDateArrived, fido::CurrentPackedTime());
   WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(msgDate_, msgTime_)));
-  if (!file_.Close()) return LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kDiskWriteError);
+  if (!file_.Close())
+    return LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kDiskWriteError);
   int32_t number = 0;
   const uint16_t code = StoreUnderNextNumber(number);
   if (code != 0) {

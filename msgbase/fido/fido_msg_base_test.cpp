@@ -110,7 +110,11 @@ TEST_F(FidoFolder, TheStoredFileHoldsEveryFieldAtItsOffset) {
   w.U16(7);  // the low 16 bits of the reply number
   w.U16(ff::kLocal | ff::kPrivate | ff::kKillSent | ff::kFileAttach);
   w.U16(9);
-  w.Bytes(std::string("\x01" "FMPT 5\r\x01" "INTL 1:105/6 2:280/1\rHello\r\0", 37));
+  w.Bytes(
+      std::string("\x01"
+                  "FMPT 5\r\x01"
+                  "INTL 1:105/6 2:280/1\rHello\r\0",
+                  37));
   EXPECT_EQ(dir_.Read("net/1.msg"), w.Data());
   EXPECT_EQ(Names(), std::vector<std::string>{"1.msg"});
 }
@@ -123,10 +127,21 @@ TEST_F(FidoFolder, ControlLinesFollowTheAreaKindAndThePoints) {
     fido::FidoAddress dest;
     std::string text;
   } cases[] = {
-      {"points both ways", kNetmailArea, {2, 280, 1, 5}, {1, 105, 6, 7},
-       "\x01" "FMPT 5\r\x01" "TOPT 7\r\x01" "INTL 1:105/6 2:280/1\r"},
-      {"destination point only", kNetmailArea, {2, 280, 1, 0}, {1, 105, 6, 7},
-       "\x01" "TOPT 7\r\x01" "INTL 1:105/6 2:280/1\r"},
+      {"points both ways",
+       kNetmailArea,
+       {2, 280, 1, 5},
+       {1, 105, 6, 7},
+       "\x01"
+       "FMPT 5\r\x01"
+       "TOPT 7\r\x01"
+       "INTL 1:105/6 2:280/1\r"},
+      {"destination point only",
+       kNetmailArea,
+       {2, 280, 1, 0},
+       {1, 105, 6, 7},
+       "\x01"
+       "TOPT 7\r\x01"
+       "INTL 1:105/6 2:280/1\r"},
       {"no zone of origin", kNetmailArea, {0, 280, 1, 0}, {1, 105, 6, 0}, ""},
       {"echomail", kEchoArea, {2, 280, 1, 5}, {1, 105, 6, 7}, ""},
       {"local", kLocalArea, {2, 280, 1, 5}, {1, 105, 6, 7}, ""},
@@ -181,8 +196,8 @@ TEST_F(FidoFolder, AttributeBitsAndTheByteAccess) {
 }
 
 TEST_F(FidoFolder, OnlyNumberedMessageFilesBelongToTheArea) {
-  for (const char* name : {"1.MSG", "7.Msg", "README.TXT", "0.MSG", "32000.MSG", "abc.msg",
-                           "7a.msg", ".9.msg"}) {
+  for (const char* name :
+       {"1.MSG", "7.Msg", "README.TXT", "0.MSG", "32000.MSG", "abc.msg", "7a.msg", ".9.msg"}) {
     dir_.Write(std::string("net/") + name, MessageFile("text\r"));
   }
   dir_.MakeDir("net/5.msg");
@@ -282,7 +297,10 @@ TEST_F(FidoFolder, DamagedFilesReadAsWhatTheyHold) {
       {"shorter than the header", std::string(50, 'x'), "xxxxxxxxxxxxxx", {}},
       {"header only", MessageFile(""), "To", {}},
       {"no NUL at the end", MessageFile("one\rtwo"), "To", {"one", "two"}},
-      {"names without NUL", std::string(300, 'n'), "", {std::string(80, 'n'), std::string(30, 'n')}},
+      {"names without NUL",
+       std::string(300, 'n'),
+       "",
+       {std::string(80, 'n'), std::string(30, 'n')}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

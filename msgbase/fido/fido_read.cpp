@@ -85,7 +85,9 @@ void FidoMsgBase::ReadHeader() {
   CloseCurrentFile();
   LineOpen = false;
   const std::string path = MessagePath(current_);
-  reading_ = FileExistsByName(path) && file_.Open(path, OpenMode::kReadWriteDenyNone);
+  // A read-only message file is still read; only the setters then have no effect.
+  reading_ = FileExistsByName(path) && (file_.Open(path, OpenMode::kReadWriteDenyNone) ||
+                                        file_.Open(path, OpenMode::kReadDenyNone));
   endOfText_ = false;
   textEnd_ = reading_ ? static_cast<int32_t>(std::max<int64_t>(file_.FileSize(), 0)) : 0;
   dest_ = {defaultZone_, ReadHeaderWord(ff::kDestNet), ReadHeaderWord(ff::kDestNode), 0};

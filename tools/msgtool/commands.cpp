@@ -198,7 +198,9 @@ int DeleteCommand(const CommandLine& line) {
   }
   area->ReadHeader();
   const uint16_t code = area->DeleteMessage();
-  if (code != 0) return Fail("deleting message " + line.words[2] + " failed: error " + std::to_string(code), code);
+  if (code != 0)
+    return Fail("deleting message " + line.words[2] + " failed: error " + std::to_string(code),
+                code);
   return 0;
 }
 

@@ -30,8 +30,8 @@ std::string MessageText(msgbase::MsgBase& base) {
 }
 
 std::string SummaryLine(msgbase::MsgBase& base) {
-  return std::to_string(base.GetMsgNumber()) + "  " + base.GetDate() + " " + base.GetTime() +
-         "  " + base.GetFromName() + " -> " + base.GetToName() + "  " + base.GetSubject();
+  return std::to_string(base.GetMsgNumber()) + "  " + base.GetDate() + " " + base.GetTime() + "  " +
+         base.GetFromName() + " -> " + base.GetToName() + "  " + base.GetSubject();
 }
 
 std::string FullMessage(msgbase::MsgBase& base) {
@@ -62,15 +62,12 @@ std::string JsonMessage(msgbase::MsgBase& base) {
     attributes += (attributes.empty() ? "" : ",") + JsonString(name);
   }
   return "{\"number\":" + std::to_string(base.GetMsgNumber()) +
-         ",\"from\":" + JsonString(base.GetFromName()) +
-         ",\"to\":" + JsonString(base.GetToName()) +
+         ",\"from\":" + JsonString(base.GetFromName()) + ",\"to\":" + JsonString(base.GetToName()) +
          ",\"subject\":" + JsonString(base.GetSubject()) +
-         ",\"date\":" + JsonString(base.GetDate()) +
-         ",\"time\":" + JsonString(base.GetTime()) +
+         ",\"date\":" + JsonString(base.GetDate()) + ",\"time\":" + JsonString(base.GetTime()) +
          ",\"orig\":" + JsonString(fido::AddrToText4D(base.GetOrigAddr())) +
-         ",\"dest\":" + JsonString(fido::AddrToText4D(base.GetDestAddr())) +
-         ",\"attributes\":[" + attributes + "]" +
-         ",\"replyto\":" + std::to_string(base.GetReplyTo()) +
+         ",\"dest\":" + JsonString(fido::AddrToText4D(base.GetDestAddr())) + ",\"attributes\":[" +
+         attributes + "]" + ",\"replyto\":" + std::to_string(base.GetReplyTo()) +
          ",\"firstreply\":" + std::to_string(base.GetFirstReply()) +
          ",\"nextreply\":" + std::to_string(base.GetNextReply()) +
          ",\"text\":" + JsonString(MessageText(base)) + "}";

@@ -52,9 +52,10 @@ class MsgTool : public ::testing::Test {
 
   std::string Area() const { return "F" + dir_.Path() + "/net/"; }
 
-  ToolRun Post(const std::string& to, const std::string& text, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"post", Area(), "--to", to, "--from", "Jan Sender",
-                                     "--date", "03-15-94", "--time", "09:05"};
+  ToolRun Post(const std::string& to, const std::string& text,
+               std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"post",       Area(),   "--to",     to,       "--from",
+                                     "Jan Sender", "--date", "03-15-94", "--time", "09:05"};
     args.insert(args.end(), extra.begin(), extra.end());
     return Tool(args, text);
   }
@@ -64,24 +65,26 @@ class MsgTool : public ::testing::Test {
 
 TEST_F(MsgTool, PostedNetmailReadsBackAsJson) {
   ToolRun posted = Post("Sysop", "first line\r\nsecond line\n",
-                    {"--kind", "net", "--subject", "files", "--orig", "2:280/1.5", "--dest",
-                     "1:105/6", "--attr", "private,crash,killsent", "--reply-to", "4"});
+                        {"--kind", "net", "--subject", "files", "--orig", "2:280/1.5", "--dest",
+                         "1:105/6", "--attr", "private,crash,killsent", "--reply-to", "4"});
   ASSERT_EQ(posted.code, 0) << posted.err;
   EXPECT_EQ(posted.out, "1\n");
   EXPECT_TRUE(dir_.Has("net/1.msg"));
   ToolRun read = Tool({"read", Area(), "1", "--json"});
   ASSERT_EQ(read.code, 0) << read.err;
-  EXPECT_EQ(read.out,
-            "{\"number\":1,\"from\":\"Jan Sender\",\"to\":\"Sysop\",\"subject\":\"files\","
-            "\"date\":\"03-15-94\",\"time\":\"09:05\",\"orig\":\"2:280/1.5\",\"dest\":\"1:105/6\","
-            "\"attributes\":[\"private\",\"crash\",\"killsent\",\"exportpending\"],"
-            "\"replyto\":4,\"firstreply\":0,\"nextreply\":0,"
-            "\"text\":\"\\u0001FMPT 5\\n\\u0001INTL 1:105/6 2:280/1\\nfirst line\\nsecond line\\n\"}\n");
+  EXPECT_EQ(
+      read.out,
+      "{\"number\":1,\"from\":\"Jan Sender\",\"to\":\"Sysop\",\"subject\":\"files\","
+      "\"date\":\"03-15-94\",\"time\":\"09:05\",\"orig\":\"2:280/1.5\",\"dest\":\"1:105/6\","
+      "\"attributes\":[\"private\",\"crash\",\"killsent\",\"exportpending\"],"
+      "\"replyto\":4,\"firstreply\":0,\"nextreply\":0,"
+      "\"text\":\"\\u0001FMPT 5\\n\\u0001INTL 1:105/6 2:280/1\\nfirst line\\nsecond line\\n\"}\n");
 }
 
 TEST_F(MsgTool, ReadShowsTheHeaderAndTheTextWithControlLines) {
-  ASSERT_EQ(Post("Sysop", "hello\n", {"--kind", "net", "--orig", "2:280/1", "--dest", "2:280/2",
-                                      "--subject", "hi", "--attr", "local"})
+  ASSERT_EQ(Post("Sysop", "hello\n",
+                 {"--kind", "net", "--orig", "2:280/1", "--dest", "2:280/2", "--subject", "hi",
+                  "--attr", "local"})
                 .code,
             0);
   ToolRun read = Tool({"read", Area(), "1"});
@@ -143,13 +146,17 @@ TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
       {{"read", "F" + dir_.Path() + "/net/", "5"}, 2, "msgtool: no message 5 in "},
       {{"delete", "F" + dir_.Path() + "/net/", "5"}, 2, "msgtool: no message 5 in "},
       {{"list", "Q" + dir_.Path()}, 1, "msgtool: cannot open message area Q"},
-      {{"post", "F" + dir_.Path() + "/net/", "--attr", "deleted"}, 1,
+      {{"post", "F" + dir_.Path() + "/net/", "--attr", "deleted"},
+       1,
        "msgtool: no attribute \"deleted\" can be set"},
-      {{"post", "F" + dir_.Path() + "/net/", "--kind", "fast"}, 1,
+      {{"post", "F" + dir_.Path() + "/net/", "--kind", "fast"},
+       1,
        "msgtool: --kind is local, echo or net"},
-      {{"post", "F" + dir_.Path() + "/net/", "--dest", "1:x/3"}, 1,
+      {{"post", "F" + dir_.Path() + "/net/", "--dest", "1:x/3"},
+       1,
        "msgtool: --dest 1:x/3 is no address"},
-      {{"list", "F" + dir_.Path() + "/net/", "--colour", "red"}, 1,
+      {{"list", "F" + dir_.Path() + "/net/", "--colour", "red"},
+       1,
        "msgtool: unknown option --colour"},
       {{"read", "F" + dir_.Path() + "/net/"}, 1, "msgtool: usage: msgtool read"},
   };
