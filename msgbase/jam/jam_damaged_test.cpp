@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,57 @@ TEST_F(JamDamagedTest, DamagedMessagesAreSkippedOrCut) {
     EXPECT_EQ(Store(reader, "D", "Bob", "new\r"), 0) << d.name;
     EXPECT_EQ(Senders(reader).back(), "D") << d.name;
     reader.CloseBase();
+  }
+}
+
+// Walks the whole base the way a reader does, search included; answers the senders seen.
+std::vector<std::string> ReadEverything(const std::string& areaText) {
+  JamMsgBase reader;
+  reader.SetAreaPath(areaText);
+  std::vector<std::string> senders;
+  if (reader.OpenBase() != 0) return senders;
+  for (reader.SeekFirst(1); reader.SeekFound(); reader.SeekNext()) {
+    reader.ReadHeader();
+    senders.push_back(reader.GetFromName());
+    reader.StartReadText();
+    while (!reader.EndOfText()) reader.ReadLine(79);
+  }
+  for (reader.SeekFirstTo("Bob", "bob"); reader.SeekToFound(); reader.SeekNextTo()) reader.ReadHeader();
+  reader.SeekFirst(reader.GetHighMsgNumber());
+  for (; reader.SeekFound(); reader.SeekPrior()) reader.ReadHeader();
+  reader.CloseBase();
+  return senders;
+}
+
+TEST_F(JamDamagedTest, EveryCutOfTheHeaderFileKeepsTheWholeMessagesBeforeIt) {
+  std::string jhr = Read(".jhr");
+  for (size_t length = kBaseHeaderSize; length <= jhr.size(); ++length) {
+    Write(".jhr", jhr.substr(0, length));
+    size_t whole = 0;
+    for (int n = 1; n <= 3; ++n) {
+      // A message whose fixed header is there is read; its subfields may be cut.
+      if (HeaderOffset(n) + kMsgHeaderSize <= length) ++whole;
+    }
+    EXPECT_EQ(ReadEverything(AreaText()).size(), whole) << "cut at " << length;
+  }
+}
+
+TEST_F(JamDamagedTest, RandomDamageNeverReadsOutsideAFileOrBuffer) {
+  std::mt19937 random(7);
+  const std::string files[] = {".jhr", ".jdx", ".jdt"};
+  std::vector<std::string> sound;
+  for (const std::string& f : files) sound.push_back(Read(f));
+  for (int round = 0; round < 300; ++round) {
+    for (size_t i = 0; i < std::size(files); ++i) {
+      std::string bytes = sound[i];
+      // Past the base header, which a damaged base must not be opened without.
+      size_t from = i == 0 ? kBaseHeaderSize : 0;
+      for (int flips = 0; flips < 4 && bytes.size() > from; ++flips) {
+        bytes[from + random() % (bytes.size() - from)] = static_cast<char>(random());
+      }
+      Write(files[i], bytes);
+    }
+    ReadEverything(AreaText());
   }
 }
 
