@@ -5,24 +5,42 @@
 namespace fido {
 namespace {
 
-std::string NetNode(const FidoAddress& a) { return std::to_string(a.net) + "/" + std::to_string(a.node); }
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on chains of string +.
+std::string NetNode(const FidoAddress& a) {
+  std::string text = std::to_string(a.net);
+  text += '/';
+  text += std::to_string(a.node);
+  return text;
+}
 
-std::string PointSuffix(const FidoAddress& a) {
-  return a.point != 0 ? "." + std::to_string(a.point) : std::string();
+void AppendPoint(std::string& text, const FidoAddress& a) {
+  if (a.point == 0) return;
+  text += '.';
+  text += std::to_string(a.point);
+}
+
+std::string WithZone(const FidoAddress& a) {
+  std::string text = std::to_string(a.zone);
+  text += ':';
+  text += NetNode(a);
+  return text;
 }
 
 }  // namespace
 
 std::string AddrToText(const FidoAddress& address) {
-  std::string zone = address.zone != 0 ? std::to_string(address.zone) + ":" : std::string();
-  return zone + NetNode(address) + PointSuffix(address);
+  std::string text = address.zone != 0 ? WithZone(address) : NetNode(address);
+  AppendPoint(text, address);
+  return text;
 }
 
-std::string AddrToText4D(const FidoAddress& address) { return AddrToText3D(address) + PointSuffix(address); }
-
-std::string AddrToText3D(const FidoAddress& address) {
-  return std::to_string(address.zone) + ":" + NetNode(address);
+std::string AddrToText4D(const FidoAddress& address) {
+  std::string text = WithZone(address);
+  AppendPoint(text, address);
+  return text;
 }
+
+std::string AddrToText3D(const FidoAddress& address) { return WithZone(address); }
 
 int CompareAddr(const FidoAddress& a, const FidoAddress& b) {
   auto order = a <=> b;

@@ -55,11 +55,12 @@ uint32_t Crc32Update(uint8_t byte, uint32_t crc) {
 }
 
 uint32_t Crc32UpdateBlock(uint32_t crc, const void* data, size_t size) {
-  static const bool folding = crc32_kernels::HasFolding();
+  using Kernel = uint32_t (*)(uint32_t, const uint8_t*, size_t);
+  static const Kernel folded = crc32_kernels::HasWideFolding() ? crc32_kernels::UpdateFoldedWide
+                               : crc32_kernels::HasFolding()   ? crc32_kernels::UpdateFolded
+                                                               : crc32_kernels::UpdateSliced;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  if (folding && size >= crc32_kernels::kFoldingThreshold) {
-    return crc32_kernels::UpdateFolded(crc, bytes, size);
-  }
+  if (size >= crc32_kernels::kFoldingThreshold) return folded(crc, bytes, size);
   return crc32_kernels::UpdateSliced(crc, bytes, size);
 }
 

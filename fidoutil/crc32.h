@@ -19,6 +19,11 @@ uint32_t Crc32Update(uint8_t byte, uint32_t crc);
 // (carry-less multiplication where the processor has it).
 uint32_t Crc32UpdateBlock(uint32_t crc, const void* data, size_t size);
 
+// The running value over A followed by B, from `first`, the running value over A (from any start),
+// and `second`, the running value over B started from 0 instead of kCrc32Init. Lets pieces of
+// one file be computed apart.
+uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondLength);
+
 // The finished CRC-32 of a buffer.
 inline uint32_t Crc32(const void* data, size_t size) {
   return ~Crc32UpdateBlock(kCrc32Init, data, size);

@@ -14,4 +14,9 @@ uint32_t UpdateSliced(uint32_t crc, const uint8_t* data, size_t size);
 uint32_t UpdateFolded(uint32_t crc, const uint8_t* data, size_t size);
 bool HasFolding();
 
+// The same folding two lanes at a time in 256-bit registers (VPCLMULQDQ with AVX2); only when
+// HasWideFolding() is true.
+uint32_t UpdateFoldedWide(uint32_t crc, const uint8_t* data, size_t size);
+bool HasWideFolding();
+
 }  // namespace fido::crc32_kernels

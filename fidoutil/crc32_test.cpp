@@ -42,7 +42,9 @@ TEST(Crc32Test, SlicedAndFoldedPathsAgreeWithTheDefinition) {
   std::uniform_int_distribution<size_t> shortLength(0, 600);
   std::uniform_int_distribution<size_t> longLength(0, data.size() - 64);
   const bool folding = crc32_kernels::HasFolding();
+  const bool wide = crc32_kernels::HasWideFolding();
   if (!folding) GTEST_LOG_(INFO) << "no carry-less multiplication here: only the table path runs";
+  if (!wide) GTEST_LOG_(INFO) << "no 256-bit carry-less multiplication here: the wide path does not run";
   for (int i = 0; i < 3000; ++i) {
     const size_t at = offset(random);
     const size_t size = (i % 4 == 0) ? longLength(random) : shortLength(random);
@@ -53,10 +55,27 @@ TEST(Crc32Test, SlicedAndFoldedPathsAgreeWithTheDefinition) {
     if (folding) {
       ASSERT_EQ(crc32_kernels::UpdateFolded(start, p, size), expected) << at << " " << size;
     }
+    if (wide) {
+      ASSERT_EQ(crc32_kernels::UpdateFoldedWide(start, p, size), expected) << at << " " << size;
+    }
     ASSERT_EQ(Crc32UpdateBlock(start, p, size), expected);
     const size_t split = size / 3;
     ASSERT_EQ(Crc32UpdateBlock(Crc32UpdateBlock(start, p, split), p + split, size - split), expected);
   }
+}
+
+TEST(Crc32Test, CombineJoinsPiecesSplitAnywhere) {
+  std::mt19937 random(99);
+  std::vector<uint8_t> data(5000);
+  for (uint8_t& b : data) b = static_cast<uint8_t>(random());
+  for (size_t split : {size_t{0}, size_t{1}, size_t{7}, size_t{256}, size_t{2500}, size_t{4999}, size_t{5000}}) {
+    const uint32_t first = Crc32UpdateBlock(kCrc32Init, data.data(), split);
+    const uint32_t second = Crc32UpdateBlock(0, data.data() + split, data.size() - split);
+    EXPECT_EQ(Crc32Combine(first, second, data.size() - split), Crc32UpdateBlock(kCrc32Init, data.data(), data.size()))
+        << split;
+  }
+  // Long zero runs exercise the repeated squaring far beyond the data at hand.
+  EXPECT_EQ(Crc32Combine(kCrc32Init, 0, 1 << 20) ^ kCrc32Init, 0xA738EA1Cu);
 }
 
 }  // namespace

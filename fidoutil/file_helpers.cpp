@@ -5,7 +5,6 @@
 #include "dos/fsops.h"
 #include "dos/path.h"
 #include "fidoutil/aligned_buffer.h"
-#include "fidoutil/crc32.h"
 #include "fidoutil/date_time.h"
 #include "fidoutil/time_slice.h"
 
@@ -75,20 +74,6 @@ void CopyFile(const std::string& source, const std::string& destination) {
     to.Close();
     dos::Delete(destination);
     throw;
-  }
-}
-
-uint32_t FileCrc32(const std::string& path) {
-  dos::File file;
-  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
-  AlignedBuffer buffer(kFileBlockSize);
-  uint32_t crc = kCrc32Init;
-  while (true) {
-    size_t got = 0;
-    dos::ThrowIfError(file.Read(buffer.Data(), buffer.Size(), got), "read", path);
-    if (got == 0) return ~crc;
-    crc = Crc32UpdateBlock(crc, buffer.Data(), got);
-    ReleaseTimeSlice();
   }
 }
 

@@ -110,11 +110,14 @@ TEST(FileCrc32Test, WholeFile) {
   dos::TestDir dir;
   dir.Write("empty", "");
   dir.Write("abc", "abc");
-  const std::string big = RandomBytes(2 * 1024 * 1024 + 5);
-  dir.Write("big", big);
   EXPECT_EQ(FileCrc32(dir / "empty"), 0u);
   EXPECT_EQ(FileCrc32(dir / "ABC"), 0x352441C2u);
-  EXPECT_EQ(FileCrc32(dir / "big"), Crc32(big.data(), big.size()));
+  // A few blocks, and enough blocks to be read on a second thread, each with a tail.
+  for (size_t size : {size_t{2} << 20, size_t{13} << 20}) {
+    const std::string bytes = RandomBytes(size + 5);
+    dir.Write("big", bytes);
+    EXPECT_EQ(FileCrc32(dir / "big"), Crc32(bytes.data(), bytes.size())) << size;
+  }
   EXPECT_THROW(FileCrc32(dir / "missing"), dos::IoError);
 }
 

@@ -1,0 +1,87 @@
+// FileCrc32. Reading a file from the page cache is a copy about as costly as the CRC itself. A
+// large file is therefore done in two halves on two threads, each reading its half into its own
+// small buffer (which stays in that core's cache) and computing the CRC of it; the two CRCs are
+// then joined. Nothing passes between the threads while they run.
+#include <limits>
+#include <system_error>
+#include <thread>
+
+#include "dos/errors.h"
+#include "dos/file.h"
+#include "fidoutil/aligned_buffer.h"
+#include "fidoutil/crc32.h"
+#include "fidoutil/file_helpers.h"
+#include "fidoutil/time_slice.h"
+
+namespace fido {
+namespace {
+
+// Small enough to stay in a core's own cache between the read and the CRC.
+constexpr size_t kCrcBlockSize = 256 * 1024;
+// Below this a second thread costs more than it saves.
+constexpr int64_t kSplitThreshold = 8 * 1024 * 1024;
+constexpr int64_t kToTheEnd = std::numeric_limits<int64_t>::max();
+
+struct Piece {
+  uint32_t crc;
+  int64_t bytes = 0;
+  int error = 0;
+};
+
+// The running value from `crc` over up to `length` bytes from `offset`, stopping early when a
+// read returns no bytes.
+Piece CrcOfPiece(dos::File& file, int64_t offset, int64_t length, uint32_t crc) {
+  AlignedBuffer buffer(kCrcBlockSize);
+  Piece piece{crc};
+  while (piece.bytes < length) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(kCrcBlockSize, length - piece.bytes));
+    size_t got = 0;
+    piece.error = file.ReadAt(offset + piece.bytes, buffer.Data(), want, got);
+    if (piece.error != 0 || got == 0) break;
+    piece.crc = Crc32UpdateBlock(piece.crc, buffer.Data(), got);
+    piece.bytes += static_cast<int64_t>(got);
+    ReleaseTimeSlice();
+  }
+  return piece;
+}
+
+uint32_t Finished(const Piece& piece, const std::string& path) {
+  dos::ThrowIfError(piece.error, "read", path);
+  return ~piece.crc;
+}
+
+// False when no second thread can be had.
+bool CrcInTwoHalves(dos::File& file, int64_t size, const std::string& path, uint32_t& crc) {
+  const int64_t half = size / 2 / kCrcBlockSize * kCrcBlockSize;
+  Piece second;
+  try {
+    std::thread worker([&] { second = CrcOfPiece(file, half, size - half, 0); });
+    Piece first = CrcOfPiece(file, 0, half, kCrc32Init);
+    worker.join();
+    dos::ThrowIfError(first.error, "read", path);
+    dos::ThrowIfError(second.error, "read", path);
+    if (first.bytes != half) {  // the file shrank under us: the halves do not join
+      crc = Finished(CrcOfPiece(file, 0, kToTheEnd, kCrc32Init), path);
+      return true;
+    }
+    uint32_t joined = Crc32Combine(first.crc, second.crc, static_cast<uint64_t>(second.bytes));
+    // Whatever was appended meanwhile belongs to the file too.
+    crc = Finished(CrcOfPiece(file, half + second.bytes, kToTheEnd, joined), path);
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+uint32_t FileCrc32(const std::string& path) {
+  dos::File file;
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  int64_t size = 0;
+  uint32_t crc = 0;
+  if (file.Size(size) == 0 && size >= kSplitThreshold && CrcInTwoHalves(file, size, path, crc)) return crc;
+  return Finished(CrcOfPiece(file, 0, kToTheEnd, kCrc32Init), path);
+}
+
+}  // namespace fido
