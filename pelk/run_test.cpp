@@ -151,6 +151,26 @@ TEST(PelkRun, HelpAndVersion) {
   EXPECT_FALSE(BbsFixture::Exists(bbs.Root() + "PELK.LOG"));
 }
 
+TEST(PelkRun, DrawsTheScreenOnlyOnATerminal) {
+  BbsFixture bbs;
+  bbs.WriteAll();
+  RunResult utf8 = bbs.RunOnTerminal("pelk", {{"LANG", "C.UTF-8"}});
+  if (utf8.exitCode == -1) GTEST_SKIP() << "util-linux script is not installed";
+  EXPECT_EQ(utf8.exitCode, 0) << utf8.out;
+  EXPECT_NE(utf8.out.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(utf8.out.find("\xE2\x94\x8C\xE2\x94\x80"), std::string::npos);  // a frame corner and line
+  EXPECT_NE(utf8.out.find("PELK Ver. 2.00"), std::string::npos);
+
+  RunResult plain = bbs.RunOnTerminal("pelk", {{"LANG", "C"}});
+  EXPECT_EQ(plain.exitCode, 0) << plain.out;
+  EXPECT_NE(plain.out.find("+----"), std::string::npos);
+  EXPECT_EQ(plain.out.find('\xC4'), std::string::npos);
+
+  RunResult dumb = bbs.RunOnTerminal("pelk", {{"TERM", "dumb"}});
+  EXPECT_EQ(dumb.exitCode, 0);
+  EXPECT_EQ(dumb.out.find("\x1b["), std::string::npos);
+}
+
 // In process, so the current directory can be looked at afterwards.
 TEST(RunPelk, ReturnsToTheStartDirectoryAfterAFailure) {
   BbsFixture bbs;

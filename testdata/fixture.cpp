@@ -118,7 +118,7 @@ void BbsFixture::AddMsgArea(uint16_t number, bool jam) {
 }
 
 void BbsFixture::WriteRaFiles() const {
-  uint16_t version = raVersion_.value_or(raLayout_ == RaLayout::kNumbered ? kNumberedVersion : kPositionalVersion);
+  uint16_t version = raLayout_ == RaLayout::kNumbered ? kNumberedVersion : kPositionalVersion;
   fido::ByteWriter config;
   config.U16(version);
   PadTo(config, kConfigMsgBasePathAt);
@@ -176,7 +176,19 @@ void BbsFixture::AddTicket(const std::string& name, const std::vector<std::strin
 
 RunResult BbsFixture::Run(const std::string& program, const std::vector<std::string>& args,
                           const EnvChanges& env) const {
+  return Spawn(std::string(PELK_BIN_DIR) + "/" + program, args, env, {});
+}
+
+RunResult BbsFixture::RunOnTerminal(const std::string& program, const EnvChanges& env) const {
+  const std::string script = "/usr/bin/script";
+  if (!fs::exists(script)) return RunResult{};
+  return Spawn(script, {"-qec", std::string(PELK_BIN_DIR) + "/" + program, "/dev/null"}, env, {{"TERM", "xterm"}});
+}
+
+RunResult BbsFixture::Spawn(const std::string& path, const std::vector<std::string>& args, const EnvChanges& env,
+                            const std::map<std::string, std::string>& extra) const {
   std::map<std::string, std::string> variables = {{"FIDO_CLOCK", clock_}, {"RA", SystemPath("ra")}};
+  variables.insert(extra.begin(), extra.end());
   if (style_ == PathStyle::kDos) variables["DOS_DRIVE_C"] = root_.substr(0, root_.size() - 1);
   for (const char* passed : {"PATH", "TZ"})
     if (const char* value = std::getenv(passed)) variables[passed] = value;
@@ -192,7 +204,6 @@ RunResult BbsFixture::Run(const std::string& program, const std::vector<std::str
   for (std::string& text : envText) envp.push_back(text.data());
   envp.push_back(nullptr);
 
-  std::string path = std::string(PELK_BIN_DIR) + "/" + program;
   std::vector<std::string> argText = {path};
   argText.insert(argText.end(), args.begin(), args.end());
   std::vector<char*> argv;

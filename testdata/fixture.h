@@ -83,7 +83,6 @@ class BbsFixture {
 
   // RemoteAccess.
   void SetRaLayout(RaLayout layout) { raLayout_ = layout; }
-  void SetConfigRaVersion(uint16_t version) { raVersion_ = version; }
   // CONFIG.RA's file database path as stored (default: the fdb folder with its separator).
   void SetFileBasePathText(const std::string& text) { fileBasePathText_ = text; }
   // A file area with its own folder (created), named "Area N".
@@ -125,6 +124,10 @@ class BbsFixture {
   RunResult RunPelk(const std::vector<std::string>& args = {}, const EnvChanges& env = {}) const {
     return Run("pelk", args, env);
   }
+  // The same with standard output on a pseudo-terminal (through util-linux's `script`, whose
+  // output `out` then holds); TERM is "xterm" unless `env` says otherwise. Without `script`,
+  // exitCode is -1.
+  RunResult RunOnTerminal(const std::string& program, const EnvChanges& env = {}) const;
   void SetClock(const std::string& clock) { clock_ = clock; }
 
   // Reading what a run left.
@@ -136,11 +139,13 @@ class BbsFixture {
   std::vector<std::string> LogLines() const;
 
  private:
+  RunResult Spawn(const std::string& path, const std::vector<std::string>& args, const EnvChanges& env,
+                  const std::map<std::string, std::string>& extra) const;
+
   PathStyle style_;
   std::string base_;  // the temporary folder; the BBS is below it, run captures beside it
   std::string root_;
   RaLayout raLayout_ = RaLayout::kNumbered;
-  std::optional<uint16_t> raVersion_;
   std::optional<std::string> fileBasePathText_;
   std::vector<FileAreaRecord> fileAreas_;
   std::vector<MsgAreaRecord> msgAreas_;
