@@ -18,9 +18,13 @@ const std::string kHeader =
     "!ADDRESS 2:200/5\r\n"
     "!LINK 2:200/10 SECRET C:\\OUT\\10\\ ZIP Ann Link\r\n"
     "!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob Link\r\n";
-const std::string kLinks =
-    "!LINK 2:200/10 SECRET C:\\OUT\\10\\ ZIP Ann Link\n"
-    "!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob Link\n";
+
+// The link lines of the rewritten file, with Ann's password and compression.
+std::string LinksWith(const std::string& password, const std::string& compression) {
+  return "!LINK 2:200/10 " + password + " C:\\OUT\\10\\ " + compression + " Ann Link\n" +
+         "!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob Link\n";
+}
+const std::string kLinks = LinksWith("SECRET", "ZIP");
 const fido::FidoAddress kRequester{2, 200, 10, 0};
 
 // An area line holding 25 links, none of them the requester.
@@ -89,38 +93,32 @@ TEST(RunCommands, CommandTable) {
        "",
        "%P NEWPASS\r",
        {"Password changed to NEWPASS"},
-       "!LINK 2:200/10 NEWPASS C:\\OUT\\10\\ ZIP Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ "
-       "Bob Link\n"},
+       LinksWith("NEWPASS", "ZIP")},
       {"password, letter in lower case, blanks around the value",
        "",
        "%p   newpass  \r",
        {"Password changed to newpass"},
-       "!LINK 2:200/10 newpass C:\\OUT\\10\\ ZIP Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ "
-       "Bob Link\n"},
+       LinksWith("newpass", "ZIP")},
       {"password, the whole word after %",
        "",
        "%PASSWORD abc\r",
        {"Password changed to abc"},
-       "!LINK 2:200/10 abc C:\\OUT\\10\\ ZIP Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob "
-       "Link\n"},
+       LinksWith("abc", "ZIP")},
       {"password, no blank: the line is the value",
        "",
        "%P\r",
        {"Password changed to %P"},
-       "!LINK 2:200/10 %P C:\\OUT\\10\\ ZIP Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ Bob "
-       "Link\n"},
+       LinksWith("%P", "ZIP")},
       {"compression keeps three characters, the reply the word",
        "",
        "%A ZIPPER\r",
        {"ALLTIC compression changed to ZIPPER"},
-       "!LINK 2:200/10 SECRET C:\\OUT\\10\\ ZIP Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ "
-       "Bob Link\n"},
+       LinksWith("SECRET", "ZIP")},
       {"compression",
        "",
        "%a lha\r",
        {"ALLTIC compression changed to lha"},
-       "!LINK 2:200/10 SECRET C:\\OUT\\10\\ lha Ann Link\n!LINK 2:200/20 OTHER C:\\OUT\\20\\ ARJ "
-       "Bob Link\n"},
+       LinksWith("SECRET", "lha")},
       {"help leaves no result line", "", "%H\r", {}, kLinks, {}, true},
       {"other % lines, control lines and empty lines are skipped",
        "FOO 12",
