@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,10 @@ inline std::string Snapshot(const dos::TestDir& dir) {
   for (const char* name : {hudson::kInfoFileName, hudson::kIndexFileName, hudson::kToIndexFileName,
                            hudson::kHeaderFileName, hudson::kTextFileName,
                            hudson::kEchoExportFileName, hudson::kNetExportFileName}) {
-    all += std::string(name) + (dir.Has(name) ? "=" + dir.Read(name) : " missing") + "\n";
+    std::string state = !dir.Has(name)                                ? " missing"
+                        : std::filesystem::is_directory(dir / name) ? " folder"
+                                                                    : "=" + dir.Read(name);
+    all += name + state + "\n";
   }
   return all;
 }
