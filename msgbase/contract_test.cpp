@@ -27,12 +27,16 @@ struct Backend {
   bool keepsNextReply;
   // The format ends every stored text with a CR, so no last line is left open.
   bool endsTextWithCr = false;
+  // The format has a bit for the is-receipt attribute.
+  bool keepsIsReceipt = true;
 };
 
 const Backend kBackends[] = {
     {"Fido", 'F', [](const std::string& folder) { return folder + "/netmail/"; }, 35, 71, false},
     {"Hudson", 'H', [](const std::string& folder) { return "007" + folder + "/"; }, 35, 72, false,
      true},
+    {"Jam", 'J', [](const std::string& folder) { return folder + "/jam/BASE"; }, 65, 100, true,
+     true, false},
 };
 
 using Setter = void (MsgBase::*)(bool);
@@ -150,7 +154,8 @@ class Contract : public ::testing::TestWithParam<Backend> {
     EXPECT_EQ(b.GetReplyTo(), m.replyTo);
     EXPECT_EQ(b.GetFirstReply(), m.firstReply);
     for (size_t i = 0; i < kAttributeCount; ++i) {
-      EXPECT_EQ((b.*kAttributes[i].test)(), m.attributes[i]) << kAttributes[i].name;
+      bool kept = GetParam().keepsIsReceipt || kAttributes[i].test != &MsgBase::IsReceipt;
+      EXPECT_EQ((b.*kAttributes[i].test)(), m.attributes[i] && kept) << kAttributes[i].name;
     }
     EXPECT_FALSE(b.IsDeleted());
     std::vector<std::string> text;
