@@ -1,6 +1,7 @@
 #include "mirt/config_rewrite.h"
 
 #include "dos/errors.h"
+#include "dos/find.h"
 #include "dos/fsops.h"
 #include "dos/path.h"
 #include "dos/textfile.h"
@@ -58,6 +59,11 @@ std::vector<std::string> ConfigLines(const ConfigImage& image) {
 std::string RewriteTempName(const std::string& fileName) { return fileName + ".new"; }
 
 void RewriteConfig(const ConfigImage& image, const std::string& fileName) {
+  // A replace goes past the read-only attribute that would have refused a write in place.
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(fileName, attributes) == 0 && (attributes & dos::kAttrReadOnly) != 0) {
+    throw dos::IoError(dos::kAccessDenied, "write", fileName);
+  }
   std::string temp = RewriteTempName(fileName);
   WriteLines(ConfigLines(image), temp);
   int error = dos::Replace(temp, fileName);

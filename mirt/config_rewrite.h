@@ -24,7 +24,7 @@ std::string LinkLine(const LinkEntry& link);
 std::string AreaLine(const FileEcho& echo);
 
 // Replaces `fileName` with the image; throws dos::IoError naming the step that failed, with the
-// old file left in place.
+// old file left in place. A read-only file is not replaced (error 5).
 void RewriteConfig(const ConfigImage& image, const std::string& fileName);
 
 // The temporary file RewriteConfig writes before the replace.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/errors.h"
+#include "dos/find.h"
 #include "dos/fsops.h"
 #include "dos/textfile.h"
 #include "mirt/config_image.h"
@@ -177,6 +178,26 @@ TEST_F(RewriteFileTest, ReplacesTheFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ReadBytes(file_), ";late\r\nIN\\\r\nFOO 3 @1:2/3 \r\n");
   EXPECT_FALSE(dos::Exists(RewriteTempName(file_)));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+TEST_F(RewriteFileTest, AReadOnlyFileIsNotReplaced) {
+  dos::TextWriter writer;
+  ASSERT_EQ(writer.Create(file_), 0);
+  ASSERT_EQ(writer.Write("IN\n;late\n"), 0);
+  ASSERT_EQ(writer.Close(), 0);
+  ASSERT_EQ(dos::SetAttributes(file_, dos::kAttrReadOnly), 0);
+
+  ConfigImage image;
+  LoadConfigImage(file_, image);
+  try {
+    RewriteConfig(image, file_);
+    FAIL() << "replaced";
+  } catch (const dos::IoError& e) {
+    EXPECT_EQ(e.Code(), dos::kAccessDenied);
+  }
+  EXPECT_EQ(ReadBytes(file_), "IN\r\n;late\r\n");
+  EXPECT_FALSE(dos::Exists(RewriteTempName(file_)));
+  dos::SetAttributes(file_, 0);
 }
 
 TEST_F(RewriteFileTest, AMissingFileIsError2) {
