@@ -81,6 +81,11 @@ bool BufferedFile::Flush() {
   return true;
 }
 
+bool BufferedFile::Commit() {
+  if (!isOpen_ || (dirty_ && !Flush())) return false;
+  return CommitFile(file_) == 0;
+}
+
 bool BufferedFile::Read(void* buffer, size_t count, size_t& done) {
   done = 0;
   bool ok = isOpen_ && Seek(pos_);

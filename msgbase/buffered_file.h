@@ -33,6 +33,8 @@ class BufferedFile {
   bool Seek(int64_t position);
   // Writes the buffer's valid bytes back to the file.
   bool Flush();
+  // Flush, then makes the file's data durable.
+  bool Commit();
   // Loads the window at BufStart from the file.
   bool Fill();
   // The file's current size on disk; -1 when it cannot be read.

@@ -231,13 +231,16 @@ void FidoMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
 
 uint16_t FidoMsgBase::WriteMessage() {
   // Nothing was composed: no number is given away for a message that does not exist.
-  if (!pending_)
+  if (!pending_) {
     return composeError_ != 0 ? composeError_ : static_cast<uint16_t>(dos::kFileNotOpen);
+  }
   WriteChar('\0');
   WriteLongAt(ff::kDateArrived, fido::CurrentPackedTime());
   WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(msgDate_, msgTime_)));
-  if (!file_.Close())
+  // On disk before it gets its number, so that a crash never leaves an empty numbered message.
+  if (!file_.Commit() || !file_.Close()) {
     return LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kDiskWriteError);
+  }
   int32_t number = 0;
   const uint16_t code = StoreUnderNextNumber(number);
   if (code != 0) {
@@ -264,6 +267,7 @@ uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {
     code = dos::Rename(tempName_, MessagePath(number));
     if (code == 0) {
       present_.Set(number, true);
+      dos::CommitDir(directory_.empty() ? "." : directory_);
       return 0;
     }
     if (!dos::Exists(MessagePath(number))) return static_cast<uint16_t>(code);
