@@ -19,6 +19,12 @@ std::string BeforeLastSeparator(const std::string& path) {
   return std::string();
 }
 
+// Copying a file onto itself would empty it before reading it.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::string hostA, hostB;
+  return dos::HostPath(a, hostA) == 0 && dos::HostPath(b, hostB) == 0 && hostA == hostB;
+}
+
 dos::File CreateDestination(const std::string& destination) {
   dos::File file;
   int code = file.Create(destination);
@@ -64,6 +70,7 @@ void MakeDirPath(const std::string& path) {
 void CopyFile(const std::string& source, const std::string& destination) {
   dos::File from;
   dos::ThrowIfError(from.Open(source, dos::Access::kRead), "open", source);
+  if (SameFile(source, destination)) return;  // the copy is there already
   dos::File to = CreateDestination(destination);
   try {
     CopyContents(from, source, to, destination);

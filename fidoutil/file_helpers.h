@@ -15,6 +15,7 @@ void MakeDirPath(const std::string& path);
 
 // Copies the source byte for byte over the destination (an existing one is overwritten), creating
 // the destination's directory when it is missing. The destination gets the current date and time.
+// A destination that names the source itself (in any case) is left as it is, not emptied.
 // Throws dos::IoError naming the operation and path that failed; a write that writes fewer bytes
 // than were read is error 101, never a quietly shortened copy.
 void CopyFile(const std::string& source, const std::string& destination);

@@ -73,6 +73,12 @@ TEST_F(CopyFileTest, OverwritesAndCopiesEmptyFiles) {
   EXPECT_EQ(dir.Read("old"), "");
 }
 
+TEST_F(CopyFileTest, OntoItselfKeepsTheContent) {
+  dir.Write("same.zip", "content");
+  CopyFile(dir / "same.zip", dir / "SAME.ZIP");
+  EXPECT_EQ(dir.Read("same.zip"), "content");
+}
+
 TEST_F(CopyFileTest, FailuresThrowWithCodeOperationAndPath) {
   dir.Write("source", "x");
   try {
