@@ -234,6 +234,19 @@ TEST_F(FidoFolder, ANumberTakenByAnotherProgramIsSkipped) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"7.MSG", "8.MSG", "9.msg"}));
 }
 
+TEST_F(FidoFolder, ANumberThatCannotBeTakenIsPassedOver) {
+  // Something else holds the name 2.msg (here a folder, which the scan does not count): the
+  // rename onto it fails and the message takes the next number instead of being lost.
+  dir_.Write("net/1.msg", MessageFile("first\r"));
+  dir_.MakeDir("net/2.msg");
+  FidoMsgBase& b = Open();
+  b.StartNewMessage();
+  b.WriteLine("ours");
+  ASSERT_EQ(b.WriteMessage(), 0);
+  EXPECT_EQ(b.GetMsgNumber(), 3);
+  EXPECT_EQ(dir_.Read("net/3.msg").substr(ff::kHeaderSize), std::string("ours\r\0", 6));
+}
+
 TEST_F(FidoFolder, NoMessageIsStoredWhenItsFileCouldNotBeMade) {
   FidoMsgBase& b = Open();
   std::filesystem::remove(dir_ / "net");
