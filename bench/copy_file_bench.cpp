@@ -17,7 +17,8 @@ namespace {
 // Runs cp with an argument vector (no shell); false when it does not succeed.
 bool RunCp(const std::string& from, const std::string& to) {
   std::string program = "cp";
-  char* argv[] = {program.data(), const_cast<char*>(from.c_str()), const_cast<char*>(to.c_str()), nullptr};
+  char* argv[] = {program.data(), const_cast<char*>(from.c_str()), const_cast<char*>(to.c_str()),
+                  nullptr};
   pid_t pid;
   if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0) return false;
   int status = 0;

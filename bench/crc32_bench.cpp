@@ -35,14 +35,15 @@ int main() {
     });
   }
   if (ours != theirs || sliced != theirs || narrow != theirs) {
-    std::printf("crc32_bench: results differ: %08x, zlib %08x, table %08x, 128-bit %08x\n", ours, theirs,
-                sliced, narrow);
+    std::printf("crc32_bench: results differ: %08x, zlib %08x, table %08x, 128-bit %08x\n", ours,
+                theirs, sliced, narrow);
     return 1;
   }
 
   const char* path = fido::crc32_kernels::HasWideFolding() ? "256-bit carry-less folding"
-                     : fido::crc32_kernels::HasFolding()   ? "128-bit carry-less folding"
-                                                           : "no carry-less multiplication: table path";
+                     : fido::crc32_kernels::HasFolding()
+                         ? "128-bit carry-less folding"
+                         : "no carry-less multiplication: table path";
   std::printf("CRC-32 of a 256 MiB buffer (%s)\n", path);
   bench::PrintSpeed("Crc32", kSize, oursSeconds);
   bench::PrintSpeed("zlib crc32", kSize, zlibSeconds);

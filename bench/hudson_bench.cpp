@@ -27,6 +27,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   dos::File file;
   dos::ThrowIfError(file.Create(path), "create", path);
   dos::ThrowIfError(file.Write(bytes.data(), bytes.size()), "write", path);
+  // On disk before the timing starts, or the first store's commit would pay for the filling.
+  dos::ThrowIfError(file.Commit(), "commit", path);
 }
 
 // A base of `count` one-block messages on the board, written record by record in the base's own

@@ -13,7 +13,7 @@ namespace fido {
 
 // Stored inside other records as four 16-bit numbers, zone first (kAddressSize bytes).
 struct FidoAddress {
-  uint16_t zone = 0;   // 0: omitted in the short text form
+  uint16_t zone = 0;  // 0: omitted in the short text form
   uint16_t net = 0;
   uint16_t node = 0;
   uint16_t point = 0;  // 0: not a point

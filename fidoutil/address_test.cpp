@@ -5,7 +5,9 @@
 namespace fido {
 namespace {
 
-FidoAddress A(uint16_t zone, uint16_t net, uint16_t node, uint16_t point = 0) { return {zone, net, node, point}; }
+FidoAddress A(uint16_t zone, uint16_t net, uint16_t node, uint16_t point = 0) {
+  return {zone, net, node, point};
+}
 
 TEST(AddrToTextTest, ShortFourAndThreeDimensionalForms) {
   struct Case {
@@ -38,17 +40,17 @@ TEST(ParseAddrTest, FillsThePartsPresentOverTheDefaults) {
   };
   const Case cases[] = {
       {"2:250/107.1", A(2, 250, 107, 1), true},
-      {"2/3", A(1, 2, 3), true},            // zone from the defaults, point cleared
-      {"4", A(1, 100, 4), true},            // only the node
-      {":5/6", A(0, 5, 6), false},          // an empty zone is 0
-      {"5/6.", A(1, 5, 6, 0), false},       // an empty point is 0
-      {"", A(1, 100, 0, 0), false},         // zone and net kept
+      {"2/3", A(1, 2, 3), true},             // zone from the defaults, point cleared
+      {"4", A(1, 100, 4), true},             // only the node
+      {":5/6", A(0, 5, 6), false},           // an empty zone is 0
+      {"5/6.", A(1, 5, 6, 0), false},        // an empty point is 0
+      {"", A(1, 100, 0, 0), false},          // zone and net kept
       {"1:2/3@fidonet", A(1, 2, 0), false},  // a domain spoils the last number
       {"1:2/3.4@fidonet", A(1, 2, 3, 0), false},
       {"$10/$1F", A(1, 16, 31), true},
-      {" 2: 3/ 4", A(2, 3, 4), true},       // blanks before a number are skipped
-      {"2 :3/4", A(0, 3, 4), false},        // but not after it
-      {"1:40000/1", A(1, 0, 1), false},     // out of 0..32767
+      {" 2: 3/ 4", A(2, 3, 4), true},    // blanks before a number are skipped
+      {"2 :3/4", A(0, 3, 4), false},     // but not after it
+      {"1:40000/1", A(1, 0, 1), false},  // out of 0..32767
       {"1:-1/1", A(1, 0, 1), false},
       {"1:2/3.4.5", A(1, 2, 3, 0), false},  // the point is everything after the first "."
   };
@@ -71,12 +73,12 @@ TEST(ParseAddrCheckedTest, TrimsDropsTheDomainAndUsesDefaults) {
       {"250/x", A(2, 250, 0), false},
       {"2:250/107.x", A(2, 250, 107, 0), true},  // a bad point does not count
       {"107", A(2, 250, 107), true},
-      {"", A(2, 250, 1), true},                  // the default node; the point is never defaulted
+      {"", A(2, 250, 1), true},  // the default node; the point is never defaulted
       {"3:", A(3, 250, 1), true},
       {"x:5/6", A(0, 5, 6), false},
       {"1:70000/1", A(1, 70000 & 0xFFFF, 1), true},  // low 16 bits, no range check
       {"1: 2 / 3 . 4", A(1, 2, 3, 4), true},
-      {"1:$a/$B", A(1, 10, 11), true},           // upper-cased before conversion
+      {"1:$a/$B", A(1, 10, 11), true},  // upper-cased before conversion
   };
   for (const Case& c : cases) {
     FidoAddress address;
@@ -91,14 +93,13 @@ TEST(CompareAddrTest, FirstDifferenceDecidesUnsigned) {
     int expected;
   };
   const Case cases[] = {
-      {A(1, 1, 1, 65535), A(1, 1, 1, 1), 1},
-      {A(1, 1, 1), A(1, 1, 1), 0},
-      {A(1, 2, 0), A(1, 1, 65535), 1},
-      {A(1, 65535, 1), A(2, 0, 0), -1},
+      {A(1, 1, 1, 65535), A(1, 1, 1, 1), 1}, {A(1, 1, 1), A(1, 1, 1), 0},
+      {A(1, 2, 0), A(1, 1, 65535), 1},       {A(1, 65535, 1), A(2, 0, 0), -1},
       {A(0, 1, 2), A(0, 1, 3), -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CompareAddr(c.a, c.b), c.expected) << AddrToText4D(c.a) << " vs " << AddrToText4D(c.b);
+    EXPECT_EQ(CompareAddr(c.a, c.b), c.expected)
+        << AddrToText4D(c.a) << " vs " << AddrToText4D(c.b);
     EXPECT_EQ(CompareAddr(c.b, c.a), -c.expected);
   }
 }

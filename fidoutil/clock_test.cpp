@@ -27,8 +27,8 @@ TEST_F(ClockTest, FixedByTheEnvironment) {
 }
 
 TEST_F(ClockTest, MalformedValueFallsBackToTheMachineClock) {
-  for (const char* bad : {"2026-12-20", "2026-12-20 09:05", "2026/12/20 09:05:07", "2026-12-20 09:05:0x",
-                          "1990-01-01 00:00:00 "}) {
+  for (const char* bad : {"2026-12-20", "2026-12-20 09:05", "2026/12/20 09:05:07",
+                          "2026-12-20 09:05:0x", "1990-01-01 00:00:00 "}) {
     setenv("FIDO_CLOCK", bad, 1);
     std::time_t before = std::time(nullptr);
     DateTimeRec now = Now().dateTime;

@@ -76,16 +76,19 @@ FOLD_TARGET inline __m128i LoadBlock(const uint8_t* p) {
 // it, and lets the table finish.
 FOLD_TARGET uint32_t Finish(const __m128i* lanes, size_t count, const uint8_t* data, size_t size) {
   __m128i x = lanes[count - 1];
-  for (size_t i = 0; i + 1 < count; ++i) x = _mm_xor_si128(x, Fold(lanes[i], Constants(kMerge[count - 1 - i])));
+  for (size_t i = 0; i + 1 < count; ++i)
+    x = _mm_xor_si128(x, Fold(lanes[i], Constants(kMerge[count - 1 - i])));
   const __m128i next = Constants(kNextBlock);
-  for (; size >= kBlock; data += kBlock, size -= kBlock) x = _mm_xor_si128(Fold(x, next), LoadBlock(data));
+  for (; size >= kBlock; data += kBlock, size -= kBlock)
+    x = _mm_xor_si128(Fold(x, next), LoadBlock(data));
   alignas(16) uint8_t folded[kBlock];
   _mm_store_si128(reinterpret_cast<__m128i*>(folded), x);
   return UpdateSliced(UpdateSliced(0, folded, kBlock), data, size);
 }
 
 WIDE_TARGET inline __m256i FoldWide(__m256i x, __m256i k) {
-  return _mm256_xor_si256(_mm256_clmulepi64_epi128(x, k, 0x00), _mm256_clmulepi64_epi128(x, k, 0x11));
+  return _mm256_xor_si256(_mm256_clmulepi64_epi128(x, k, 0x00),
+                          _mm256_clmulepi64_epi128(x, k, 0x11));
 }
 
 WIDE_TARGET inline __m256i LoadWide(const uint8_t* p) {
@@ -111,7 +114,8 @@ FOLD_TARGET uint32_t UpdateFolded(uint32_t crc, const uint8_t* data, size_t size
   size -= kStride;
   const __m128i stride = Constants(kNarrowStride);
   for (; size >= kStride; data += kStride, size -= kStride) {
-    for (size_t i = 0; i < kLanes; ++i) lanes[i] = _mm_xor_si128(Fold(lanes[i], stride), LoadBlock(data + i * kBlock));
+    for (size_t i = 0; i < kLanes; ++i)
+      lanes[i] = _mm_xor_si128(Fold(lanes[i], stride), LoadBlock(data + i * kBlock));
   }
   return Finish(lanes, kLanes, data, size);
 }

@@ -26,7 +26,8 @@ TEST(Crc32Test, KnownValues) {
   };
   for (const auto& [text, crc] : cases) {
     EXPECT_EQ(Crc32(text.data(), text.size()), crc) << text;
-    EXPECT_EQ(~ByteWise(kCrc32Init, reinterpret_cast<const uint8_t*>(text.data()), text.size()), crc);
+    EXPECT_EQ(~ByteWise(kCrc32Init, reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+              crc);
   }
   const std::string zeros(1 << 20, '\0');
   EXPECT_EQ(Crc32(zeros.data(), zeros.size()), 0xA738EA1C);
@@ -44,7 +45,8 @@ TEST(Crc32Test, SlicedAndFoldedPathsAgreeWithTheDefinition) {
   const bool folding = crc32_kernels::HasFolding();
   const bool wide = crc32_kernels::HasWideFolding();
   if (!folding) GTEST_LOG_(INFO) << "no carry-less multiplication here: only the table path runs";
-  if (!wide) GTEST_LOG_(INFO) << "no 256-bit carry-less multiplication here: the wide path does not run";
+  if (!wide)
+    GTEST_LOG_(INFO) << "no 256-bit carry-less multiplication here: the wide path does not run";
   for (int i = 0; i < 3000; ++i) {
     const size_t at = offset(random);
     const size_t size = (i % 4 == 0) ? longLength(random) : shortLength(random);
@@ -60,7 +62,8 @@ TEST(Crc32Test, SlicedAndFoldedPathsAgreeWithTheDefinition) {
     }
     ASSERT_EQ(Crc32UpdateBlock(start, p, size), expected);
     const size_t split = size / 3;
-    ASSERT_EQ(Crc32UpdateBlock(Crc32UpdateBlock(start, p, split), p + split, size - split), expected);
+    ASSERT_EQ(Crc32UpdateBlock(Crc32UpdateBlock(start, p, split), p + split, size - split),
+              expected);
   }
 }
 
@@ -68,10 +71,12 @@ TEST(Crc32Test, CombineJoinsPiecesSplitAnywhere) {
   std::mt19937 random(99);
   std::vector<uint8_t> data(5000);
   for (uint8_t& b : data) b = static_cast<uint8_t>(random());
-  for (size_t split : {size_t{0}, size_t{1}, size_t{7}, size_t{256}, size_t{2500}, size_t{4999}, size_t{5000}}) {
+  for (size_t split :
+       {size_t{0}, size_t{1}, size_t{7}, size_t{256}, size_t{2500}, size_t{4999}, size_t{5000}}) {
     const uint32_t first = Crc32UpdateBlock(kCrc32Init, data.data(), split);
     const uint32_t second = Crc32UpdateBlock(0, data.data() + split, data.size() - split);
-    EXPECT_EQ(Crc32Combine(first, second, data.size() - split), Crc32UpdateBlock(kCrc32Init, data.data(), data.size()))
+    EXPECT_EQ(Crc32Combine(first, second, data.size() - split),
+              Crc32UpdateBlock(kCrc32Init, data.data(), data.size()))
         << split;
   }
   // Long zero runs exercise the repeated squaring far beyond the data at hand.

@@ -8,7 +8,7 @@ namespace {
 
 DateTimeRec D(int year, int month, int day, int hour = 0, int min = 0, int sec = 0) {
   return {static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day),
-          static_cast<uint16_t>(hour), static_cast<uint16_t>(min), static_cast<uint16_t>(sec)};
+          static_cast<uint16_t>(hour), static_cast<uint16_t>(min),   static_cast<uint16_t>(sec)};
 }
 
 TEST(PackedTextTest, DateAndTimeTexts) {
@@ -26,29 +26,30 @@ TEST(FormatDateMaskTest, Tokens) {
     const char* expected;
   };
   const Case cases[] = {
-      {D(1994, 1, 5), "dd-mm-yy", "05-01-94"},        // lower-case letters count
+      {D(1994, 1, 5), "dd-mm-yy", "05-01-94"},  // lower-case letters count
       {D(1994, 1, 5), "DD NNN YYYY", "05 Jan 1994"},
       {D(1994, 1, 5), "DD NNN YY  ", "05 Jan 94  "},
-      {D(1994, 1, 5), "DD DD", "05 DD"},              // only the first occurrence
+      {D(1994, 1, 5), "DD DD", "05 DD"},  // only the first occurrence
       {D(1994, 13, 5), "NNN", "???"},
-      {D(1994, 1, 5, 9, 5), "HH:II", " 9:05"},        // hours filled with a blank
+      {D(1994, 1, 5, 9, 5), "HH:II", " 9:05"},  // hours filled with a blank
       {D(1994, 1, 5, 19, 5), "HH:II", "19:05"},
       {D(2005, 3, 15, 7, 5, 9), "MM-DD-YY", "03-15-05"},
       {D(2005, 3, 15, 7, 5, 9), "HH:II:SS", " 7:05:09"},
       {D(1994, 1, 5), "no tokens", "no tokens"},
       {D(1994, 1, 5), "", ""},
-      {D(1994, 1, 5), "NN", "NN"},                    // too short for the month name
+      {D(1994, 1, 5), "NN", "NN"},  // too short for the month name
       {D(1994, 1, 5), "xNN", "xNN"},
       {D(1994, 1, 5), "YYYYY", "1994Y"},
       {D(1994, 1, 5), "Y", "Y"},
-      {D(1994, 1, 5), "DDMMYY", "050194"},            // values never match a later token
-      {D(1994, 123, 45), "MM DD", "12 45"},           // a longer value keeps its first characters
-      {D(1994, 1, 5), "YY.YYYY", "1994YYY"},          // the first "YY" takes the four digits
+      {D(1994, 1, 5), "DDMMYY", "050194"},    // values never match a later token
+      {D(1994, 123, 45), "MM DD", "12 45"},   // a longer value keeps its first characters
+      {D(1994, 1, 5), "YY.YYYY", "1994YYY"},  // the first "YY" takes the four digits
       {D(1994, 1, 5), "..yyyy", "..1994"},
       {D(1994, 5, 5), "xxNNN", "xxMay"},
       {D(1994, 5, 5), "xxxNN", "xxxNN"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatDateMask(c.t, c.mask), c.expected) << '"' << c.mask << '"';
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatDateMask(c.t, c.mask), c.expected) << '"' << c.mask << '"';
 }
 
 TEST(MonthAbbrevTest, NamesAndOutOfRange) {

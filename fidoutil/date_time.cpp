@@ -75,8 +75,8 @@ DateTimeRec UnixToDateTime(int64_t seconds) {
 }
 
 int64_t DateTimeToUnix(const DateTimeRec& t) {
-  return (int64_t{DayNumberOfDate(t)} - kUnixEpochDayNumber) * kSecondsPerDay + int64_t{t.hour} * 3600 +
-         int64_t{t.min} * 60 + t.sec;
+  return (int64_t{DayNumberOfDate(t)} - kUnixEpochDayNumber) * kSecondsPerDay +
+         int64_t{t.hour} * 3600 + int64_t{t.min} * 60 + t.sec;
 }
 
 int64_t PackedToUnix(PackedDateTime packed) { return DateTimeToUnix(UnpackTime(packed)); }

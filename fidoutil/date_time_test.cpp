@@ -9,11 +9,12 @@ namespace {
 
 DateTimeRec D(int year, int month, int day, int hour = 0, int min = 0, int sec = 0) {
   return {static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day),
-          static_cast<uint16_t>(hour), static_cast<uint16_t>(min), static_cast<uint16_t>(sec)};
+          static_cast<uint16_t>(hour), static_cast<uint16_t>(min),   static_cast<uint16_t>(sec)};
 }
 
 TEST(PackTimeTest, LayoutOfTheDosPackedValue) {
-  // 15 March 2005 07:05:09: date word (25 << 9) | (3 << 5) | 15, time word (7 << 11) | (5 << 5) | 4.
+  // 15 March 2005 07:05:09: date word (25 << 9) | (3 << 5) | 15, time word (7 << 11) | (5 << 5)
+  // | 4.
   const PackedDateTime packed = PackTime(D(2005, 3, 15, 7, 5, 9));
   EXPECT_EQ(packed >> 16, (25u << 9) | (3u << 5) | 15u);
   EXPECT_EQ(packed & 0xFFFF, (7u << 11) | (5u << 5) | 4u);
@@ -55,7 +56,8 @@ TEST(UnixTimeTest, EpochLeapDayAndRoundTrip) {
 
 TEST(UnixTimeTest, PackedToUnixUsesTheUnpackedValue) {
   EXPECT_EQ(PackedToUnix(PackTime(D(1980, 1, 1, 0, 0, 1))), DateTimeToUnix(D(1980, 1, 1)));
-  EXPECT_EQ(PackedToUnix(PackTime(D(2005, 3, 15, 7, 5, 9))), DateTimeToUnix(D(2005, 3, 15, 7, 5, 8)));
+  EXPECT_EQ(PackedToUnix(PackTime(D(2005, 3, 15, 7, 5, 9))),
+            DateTimeToUnix(D(2005, 3, 15, 7, 5, 8)));
 }
 
 TEST(YearFromTwoDigitsTest, WindowTurnsAtEighty) {
@@ -64,7 +66,7 @@ TEST(YearFromTwoDigitsTest, WindowTurnsAtEighty) {
 }
 
 TEST(WeekdayOfDateTest, SundayIsZero) {
-  EXPECT_EQ(WeekdayOfDate(D(1970, 1, 1)), 4);   // a Thursday
+  EXPECT_EQ(WeekdayOfDate(D(1970, 1, 1)), 4);    // a Thursday
   EXPECT_EQ(WeekdayOfDate(D(2026, 12, 20)), 0);  // a Sunday
   EXPECT_EQ(WeekdayOfDate(D(2000, 2, 29)), 2);   // a Tuesday
 }

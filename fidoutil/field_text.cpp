@@ -4,7 +4,9 @@
 
 namespace fido {
 
-std::string FieldToText(std::string_view field) { return std::string(field.substr(0, field.find('\0'))); }
+std::string FieldToText(std::string_view field) {
+  return std::string(field.substr(0, field.find('\0')));
+}
 
 void TextToField(std::string_view text, std::span<char> field) {
   if (field.empty()) return;

@@ -80,7 +80,8 @@ uint32_t FileCrc32(const std::string& path) {
   dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
   int64_t size = 0;
   uint32_t crc = 0;
-  if (file.Size(size) == 0 && size >= kSplitThreshold && CrcInTwoHalves(file, size, path, crc)) return crc;
+  if (file.Size(size) == 0 && size >= kSplitThreshold && CrcInTwoHalves(file, size, path, crc))
+    return crc;
   return Finished(CrcOfPiece(file, 0, kToTheEnd, kCrc32Init), path);
 }
 

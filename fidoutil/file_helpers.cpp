@@ -37,7 +37,8 @@ dos::File CreateDestination(const std::string& destination) {
 }
 
 // Copies every byte; throws with the operation and path that failed.
-void CopyContents(dos::File& from, const std::string& source, dos::File& to, const std::string& destination) {
+void CopyContents(dos::File& from, const std::string& source, dos::File& to,
+                  const std::string& destination) {
   AlignedBuffer buffer(kFileBlockSize);
   while (true) {
     size_t got = 0;

@@ -26,7 +26,8 @@ bool ReadSignedNumber(std::string_view text, bool allowHex, int32_t& value) {
   if (hex) text.remove_prefix(1);
   if (text.empty()) return false;
   const int base = hex ? 16 : 10;
-  const int64_t limit = hex ? int64_t{0xFFFFFFFF} : int64_t{std::numeric_limits<int32_t>::max()} + negative;
+  const int64_t limit =
+      hex ? int64_t{0xFFFFFFFF} : int64_t{std::numeric_limits<int32_t>::max()} + negative;
   int64_t magnitude = 0;
   for (char c : text) {
     int digit = HexDigit(c);

@@ -12,12 +12,26 @@ TEST(ParseNumberTest, SignsHexAndFailures) {
     int32_t value;
   };
   const Case cases[] = {
-      {"42", true, 42},     {"  42", true, 42},  {"+7", true, 7},     {"-7", true, -7},
-      {"$1F", true, 31},    {"$1f", true, 31},   {"-$10", true, -16}, {"$FFFFFFFF", true, -1},
-      {"42 ", false, 0},    {"", false, 0},      {"   ", false, 0},   {"-", false, 0},
-      {"$", false, 0},      {"4x", false, 0},    {"1F", false, 0},    {"$100000000", false, 0},
-      {"2147483647", true, 2147483647},          {"-2147483648", true, INT32_MIN},
-      {"2147483648", false, 0},                  {"99999999999999999999", false, 0},
+      {"42", true, 42},
+      {"  42", true, 42},
+      {"+7", true, 7},
+      {"-7", true, -7},
+      {"$1F", true, 31},
+      {"$1f", true, 31},
+      {"-$10", true, -16},
+      {"$FFFFFFFF", true, -1},
+      {"42 ", false, 0},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {"4x", false, 0},
+      {"1F", false, 0},
+      {"$100000000", false, 0},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},
+      {"99999999999999999999", false, 0},
   };
   for (const Case& c : cases) {
     int32_t value = 99;
@@ -52,8 +66,8 @@ TEST(HexValueTest, DigitsIgnoreCaseAndNonDigitsCountMinusOne) {
       {"", 0},
       {"ffffffff", 0xFFFFFFFF},
       {"123456789", 0x23456789},          // wraps: the first digit is shifted out
-      {"1a ", 0x1A * 16 - 1},            // a trailing blank spoils the value
-      {"g", 0xFFFFFFFF},                 // -1 on its own
+      {"1a ", 0x1A * 16 - 1},             // a trailing blank spoils the value
+      {"g", 0xFFFFFFFF},                  // -1 on its own
       {"1g2", ((1u << 4) - 1) * 16 + 2},  // the -1 borrows from the digit before it
   };
   for (auto [text, value] : cases) EXPECT_EQ(HexValue(text), value) << '"' << text << '"';

@@ -22,9 +22,13 @@ std::string StripTrailing(std::string_view text, char c) {
   return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
 }
 
-std::string StripBoth(std::string_view text, char c) { return StripTrailing(StripLeading(text, c), c); }
+std::string StripBoth(std::string_view text, char c) {
+  return StripTrailing(StripLeading(text, c), c);
+}
 
-std::string CutTo(std::string_view text, size_t width) { return std::string(text.substr(0, width)); }
+std::string CutTo(std::string_view text, size_t width) {
+  return std::string(text.substr(0, width));
+}
 
 std::string PadLeft(std::string_view text, char fill, size_t width) {
   if (text.size() >= width) return CutTo(text, width);

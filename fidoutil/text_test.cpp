@@ -45,8 +45,8 @@ TEST(LeftRightOfTest, Positions) {
     const char* right;
   };
   const Case cases[] = {
-      {"ABC", 0, "", "ABC"}, {"ABC", 1, "", "BC"}, {"ABC", 2, "A", "C"},
-      {"ABC", 3, "", ""},    // the last character: nothing on the left either
+      {"ABC", 0, "", "ABC"}, {"ABC", 1, "", "BC"},
+      {"ABC", 2, "A", "C"},  {"ABC", 3, "", ""},  // the last character: nothing on the left either
       {"ABC", 9, "", ""},    {"", 0, "", ""},
   };
   for (const Case& c : cases) {
@@ -66,7 +66,7 @@ TEST(AddBackslashTest, AppendsThePathsOwnSeparator) {
   const std::pair<const char*, const char*> cases[] = {
       {"C:\\MAIL", "C:\\MAIL\\"}, {"C:\\MAIL\\", "C:\\MAIL\\"}, {"", ""},
       {"/srv/bbs", "/srv/bbs/"},  {"/srv/bbs/", "/srv/bbs/"},   {"INBOUND", "INBOUND\\"},
-      {"C:/A\\B", "C:/A\\B\\"},   // mixed: the DOS separator
+      {"C:/A\\B", "C:/A\\B\\"},  // mixed: the DOS separator
   };
   for (auto [before, after] : cases) {
     std::string path = before;

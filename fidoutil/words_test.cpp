@@ -12,20 +12,13 @@ TEST(WordAtTest, SeparatorsAndSemicolonMark) {
     const char* word;
   };
   const Case cases[] = {
-      {"  one two", 2, "two"},
-      {"one", 2, ""},
-      {"one", 1, "one"},
-      {"A;B", 1, "A"},
-      {"A;B", 2, ";B"},
-      {"A; B", 2, "B"},       // the word must follow the ";" directly
-      {"A ;B", 2, ";B"},
-      {"\tx\ty ", 2, "y"},
-      {";;x", 1, ";x"},
-      {"", 1, ""},
-      {"   ", 1, ""},
-      {"a b", 0, ""},
+      {"  one two", 2, "two"}, {"one", 2, ""},      {"one", 1, "one"}, {"A;B", 1, "A"},
+      {"A;B", 2, ";B"},        {"A; B", 2, "B"},  // the word must follow the ";" directly
+      {"A ;B", 2, ";B"},       {"\tx\ty ", 2, "y"}, {";;x", 1, ";x"},  {"", 1, ""},
+      {"   ", 1, ""},          {"a b", 0, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(WordAt(c.text, c.n), c.word) << '"' << c.text << "\" " << c.n;
+  for (const Case& c : cases)
+    EXPECT_EQ(WordAt(c.text, c.n), c.word) << '"' << c.text << "\" " << c.n;
 }
 
 TEST(NextWordTest, TakesWordsAndTrimsTheRest) {
@@ -49,11 +42,11 @@ TEST(MatchPatternTest, WildcardsAndLengths) {
     bool match;
   };
   const Case cases[] = {
-      {"ABC", "A*", true},     {"A", "A*", false},       {"abc", "ABC", true},
-      {"ABC", "AB", false},    {"AB", "ABC", false},     {"ABC", "AB?", true},
-      {"AB", "AB?", false},    {"x", "*", true},         {"", "*", false},
-      {"", "", true},          {"ABC", "", false},       {"NODELIST", "NODE*", true},
-      {"NODE", "NODE*", false}, {"AXC", "A?C", true},    {"AXD", "A?C", false},
+      {"ABC", "A*", true},      {"A", "A*", false},   {"abc", "ABC", true},
+      {"ABC", "AB", false},     {"AB", "ABC", false}, {"ABC", "AB?", true},
+      {"AB", "AB?", false},     {"x", "*", true},     {"", "*", false},
+      {"", "", true},           {"ABC", "", false},   {"NODELIST", "NODE*", true},
+      {"NODE", "NODE*", false}, {"AXC", "A?C", true}, {"AXD", "A?C", false},
       {"ABCD", "A*D*X", true},  // everything after the first "*" is never looked at
       {"A*", "AB", false},      // a "*" in the subject is only a character
       {"\x84", "\x8E", false},  // no case folding outside ASCII
