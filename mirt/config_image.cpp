@@ -105,7 +105,7 @@ int ReadConfigImage(dos::TextReader& reader, ConfigImage& image) {
   bool haveLine = false;
   while ((haveLine = reader.ReadLine(line, kConfigLineLength)) &&
          (line.empty() || line[0] == ';')) {
-    image.commentLines.push_back(fido::CutTo(line, kCommentWidth));
+    image.commentLines.push_back(line);
   }
   if (reader.Error() != 0) return reader.Error();
   image.inboundLine = haveLine ? line : std::string();
@@ -116,7 +116,7 @@ int ReadConfigImage(dos::TextReader& reader, ConfigImage& image) {
   while (reader.ReadLine(line, kConfigLineLength)) {
     if (IsBlankLine(line)) continue;  // carries nothing; pelk skips empty lines too
     if (line[0] == ';') {
-      image.commentLines.push_back(fido::CutTo(line, kCommentWidth));
+      image.commentLines.push_back(line);
     } else if (line[0] == '!') {
       ReadKeywordLine(line, image);
     } else {

@@ -3,7 +3,7 @@
 // The image keeps what the rewrite needs and nothing that pelk alone uses: comment lines, the
 // inbound line and the other keyword lines are kept as text; links and area lines are parsed,
 // because requests change them. Nothing in the image has a fixed capacity, so no line of the file
-// is ever dropped.
+// is ever dropped, and no kept line is cut.
 #pragma once
 
 #include <cstdint>
@@ -56,8 +56,8 @@ struct ConfigImage {
   std::vector<std::string> droppedAreaTags;
 };
 
-// Widths the rewrite keeps.
-inline constexpr size_t kCommentWidth = 80;
+// Widths the image keeps. Lines kept as text are written back as they were read: a cut "!NETMAIL"
+// or inbound line would name another folder.
 inline constexpr size_t kTagWidth = 80;
 inline constexpr size_t kCompressionWidth = 3;
 inline constexpr size_t kUplinkTagWidth = 40;

@@ -76,10 +76,10 @@ TEST(RewriteConfig, NormalForm) {
        "G -5\r\nH 0\r\nI junk\r\n",
        "IN\\\r\n!ADDRESS 2:200/5\r\nA 5 @2:200/1 \r\nB @2:200/2 \r\nC 7 \r\nD 5 \r\nE 16 \r\n"
        "F KILL \r\nG -5 \r\nH 0 \r\nI 0 \r\n"},
-      {"comments are cut to 80, other lines are kept whole",
+      {"no kept line is cut: comments, the inbound line, keyword lines",
        ";" + std::string(99, 'c') + "\r\nIN\\" + std::string(90, 'i') + "\r\n" + longTicket +
            "\r\n",
-       ";" + std::string(79, 'c') + "\r\nIN\\" + std::string(90, 'i') + "\\\r\n" + longTicket +
+       ";" + std::string(99, 'c') + "\r\nIN\\" + std::string(90, 'i') + "\\\r\n" + longTicket +
            "\r\n"},
       {"lines without a tag are kept as they stand, blank lines dropped",
        "IN\\\r\n\r\n   \r\nLONELY\r\nNOTAG \r\n 12 @1:2/3\r\nFOO 1\r\n",

@@ -225,7 +225,8 @@ TEST_F(MirtRunTest, AnswersEveryRequestAndRewritesTheConfiguration) {
   };
   EXPECT_EQ(ListNetmail(root_), expected);
 
-  // A second run finds only the refused requests, answers them again and changes nothing else.
+  // A second run finds only the refused requests and answers them again. The uplink request to
+  // MIRT still waiting in the folder is this system's own and no request to it.
   Shell(root_, kMirt, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfigAfter);
