@@ -9,7 +9,7 @@
 #include "pelk/notify.h"
 #include "pelk/ra_data.h"
 #include "pelk/report_block.h"
-#include "pelk/same_file.h"
+#include "pelk/same_folder.h"
 #include "pelk/set_aside.h"
 #include "pelk/ticket_auth.h"
 
@@ -139,7 +139,7 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
     ctx_.screen.ShowStatus("Sending to " + address);
     ctx_.log.WriteLog("    ... Sent to " + address);
     const std::string copy = outbound + file;
-    if (!SameFile(t.receivedPath, copy)) {
+    if (!SameFolder(main.inboundDir, outbound)) {
       fido::CopyFile(t.receivedPath, copy);
       batch_.Written(copy);
     }
@@ -158,7 +158,7 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
   ctx_.screen.ShowStatus("Copying to " + areaDir);
   const std::string destination = areaDir + file;
   // With the inbound as the area's folder the received file is its own copy: it stays.
-  const bool ownCopy = SameFile(t.receivedPath, destination);
+  const bool ownCopy = SameFolder(main.inboundDir, areaDir);
   if (!ownCopy) fido::CopyFile(t.receivedPath, destination);
 
   if (main.verifyCopy) {

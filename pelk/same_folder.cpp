@@ -1,4 +1,4 @@
-#include "pelk/same_file.h"
+#include "pelk/same_folder.h"
 
 #include <vector>
 
@@ -39,7 +39,7 @@ std::string CanonicalHostPath(const std::string& dosPath) {
 
 }  // namespace
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFolder(const std::string& a, const std::string& b) {
   const std::string first = CanonicalHostPath(a);
   return !first.empty() && first == CanonicalHostPath(b);
 }

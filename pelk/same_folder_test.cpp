@@ -1,0 +1,35 @@
+#include "pelk/same_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "dos/fsops.h"
+#include "testdata/fixture.h"
+
+namespace pelk {
+namespace {
+
+TEST(SameFolderTest, SpellingsOfOneFolder) {
+  testdata::BbsFixture bbs;
+  const std::string in = bbs.InboundDir();  // ".../bbs/inbound/"
+  const std::string root = bbs.Root();
+  setenv("DOS_DRIVE_X", root.substr(0, root.size() - 1).c_str(), 1);
+  EXPECT_TRUE(SameFolder(in, in));
+  EXPECT_TRUE(SameFolder(in, root + "inbound"));
+  EXPECT_TRUE(SameFolder(in, root + "INBOUND/"));
+  EXPECT_TRUE(SameFolder(in, root + "./files/../inbound//"));
+  EXPECT_TRUE(SameFolder(in, "X:\\INBOUND\\"));
+  EXPECT_FALSE(SameFolder(in, root + "files/"));
+  EXPECT_FALSE(SameFolder(in, root + "inbound/sub/"));
+  EXPECT_FALSE(SameFolder(in, "Q:\\INBOUND\\"));  // a drive with no mapping names nothing
+  std::string current;
+  ASSERT_EQ(dos::CurrentDir(current), 0);
+  ASSERT_EQ(dos::ChangeDir(root), 0);
+  EXPECT_TRUE(SameFolder(in, "inbound/"));
+  ASSERT_EQ(dos::ChangeDir(current), 0);
+  unsetenv("DOS_DRIVE_X");
+}
+
+}  // namespace
+}  // namespace pelk
