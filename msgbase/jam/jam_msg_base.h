@@ -197,6 +197,8 @@ class JamMsgBase : public MsgBase {
   int64_t textEnd_ = -1;
   std::string textWindow_;
   int64_t textWindowStart_ = -1;
+  // The highest message number in the index when the window was read.
+  int64_t textWindowHigh_ = 0;
 
   std::vector<jam::IndexRecord> indexWindow_;
   int64_t indexWindowStart_ = -1;

@@ -221,6 +221,9 @@ void JamMsgBase::StartReadText() {
   textStart_ = std::min(start, textSize);
   textEnd_ = std::min(end, textSize) - 1;
   textPos_ = prelude_.empty() ? textStart_ : -static_cast<int64_t>(prelude_.size());
+  // A message stored after the window was read may lie where the window holds the bytes of a
+  // store that failed and was cut off again.
+  if (current_ > textWindowHigh_) textWindow_.clear();
 }
 
 char JamMsgBase::ReadChar() {
@@ -238,6 +241,7 @@ char JamMsgBase::ReadChar() {
   int64_t held = static_cast<int64_t>(textWindow_.size());
   if (textPos_ < textWindowStart_ || textPos_ >= textWindowStart_ + held) {
     textWindowStart_ = std::max<int64_t>(0, textPos_ - kTextWindowLead);
+    textWindowHigh_ = HighNumber();
     textWindow_.assign(kTextWindowSize, '\0');
     size_t got = 0;
     if (int rc = textFile_.ReadAt(textWindowStart_, textWindow_.data(), textWindow_.size(), got)) {

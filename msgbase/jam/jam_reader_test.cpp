@@ -118,6 +118,20 @@ TEST_F(JamReaderTest, RewriteHeaderKeepsTheSubfields) {
   EXPECT_EQ(reader.GetSubject(), "Subject");
 }
 
+TEST_F(JamReaderTest, RewriteAfterStoringNeverOverwritesAnotherMessage) {
+  ASSERT_EQ(Store("Ann", "Bob", "x\r"), 0);
+  base_.SeekFirst(1);
+  base_.ReadHeader();
+  ASSERT_EQ(Store("Cy", "Dee", "y\r"), 0);
+  std::string jhr = Read(".jhr");
+  // The buffer holds message 2 while the seek stands on message 1.
+  base_.SetReceived(true);
+  EXPECT_EQ(base_.RewriteHeader(), kDamagedBase);
+  EXPECT_EQ(base_.DeleteMessage(), kDamagedBase);
+  EXPECT_EQ(Read(".jhr"), jhr);
+  EXPECT_EQ(Senders(base_), (std::vector<std::string>{"Ann", "Cy"}));
+}
+
 TEST_F(JamReaderTest, MessageWithoutReceiverIsStillRead) {
   ASSERT_EQ(Store("Ann", "", "x\r"), 0);
   EXPECT_EQ(Senders(base_), std::vector<std::string>{"Ann"});

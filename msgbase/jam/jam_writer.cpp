@@ -197,13 +197,17 @@ uint16_t JamMsgBase::RewriteHeader() {
     int64_t position = 0;
     rc = ReadIndexRecord(record, position);
     if (rc == 0 && IsEmptySlot(record)) rc = kDamagedBase;
-    // Only a header that is there is overwritten, and its subfield length stays as stored.
+    // The subfields are not rewritten, so their length stays as stored.
     std::string stored(kMsgHeaderSize, '\0');
     size_t got = 0;
     if (rc == 0) rc = Code(headerFile_.ReadAt(record.hdrOffset, stored.data(), stored.size(), got));
     MsgHeader onDisk;
     stored.resize(got);
-    if (rc == 0 && !DecodeMsgHeader(stored, onDisk)) rc = kDamagedBase;
+    // Only the header of the message the buffer holds is overwritten, never another one (after
+    // a WriteMessage the buffer holds the new message while the seeks stand elsewhere).
+    if (rc == 0 && (!DecodeMsgHeader(stored, onDisk) || onDisk.messageNumber != header_.messageNumber)) {
+      rc = kDamagedBase;
+    }
     if (rc == 0) {
       header_.subfieldLen = onDisk.subfieldLen;
       std::string bytes = EncodeMsgHeader(header_);
