@@ -2,7 +2,9 @@
 // large file is therefore done in two halves on two threads, each reading its half into its own
 // small buffer (which stays in that core's cache) and computing the CRC of it; the two CRCs are
 // then joined. Nothing passes between the threads while they run.
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -23,18 +25,18 @@ constexpr int64_t kSplitThreshold = 8 * 1024 * 1024;
 constexpr int64_t kToTheEnd = std::numeric_limits<int64_t>::max();
 
 struct Piece {
-  uint32_t crc;
+  uint32_t crc = 0;
   int64_t bytes = 0;
   int error = 0;
 };
 
 // The running value from `crc` over up to `length` bytes from `offset`, stopping early when a
 // read returns no bytes.
-Piece CrcOfPiece(dos::File& file, int64_t offset, int64_t length, uint32_t crc) {
-  AlignedBuffer buffer(kCrcBlockSize);
+Piece CrcOfPiece(dos::File& file, int64_t offset, int64_t length, uint32_t crc,
+                 AlignedBuffer& buffer) {
   Piece piece{crc};
   while (piece.bytes < length) {
-    size_t want = static_cast<size_t>(std::min<int64_t>(kCrcBlockSize, length - piece.bytes));
+    size_t want = static_cast<size_t>(std::min<int64_t>(buffer.Size(), length - piece.bytes));
     size_t got = 0;
     piece.error = file.ReadAt(offset + piece.bytes, buffer.Data(), want, got);
     if (piece.error != 0 || got == 0) break;
@@ -45,32 +47,28 @@ Piece CrcOfPiece(dos::File& file, int64_t offset, int64_t length, uint32_t crc) 
   return piece;
 }
 
-uint32_t Finished(const Piece& piece, const std::string& path) {
-  dos::ThrowIfError(piece.error, "read", path);
-  return ~piece.crc;
-}
-
-// False when no second thread can be had.
-bool CrcInTwoHalves(dos::File& file, int64_t size, const std::string& path, uint32_t& crc) {
+// The whole file in two halves on two threads; nothing when no second thread can be had.
+std::optional<Piece> CrcInTwoHalves(dos::File& file, int64_t size) {
   const int64_t half = size / 2 / kCrcBlockSize * kCrcBlockSize;
+  AlignedBuffer firstBuffer(kCrcBlockSize);
+  AlignedBuffer secondBuffer(kCrcBlockSize);
   Piece second;
+  std::thread worker;
   try {
-    std::thread worker([&] { second = CrcOfPiece(file, half, size - half, 0); });
-    Piece first = CrcOfPiece(file, 0, half, kCrc32Init);
-    worker.join();
-    dos::ThrowIfError(first.error, "read", path);
-    dos::ThrowIfError(second.error, "read", path);
-    if (first.bytes != half) {  // the file shrank under us: the halves do not join
-      crc = Finished(CrcOfPiece(file, 0, kToTheEnd, kCrc32Init), path);
-      return true;
-    }
-    uint32_t joined = Crc32Combine(first.crc, second.crc, static_cast<uint64_t>(second.bytes));
-    // Whatever was appended meanwhile belongs to the file too.
-    crc = Finished(CrcOfPiece(file, half + second.bytes, kToTheEnd, joined), path);
-    return true;
+    worker = std::thread([&] { second = CrcOfPiece(file, half, size - half, 0, secondBuffer); });
   } catch (const std::system_error&) {
-    return false;
+    return std::nullopt;
   }
+  Piece first = CrcOfPiece(file, 0, half, kCrc32Init, firstBuffer);
+  worker.join();
+  if (first.error != 0) return first;
+  if (second.error != 0) return second;
+  if (first.bytes != half) {  // the file shrank under us: the halves do not join
+    return CrcOfPiece(file, 0, kToTheEnd, kCrc32Init, firstBuffer);
+  }
+  const uint32_t joined = Crc32Combine(first.crc, second.crc, static_cast<uint64_t>(second.bytes));
+  // Whatever was appended meanwhile belongs to the file too.
+  return CrcOfPiece(file, half + second.bytes, kToTheEnd, joined, firstBuffer);
 }
 
 }  // namespace
@@ -79,10 +77,14 @@ uint32_t FileCrc32(const std::string& path) {
   dos::File file;
   dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
   int64_t size = 0;
-  uint32_t crc = 0;
-  if (file.Size(size) == 0 && size >= kSplitThreshold && CrcInTwoHalves(file, size, path, crc))
-    return crc;
-  return Finished(CrcOfPiece(file, 0, kToTheEnd, kCrc32Init), path);
+  std::optional<Piece> piece;
+  if (file.Size(size) == 0 && size >= kSplitThreshold) piece = CrcInTwoHalves(file, size);
+  if (!piece) {
+    AlignedBuffer buffer(kCrcBlockSize);
+    piece = CrcOfPiece(file, 0, kToTheEnd, kCrc32Init, buffer);
+  }
+  dos::ThrowIfError(piece->error, "read", path);
+  return ~piece->crc;
 }
 
 }  // namespace fido
