@@ -330,6 +330,27 @@ TEST(ProcessTicketTest, AReceivedFileThatIsItsOwnDestinationStays) {
   EXPECT_EQ(header[13], 5);  // the size of the file
 }
 
+// Paths as a DOS system writes them (backslashes, drive C: mapped) go through the whole way.
+TEST(ProcessTicketTest, DosPaths) {
+  BbsFixture bbs(testdata::PathStyle::kDos);
+  const std::string link = bbs.AddLink("2:280/3", "pw3", "Jim Three");
+  bbs.AddFileArea(12);
+  for (const char* kind : {"IDX", "HDR", "TXT"}) dos::MakeDir(bbs.FileBaseDir() + kind);
+  bbs.AddEcho("UTILS 12 @2:280/3");
+  bbs.AddTicket("FOO.TIC", Ticket({"From 2:280/3", "Pw PW3"}));
+  bbs.AddFile("FOO.ZIP", kContents);
+  bbs.WriteAll();
+  ASSERT_EQ(bbs.RunPelk().exitCode, 0);
+  const Names log = bbs.LogLines();
+  ASSERT_GE(log.size(), 5u);
+  EXPECT_EQ(log[3].substr(16), "      Copying FOO.ZIP to C:\\FILES\\12\\");
+  EXPECT_EQ(log[4].substr(16), "!! Created filebase file: C:\\RA\\FDB\\IDX\\FDB12.IDX");
+  EXPECT_EQ(BbsFixture::List(bbs.InboundDir()), Names{});
+  EXPECT_EQ(BbsFixture::List(bbs.FileAreaDir(12)), Names{"FOO.ZIP"});
+  EXPECT_EQ(BbsFixture::List(link), (Names{"FOO.ZIP", kHeld}));
+  EXPECT_EQ(BbsFixture::ReadFile(bbs.FileBaseDir() + "HDR/FDB12.HDR").size(), kFdbHeaderRecordSize);
+}
+
 // Tickets beyond one batch, and two tickets of one file within a batch: the second finds the
 // file gone, as it would had the first deleted it at once.
 TEST(ProcessTicketTest, ManyTicketsAndTwoTicketsOfOneFile) {
