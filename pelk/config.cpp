@@ -98,7 +98,8 @@ FileEcho ParseAreaLine(const std::string& tag, std::string value, const MainConf
       echo.areaNumber = FileEcho::kKillArea;
     } else if (!word.empty() && word[0] == '@') {
       // Slots beyond the last one are dropped, as the record has no room for them.
-      if (echo.links.size() < kMaxEchoLinks) echo.links.push_back(LinkAddress(word.substr(1), main));
+      if (echo.links.size() < kMaxEchoLinks)
+        echo.links.push_back(LinkAddress(word.substr(1), main));
     } else {
       echo.areaNumber = static_cast<int16_t>(ConfigNumber(word));
     }

@@ -10,8 +10,8 @@
 
 namespace pelk {
 
-inline constexpr size_t kMaxEchoLinks = 25;   // "@" links one area line can hold
-inline constexpr size_t kMaxTagLength = 40;   // characters of an area tag that count
+inline constexpr size_t kMaxEchoLinks = 25;  // "@" links one area line can hold
+inline constexpr size_t kMaxTagLength = 40;  // characters of an area tag that count
 inline constexpr size_t kMaxAlltictsMask = 20;
 inline constexpr size_t kMaxCompression = 3;
 inline constexpr size_t kMaxConfigLine = 255;
@@ -26,20 +26,20 @@ struct UplinkEntry {
 
 // Global settings. The switches keep their defaults until a directive changes them.
 struct MainConfig {
-  std::string inboundDir;           // always ends in a separator
-  fido::FidoAddress mainAddress;    // !ADDRESS
-  std::string netmailDir;           // !NETMAIL
-  bool useDiz = true;               // !DIZ: descriptions from FILE_ID.DIZ
-  bool longDescriptions = true;     // !LDESC: L lines of tickets
-  bool checkCrc = false;            // !CRC: CRC-32 of the received file
-  bool verifyCopy = false;          // !VERIFY: CRC-32 of the copy in the file area
-  bool killOrphans = false;         // !ORPHAN KILL: delete tickets whose file is missing
-  bool killUnknown = false;         // !UNKNOWN KILL: delete files of unknown and pass-through areas
-  bool secure = true;               // !SECURE: tickets must come from a link with its password
+  std::string inboundDir;         // always ends in a separator
+  fido::FidoAddress mainAddress;  // !ADDRESS
+  std::string netmailDir;         // !NETMAIL
+  bool useDiz = true;             // !DIZ: descriptions from FILE_ID.DIZ
+  bool longDescriptions = true;   // !LDESC: L lines of tickets
+  bool checkCrc = false;          // !CRC: CRC-32 of the received file
+  bool verifyCopy = false;        // !VERIFY: CRC-32 of the copy in the file area
+  bool killOrphans = false;       // !ORPHAN KILL: delete tickets whose file is missing
+  bool killUnknown = false;       // !UNKNOWN KILL: delete files of unknown and pass-through areas
+  bool secure = true;             // !SECURE: tickets must come from a link with its password
   std::string alltictsMask = "ALLTICS.*";  // !ALLTICS
-  uint16_t reportArea = 0;          // !TICKET: RA message area of the report, 0 = none
-  std::string reportTo;             // !TICKET: the report's addressee
-  UplinkEntry uplink;               // !UPLINK
+  uint16_t reportArea = 0;                 // !TICKET: RA message area of the report, 0 = none
+  std::string reportTo;                    // !TICKET: the report's addressee
+  UplinkEntry uplink;                      // !UPLINK
 };
 
 // One area line: which RA file area receives the echo's files and which links get copies.
@@ -47,8 +47,8 @@ struct FileEcho {
   static constexpr int16_t kKillArea = -1;  // "KILL": the echo is unwanted
   static constexpr int16_t kNoArea = 0;     // files are only passed on to the links
   int16_t areaNumber = kNoArea;
-  std::string tag;                          // a pattern with "?" and "*"
-  std::vector<fido::FidoAddress> links;     // at most kMaxEchoLinks
+  std::string tag;                       // a pattern with "?" and "*"
+  std::vector<fido::FidoAddress> links;  // at most kMaxEchoLinks
 };
 
 // One !LINK line.

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(c.main.verifyCopy);
                      EXPECT_FALSE(c.main.secure);
                    }},
-        ConfigCase{"LastDirectiveWins", kHead + "!DIZ OFF\r\n!DIZ ON\r\n!SECURE OFF\r\n!SECURE off\r\n",
+        ConfigCase{"LastDirectiveWins",
+                   kHead + "!DIZ OFF\r\n!DIZ ON\r\n!SECURE OFF\r\n!SECURE off\r\n",
                    [](const Configuration& c) {
                      EXPECT_TRUE(c.main.useDiz);
                      EXPECT_TRUE(c.main.secure);
@@ -93,9 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(c.main.reportArea, 0);
                      EXPECT_EQ(c.main.reportTo, "Sysop");
                    }},
-        ConfigCase{"AlltictsMaskCutToTwenty", kHead + "!ALLTICS " + std::string(25, 'M') + "\r\n",
-                   [](const Configuration& c) { EXPECT_EQ(c.main.alltictsMask, std::string(20, 'M')); }},
-        ConfigCase{"LinkWithEveryField", kHead + "!LINK 280/2  Secret   /out/l2/  ZIPX Jan van  Link\r\n",
+        ConfigCase{
+            "AlltictsMaskCutToTwenty", kHead + "!ALLTICS " + std::string(25, 'M') + "\r\n",
+            [](const Configuration& c) { EXPECT_EQ(c.main.alltictsMask, std::string(20, 'M')); }},
+        ConfigCase{"LinkWithEveryField",
+                   kHead + "!LINK 280/2  Secret   /out/l2/  ZIPX Jan van  Link\r\n",
                    [](const Configuration& c) {
                      ASSERT_EQ(c.links.size(), 1u);
                      const LinkEntry& l = c.links[0];
@@ -115,10 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(c.links[0].name, "");
                    }},
         // File names are appended to the folder, so it gets the separator it lacks.
-        ConfigCase{"LinkFolderGetsItsSeparator", kHead + "!LINK 280/2 pw C:\\OUT\\L2 TIC Jan\r\n",
-                   [](const Configuration& c) { EXPECT_EQ(c.links[0].outboundDir, "C:\\OUT\\L2\\"); }},
+        ConfigCase{
+            "LinkFolderGetsItsSeparator", kHead + "!LINK 280/2 pw C:\\OUT\\L2 TIC Jan\r\n",
+            [](const Configuration& c) { EXPECT_EQ(c.links[0].outboundDir, "C:\\OUT\\L2\\"); }},
         ConfigCase{"AddressesTakeTheMainAddressAsItIsThen",
-                   "/in\r\n!LINK 5 a b c d\r\n!ADDRESS 2:280/1.7\r\n!LINK 5 a b c d\r\n!LINK 3:4/5.6 a b c d\r\n",
+                   "/in\r\n!LINK 5 a b c d\r\n!ADDRESS 2:280/1.7\r\n!LINK 5 a b c d\r\n!LINK "
+                   "3:4/5.6 a b c d\r\n",
                    [](const Configuration& c) {
                      ASSERT_EQ(c.links.size(), 3u);
                      EXPECT_EQ(Addr(c.links[0].address), "0/5");
@@ -142,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(Addr(e.links[0]), "2:280/2");
                      EXPECT_EQ(Addr(e.links[1]), "3:1/1.4");
                    }},
-        ConfigCase{"KillAreaKeepsItsLinks", kHead + "JUNK kill @280/2\r\nMORE KILL\r\nPASS @280/3\r\n",
+        ConfigCase{"KillAreaKeepsItsLinks",
+                   kHead + "JUNK kill @280/2\r\nMORE KILL\r\nPASS @280/3\r\n",
                    [](const Configuration& c) {
                      ASSERT_EQ(c.fileEchoes.size(), 3u);
                      EXPECT_EQ(c.fileEchoes[0].areaNumber, FileEcho::kKillArea);
@@ -152,8 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ConfigCase{"NonNumericAreaWordIsZero", kHead + "UTILS 12 twelve\r\n",
                    [](const Configuration& c) { EXPECT_EQ(c.fileEchoes[0].areaNumber, 0); }},
-        ConfigCase{"TagCutToForty", kHead + std::string(50, 'T') + " 3\r\n",
-                   [](const Configuration& c) { EXPECT_EQ(c.fileEchoes[0].tag, std::string(40, 'T')); }},
+        ConfigCase{
+            "TagCutToForty", kHead + std::string(50, 'T') + " 3\r\n",
+            [](const Configuration& c) { EXPECT_EQ(c.fileEchoes[0].tag, std::string(40, 'T')); }},
         ConfigCase{"AtMostTwentyFiveLinks",
                    [] {
                      std::string line = "BIG 1";
@@ -171,12 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(c.fileEchoes.size(), 3u);
                      for (const FileEcho& e : c.fileEchoes) EXPECT_EQ(e.tag, "");
                    }},
-        ConfigCase{"UnknownDirectivesAndTabsArePassedOver", kHead + "!NEWTHING 1\r\n!CRC\tOFF x\r\n",
+        ConfigCase{"UnknownDirectivesAndTabsArePassedOver",
+                   kHead + "!NEWTHING 1\r\n!CRC\tOFF x\r\n",
                    [](const Configuration& c) {
                      EXPECT_TRUE(c.fileEchoes.empty());
                      EXPECT_FALSE(c.main.checkCrc);  // "!CRC\tOFF" is a tag of its own
                    }},
-        ConfigCase{"LongLinesAreCut", kHead + "!NETMAIL /" + std::string(300, 'n') + "\r\n!CRC ON\r\n",
+        ConfigCase{"LongLinesAreCut",
+                   kHead + "!NETMAIL /" + std::string(300, 'n') + "\r\n!CRC ON\r\n",
                    [](const Configuration& c) {
                      EXPECT_EQ(c.main.netmailDir.size(), 255u - 9u);
                      EXPECT_TRUE(c.main.checkCrc);
@@ -185,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadConfiguration, AMissingFileStopsWithItsErrorNumber) {
   const std::string missingFile = std::filesystem::temp_directory_path() / "pelk-test-missing.cfg";
-  for (const auto& [path, code] : {std::pair{missingFile, 2}, std::pair{missingFile + ".d/PELK.CFG", 3}}) {
+  for (const auto& [path, code] :
+       {std::pair{missingFile, 2}, std::pair{missingFile + ".d/PELK.CFG", 3}}) {
     try {
       LoadConfiguration(path);
       ADD_FAILURE() << path << " loaded";

@@ -18,7 +18,8 @@ void ReleaseHeldTickets(const std::string& inboundDir) {
   dos::ThrowIfError(found, "search", inboundDir + "*" + kHeldTicketExtension);
   for (const dos::FindEntry& entry : held) {
     const std::string from = inboundDir + entry.name;
-    const std::string to = inboundDir + entry.name.substr(0, entry.name.find('.')) + kLinkTicketExtension;
+    const std::string to =
+        inboundDir + entry.name.substr(0, entry.name.find('.')) + kLinkTicketExtension;
     int code = dos::Rename(from, to);
     // The other ticket of that name is still waiting in the inbound; replacing it would lose it.
     if (code == dos::kAccessDenied && dos::Exists(to)) {

@@ -17,8 +17,9 @@ void Log::WriteLog(const std::string& text) {
     dos::ThrowIfError(writer_.WriteLine(""), "write", path_);
     screen_.NewLine();
   } else {
-    dos::ThrowIfError(writer_.WriteLine(fido::ShortDateText() + " " + fido::ShortTimeText() + ": " + text),
-                      "write", path_);
+    dos::ThrowIfError(
+        writer_.WriteLine(fido::ShortDateText() + " " + fido::ShortTimeText() + ": " + text),
+        "write", path_);
   }
   // A run that stops on an error keeps every line written before it.
   dos::ThrowIfError(writer_.Flush(), "write", path_);

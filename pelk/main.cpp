@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: pelk [CONFIG]\n"
     "Processes the tickets of the inbound named in CONFIG (default PELK.CFG in the current\n"
-    "directory) for the RemoteAccess system in the directory named by the environment variable RA.\n"
+    "directory) for the RemoteAccess system in the directory named by the environment variable "
+    "RA.\n"
     "Exit status: 0 after a complete run, 1 when RA is not set, otherwise the DOS error number\n"
     "of the file operation that failed.\n";
 

@@ -68,7 +68,8 @@ ConfigRa ReadConfigRa(const std::string& path) {
   reader.SeekTo(kConfigVersionAt);
   config.version = reader.U16();
   config.msgBaseDir = TextAt(reader, kConfigMsgBasePathAt, kConfigPathCapacity);
-  config.fileBaseDir = fido::WithBackslash(TextAt(reader, kConfigFileBasePathAt, kConfigPathCapacity));
+  config.fileBaseDir =
+      fido::WithBackslash(TextAt(reader, kConfigFileBasePathAt, kConfigPathCapacity));
   return config;
 }
 
@@ -95,31 +96,35 @@ bool HasName(fido::ByteReader& reader) {
 
 std::vector<RaMsgArea> ReadMessagesRa(const std::string& path, const ConfigRa& config) {
   std::vector<RaMsgArea> areas;
-  ForEachRecord(ReadWholeFile(path), kMessagesRaRecordSize, [&](fido::ByteReader& reader, size_t position) {
-    RaMsgArea area;
-    area.number = AreaNumber(reader, position, config.version > kLastPositionalVersion);
-    if (HasName(reader)) {
-      reader.SeekTo(kMsgAreaFlagsAt);
-      bool jam = position > kMaxHudsonBoards || (reader.U8() & kMsgAreaJamFlag) != 0;
-      // A Hudson board is its record's position, in either layout.
-      area.areaId = jam ? "J" + TextAt(reader, kMsgAreaJamPathAt, kJamPathCapacity)
-                        : "H" + fido::ZeroPad(static_cast<int64_t>(position), 3) + config.msgBaseDir;
-    }
-    areas.push_back(area);
-  });
+  ForEachRecord(
+      ReadWholeFile(path), kMessagesRaRecordSize, [&](fido::ByteReader& reader, size_t position) {
+        RaMsgArea area;
+        area.number = AreaNumber(reader, position, config.version > kLastPositionalVersion);
+        if (HasName(reader)) {
+          reader.SeekTo(kMsgAreaFlagsAt);
+          bool jam = position > kMaxHudsonBoards || (reader.U8() & kMsgAreaJamFlag) != 0;
+          // A Hudson board is its record's position, in either layout.
+          area.areaId =
+              jam ? "J" + TextAt(reader, kMsgAreaJamPathAt, kJamPathCapacity)
+                  : "H" + fido::ZeroPad(static_cast<int64_t>(position), 3) + config.msgBaseDir;
+        }
+        areas.push_back(area);
+      });
   return areas;
 }
 
 std::vector<RaFileArea> ReadFilesRa(const std::string& path, const ConfigRa& config) {
   std::vector<RaFileArea> areas;
-  ForEachRecord(ReadWholeFile(path), kFilesRaRecordSize, [&](fido::ByteReader& reader, size_t position) {
-    if (!HasName(reader)) return;
-    RaFileArea area;
-    area.number = AreaNumber(reader, position, config.version > kLastPositionalVersion);
-    // An area without a directory stays empty, so nothing is ever placed into a root folder.
-    area.directory = fido::WithBackslash(TextAt(reader, kFileAreaPathAt, kFileAreaPathCapacity));
-    areas.push_back(area);
-  });
+  ForEachRecord(
+      ReadWholeFile(path), kFilesRaRecordSize, [&](fido::ByteReader& reader, size_t position) {
+        if (!HasName(reader)) return;
+        RaFileArea area;
+        area.number = AreaNumber(reader, position, config.version > kLastPositionalVersion);
+        // An area without a directory stays empty, so nothing is ever placed into a root folder.
+        area.directory =
+            fido::WithBackslash(TextAt(reader, kFileAreaPathAt, kFileAreaPathCapacity));
+        areas.push_back(area);
+      });
   return areas;
 }
 

@@ -25,7 +25,7 @@ struct RaFileArea {
 
 struct RaMsgArea {
   uint16_t number = 0;
-  std::string areaId;     // "H" + board + directory, "J" + JAM base path, or empty (free slot)
+  std::string areaId;  // "H" + board + directory, "J" + JAM base path, or empty (free slot)
 };
 
 struct RaData {

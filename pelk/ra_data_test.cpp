@@ -72,7 +72,8 @@ TEST(LoadRaData, NumberedLayoutUsesTheRecordsNumbers) {
 
 TEST(LoadRaData, RecordsBeyondTwoHundredAreJam) {
   BbsFixture bbs;
-  for (uint16_t n = 1; n <= 201; ++n) bbs.AddMsgAreaRecord({n, "Area", 0, "/jam/a" + std::to_string(n)});
+  for (uint16_t n = 1; n <= 201; ++n)
+    bbs.AddMsgAreaRecord({n, "Area", 0, "/jam/a" + std::to_string(n)});
   bbs.WriteRaFiles();
   Screen screen;
   RaData ra = LoadRaData(bbs.RaDir(), screen);
@@ -159,11 +160,14 @@ TEST_P(LoadRaDataFailure, StopsWithTheErrorNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadRaDataFailure,
-                         testing::Values(FailureCase{"NoFolder", "", 3}, FailureCase{"NoConfig", "CONFIG.RA", 2},
+                         testing::Values(FailureCase{"NoFolder", "", 3},
+                                         FailureCase{"NoConfig", "CONFIG.RA", 2},
                                          FailureCase{"NoMessages", "MESSAGES.RA", 2},
                                          FailureCase{"NoFiles", "FILES.RA", 2},
                                          FailureCase{"ShortConfig", "short", 100}),
-                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace pelk

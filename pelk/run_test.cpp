@@ -39,7 +39,8 @@ TEST_P(PelkRun, EmptyInboundLogsStartAndBlankLine) {
   EXPECT_EQ(r.out, "");  // not a terminal: nothing is drawn
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up.", ""}));
-  EXPECT_EQ(BbsFixture::ReadFile(bbs.Root() + "PELK.LOG"), std::string(kStamp) + "Pelk fired up.\r\n\r\n");
+  EXPECT_EQ(BbsFixture::ReadFile(bbs.Root() + "PELK.LOG"),
+            std::string(kStamp) + "Pelk fired up.\r\n\r\n");
 }
 
 TEST_P(PelkRun, HeldTicketsBecomeTicketsForTheNextRun) {
@@ -50,7 +51,8 @@ TEST_P(PelkRun, HeldTicketsBecomeTicketsForTheNextRun) {
   bbs.AddFile("KEEP.ZIP", "data");
   RunResult r = bbs.RunPelk();
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(BbsFixture::List(bbs.InboundDir()), (std::vector<std::string>{"KEEP.ZIP", "PE000001.TIC", "pe000002.TIC"}));
+  EXPECT_EQ(BbsFixture::List(bbs.InboundDir()),
+            (std::vector<std::string>{"KEEP.ZIP", "PE000001.TIC", "pe000002.TIC"}));
   EXPECT_EQ(BbsFixture::ReadFile(bbs.InboundDir() + "PE000001.TIC"), "Area PASS\r\n");
 }
 
@@ -66,7 +68,8 @@ TEST_P(PelkRun, AHeldTicketWhoseNameIsTakenStaysHeld) {
   RunResult r = bbs.RunPelk();
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("PE000001.XTC kept"), std::string::npos) << r.err;
-  EXPECT_EQ(BbsFixture::List(bbs.InboundDir()), (std::vector<std::string>{"FOO.ZIP", "PE000001.TIC", "PE000001.XTC"}));
+  EXPECT_EQ(BbsFixture::List(bbs.InboundDir()),
+            (std::vector<std::string>{"FOO.ZIP", "PE000001.TIC", "PE000001.XTC"}));
   EXPECT_EQ(BbsFixture::ReadFile(bbs.InboundDir() + "PE000001.XTC"), "Area PASS\r\n");
 }
 
@@ -77,7 +80,7 @@ TEST_P(PelkRun, TheLogGrowsAcrossRuns) {
   bbs.SetClock("2026-03-06 23:59:00");
   ASSERT_EQ(bbs.RunPelk().exitCode, 0);
   EXPECT_EQ(bbs.LogLines(), (std::vector<std::string>{kStamp + std::string("Pelk fired up."), "",
-                                                       "03/06/26 23:59: Pelk fired up.", ""}));
+                                                      "03/06/26 23:59: Pelk fired up.", ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PelkRun, testing::Values(PathStyle::kUnix, PathStyle::kDos),
@@ -86,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, PelkRun, testing::Values(PathStyle::kUnix, Path
                          });
 
 TEST(PelkRun, RaNotSetOrEmptyStopsWithOne) {
-  for (const testdata::EnvChanges& env : {testdata::EnvChanges{{"RA", std::nullopt}}, testdata::EnvChanges{{"RA", ""}}}) {
+  for (const testdata::EnvChanges& env :
+       {testdata::EnvChanges{{"RA", std::nullopt}}, testdata::EnvChanges{{"RA", ""}}}) {
     BbsFixture bbs;
     bbs.WriteAll();
     RunResult r = bbs.RunPelk({}, env);
@@ -158,7 +162,8 @@ TEST(PelkRun, DrawsTheScreenOnlyOnATerminal) {
   if (utf8.exitCode == -1) GTEST_SKIP() << "util-linux script is not installed";
   EXPECT_EQ(utf8.exitCode, 0) << utf8.out;
   EXPECT_NE(utf8.out.find("\x1b[2J"), std::string::npos);
-  EXPECT_NE(utf8.out.find("\xE2\x94\x8C\xE2\x94\x80"), std::string::npos);  // a frame corner and line
+  EXPECT_NE(utf8.out.find("\xE2\x94\x8C\xE2\x94\x80"),
+            std::string::npos);  // a frame corner and line
   EXPECT_NE(utf8.out.find("PELK Ver. 2.00"), std::string::npos);
 
   RunResult plain = bbs.RunOnTerminal("pelk", {{"LANG", "C"}});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fidoutil/text.h"
+
 namespace pelk {
 namespace {
 
@@ -21,7 +23,7 @@ constexpr char kFrameTopLeft = '\xDA', kFrameTopRight = '\xBF', kFrameBottomLeft
 
 // Keeps the first `cut` characters of a text longer than `longest`.
 std::string CutWhenLonger(const std::string& text, size_t longest, size_t cut) {
-  return text.size() > longest ? text.substr(0, cut) : text;
+  return text.size() > longest ? fido::CutTo(text, cut) : text;
 }
 
 }  // namespace
@@ -50,20 +52,32 @@ void Screen::DrawScreen() {
   Emit({1, 1, kScreenColumns, kScreenRows});
 }
 
-void Screen::ShowTicketName(const std::string& text) { WriteField(Field::kTicketName, 7, 19, 6, 8, text); }
+void Screen::ShowTicketName(const std::string& text) {
+  WriteField(Field::kTicketName, 7, 19, 6, 8, text);
+}
 
-void Screen::ShowFileName(const std::string& text) { WriteField(Field::kFileName, 7, 19, 5, 8, text); }
+void Screen::ShowFileName(const std::string& text) {
+  WriteField(Field::kFileName, 7, 19, 5, 8, text);
+}
 
-void Screen::ShowArea(const std::string& text) { WriteField(Field::kArea, 27, 38, 5, 28, CutWhenLonger(text, 38, 35)); }
+void Screen::ShowArea(const std::string& text) {
+  WriteField(Field::kArea, 27, 38, 5, 28, CutWhenLonger(text, 38, 35));
+}
 
 void Screen::ShowDescType(DescType kind) {
-  const char* text = kind == DescType::kLine ? "Line" : kind == DescType::kLongDesc ? "LDesc" : "FILE_ID.DIZ";
+  const char* text = kind == DescType::kLine       ? "Line"
+                     : kind == DescType::kLongDesc ? "LDesc"
+                                                   : "FILE_ID.DIZ";
   WriteField(Field::kDescType, 27, 38, 6, 28, text);
 }
 
-void Screen::ShowStatus(const std::string& text) { WriteField(Field::kStatus, 10, 40, 12, 10, CutWhenLonger(text, 29, 29)); }
+void Screen::ShowStatus(const std::string& text) {
+  WriteField(Field::kStatus, 10, 40, 12, 10, CutWhenLonger(text, 29, 29));
+}
 
-void Screen::ShowMessage(const std::string& text) { WriteField(Field::kMessage, 3, 38, 16, 3, CutWhenLonger(text, 38, 35)); }
+void Screen::ShowMessage(const std::string& text) {
+  WriteField(Field::kMessage, 3, 38, 16, 3, CutWhenLonger(text, 38, 35));
+}
 
 void Screen::ShowDescription(const std::string& description) {
   const Window panel = window_;
@@ -71,12 +85,13 @@ void Screen::ShowDescription(const std::string& description) {
   Fill(window_, kPanelColor);
   cursorColumn_ = 1;
   cursorRow_ = 1;
-  std::string text = description.substr(0, std::min(description.size(), kMaxDescription));
+  std::string text = fido::CutTo(description, kMaxDescription);
   // Break at the last space within the first 30 characters while the text is longer than that
   // and has a space there; a longer word stays whole and the window wraps it.
   for (;;) {
     size_t firstSpace = text.find(' ');
-    if (text.size() <= kDescWrap || firstSpace == std::string::npos || firstSpace + 1 >= kDescWrap) break;
+    if (text.size() <= kDescWrap || firstSpace == std::string::npos || firstSpace + 1 >= kDescWrap)
+      break;
     size_t lastSpace = text.rfind(' ', kDescWrap - 1);
     WriteLineInWindow(window_, text.substr(0, lastSpace));
     text = text.substr(lastSpace + 1);
@@ -102,11 +117,14 @@ std::string Screen::Row(int row) const {
 
 char Screen::At(int column, int row) const { return grid_.at(row - 1).at(column - 1).ch; }
 
-uint8_t Screen::ColorAt(int column, int row) const { return grid_.at(row - 1).at(column - 1).color; }
+uint8_t Screen::ColorAt(int column, int row) const {
+  return grid_.at(row - 1).at(column - 1).color;
+}
 
 void Screen::Fill(const Window& area, uint8_t color) {
   for (int row = area.top; row <= area.bottom; ++row)
-    for (int column = area.left; column <= area.right; ++column) grid_[row - 1][column - 1] = {' ', color};
+    for (int column = area.left; column <= area.right; ++column)
+      grid_[row - 1][column - 1] = {' ', color};
 }
 
 // Writes at a position of the output window on one screen row; what passes the screen's right
@@ -130,11 +148,14 @@ void Screen::WriteField(Field field, int blankFrom, int blankTo, int row, int te
   const int screenRow = window_.top + row - 1;
   int& shownEnd = shownEnd_[static_cast<size_t>(field)];
   const int blankEnd = std::max(window_.left + blankTo - 1, shownEnd);
-  Fill({window_.left + blankFrom - 1, screenRow, std::min(blankEnd, kPanelRight), screenRow}, kPanelColor);
+  Fill({window_.left + blankFrom - 1, screenRow, std::min(blankEnd, kPanelRight), screenRow},
+       kPanelColor);
   if (blankEnd > kPanelRight) Fill({kPanelRight + 1, screenRow, blankEnd, screenRow}, kBlack);
   PutText(textColumn, row, text, kPanelColor);
-  shownEnd = std::min(window_.left + textColumn + static_cast<int>(text.size()) - 2, kScreenColumns);
-  Emit({window_.left + std::min(blankFrom, textColumn) - 1, screenRow, std::max(blankEnd, shownEnd), screenRow});
+  shownEnd =
+      std::min(window_.left + textColumn + static_cast<int>(text.size()) - 2, kScreenColumns);
+  Emit({window_.left + std::min(blankFrom, textColumn) - 1, screenRow, std::max(blankEnd, shownEnd),
+        screenRow});
 }
 
 void Screen::DrawBox(int left, int top, int right, int bottom) {

@@ -60,7 +60,8 @@ class Screen {
   void PutText(int column, int row, const std::string& text, uint8_t color);
   enum class Field { kTicketName, kFileName, kArea, kDescType, kStatus, kMessage, kCount };
   // Writes a field: blanks its columns, then the text from its start column.
-  void WriteField(Field field, int blankFrom, int blankTo, int row, int textColumn, const std::string& text);
+  void WriteField(Field field, int blankFrom, int blankTo, int row, int textColumn,
+                  const std::string& text);
   void DrawBox(int left, int top, int right, int bottom);
   // Writes one line at the window cursor, wrapping at the window's edge and scrolling it.
   void WriteLineInWindow(const Window& window, const std::string& text);
@@ -69,7 +70,7 @@ class Screen {
 
   std::array<std::array<Cell, kScreenColumns>, kScreenRows> grid_{};
   Window window_{1, 1, kScreenColumns, kScreenRows};  // the output window
-  int cursorColumn_ = 1;  // within the output window
+  int cursorColumn_ = 1;                              // within the output window
   int cursorRow_ = 1;
   // The last screen column each field's text reached, so that a shorter text leaves no tail.
   std::array<int, static_cast<size_t>(Field::kCount)> shownEnd_{};

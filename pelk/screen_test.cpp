@@ -66,10 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"AreaShort", &Screen::ShowArea, 28, 5, "UTILS", "UTILS"},
         // From panel column 28 the screen holds 35 characters, the most an area keeps.
         FieldCase{"Area39", &Screen::ShowArea, 28, 5, std::string(39, 'A'), std::string(35, 'A')},
-        FieldCase{"Status29", &Screen::ShowStatus, 10, 12, std::string(29, 'S'), std::string(29, 'S')},
-        FieldCase{"Status30", &Screen::ShowStatus, 10, 12, std::string(30, 'S'), std::string(29, 'S')},
-        FieldCase{"Message38", &Screen::ShowMessage, 3, 16, std::string(38, 'M'), std::string(38, 'M')},
-        FieldCase{"Message39", &Screen::ShowMessage, 3, 16, std::string(39, 'M'), std::string(35, 'M')}),
+        FieldCase{"Status29", &Screen::ShowStatus, 10, 12, std::string(29, 'S'),
+                  std::string(29, 'S')},
+        FieldCase{"Status30", &Screen::ShowStatus, 10, 12, std::string(30, 'S'),
+                  std::string(29, 'S')},
+        FieldCase{"Message38", &Screen::ShowMessage, 3, 16, std::string(38, 'M'),
+                  std::string(38, 'M')},
+        FieldCase{"Message39", &Screen::ShowMessage, 3, 16, std::string(39, 'M'),
+                  std::string(35, 'M')}),
     [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
 TEST(Screen, AShorterTextBlanksWhatTheLongerOneLeft) {
@@ -138,8 +142,8 @@ TEST(Screen, DescriptionWhoseFirstSpaceIsBeyondThirtyStaysOneLine) {
 TEST(Screen, DescriptionOfFiveLinesFillsTheWindowWithoutScrolling) {
   Screen screen;
   screen.DrawScreen();
-  screen.ShowDescription("aaaaaaa  " + std::string(28, 'b') + " c ddd eeeeee  ff " + std::string(20, 'g') + "  " +
-                         std::string(9, 'h') + " i");
+  screen.ShowDescription("aaaaaaa  " + std::string(28, 'b') + " c ddd eeeeee  ff " +
+                         std::string(20, 'g') + "  " + std::string(9, 'h') + " i");
   EXPECT_EQ(DescRow(screen, 1), Padded("aaaaaaa "));
   EXPECT_EQ(DescRow(screen, 2), Padded(std::string(28, 'b')));
   EXPECT_EQ(DescRow(screen, 3), Padded("c ddd eeeeee  ff"));

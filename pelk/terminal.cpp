@@ -10,7 +10,7 @@
 namespace pelk {
 namespace {
 
-// Unicode code points of code page 437's upper half.
+// Unicode code points of code page 437's upper half, eight a row from 80h.
 constexpr char16_t kCp437High[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
@@ -49,10 +49,17 @@ void AppendUtf8(std::string& out, char16_t cp) {
 // Without a UTF-8 terminal, frames become ASCII and other high characters "?".
 char AsciiFallback(unsigned char c) {
   switch (c) {
-    case 0xC4: return '-';
-    case 0xB3: return '|';
-    case 0xDA: case 0xBF: case 0xC0: case 0xD9: return '+';
-    default: return '?';
+    case 0xC4:
+      return '-';
+    case 0xB3:
+      return '|';
+    case 0xDA:
+    case 0xBF:
+    case 0xC0:
+    case 0xD9:
+      return '+';
+    default:
+      return '?';
   }
 }
 

@@ -7,11 +7,14 @@
 namespace pelk {
 namespace {
 
-bool SameIgnoringCase(const std::string& a, const char* b) { return fido::UpperText(a) == fido::UpperText(b); }
+bool SameIgnoringCase(const std::string& a, const char* b) {
+  return fido::UpperText(a) == fido::UpperText(b);
+}
 
 // Lines some ticket writers add that carry nothing for the reader by first letter.
 bool IsIgnoredKeyword(const std::string& keyword) {
-  return keyword == "Created" || keyword == "From" || keyword == "AreaDesc" || keyword == "Areadesc";
+  return keyword == "Created" || keyword == "From" || keyword == "AreaDesc" ||
+         keyword == "Areadesc";
 }
 
 void ReadDescLine(const std::string& value, TicketInfo& ticket, Screen& screen) {
@@ -28,7 +31,8 @@ void ReadLongDescLine(const std::string& value, TicketInfo& ticket, Screen& scre
     ticket.descLines.clear();
     ticket.longDescSeen = true;
   }
-  if (ticket.descLines.size() < kMaxDescLines) ticket.descLines.push_back(fido::CutTo(value, kMaxDescLine));
+  if (ticket.descLines.size() < kMaxDescLines)
+    ticket.descLines.push_back(fido::CutTo(value, kMaxDescLine));
 }
 
 // Keywords are known by their first letter in any case (and the second for Seenby).
@@ -78,7 +82,8 @@ TicketInfo ReadTicketFrom(dos::TextReader& reader, const MainConfig& config, Scr
     std::string keyword = fido::CutTo(fido::LeftOf(line, space), kMaxTicketKeyword);
     if (keyword.empty()) continue;
     std::string value = fido::RightOf(line, space);
-    // The sender and password are kept for the check of who sent the ticket; the first of each counts.
+    // The sender and password are kept for the check of who sent the ticket; the first of each
+    // counts.
     if (!ticket.hasSender && SameIgnoringCase(keyword, "From")) {
       ticket.sender = config.mainAddress;
       fido::ParseAddr(value, ticket.sender);

@@ -32,9 +32,9 @@ struct TicketInfo {
   std::vector<std::string> descLines;  // at most kMaxDescLines
   bool longDescSeen = false;           // an L line was read
   fido::SeenByList seenBy;
-  bool hasSender = false;              // a "From" line was read
-  fido::FidoAddress sender;            // its address, over a copy of the main address
-  std::string password;                // the value of the first "Pw" line
+  bool hasSender = false;    // a "From" line was read
+  fido::FidoAddress sender;  // its address, over a copy of the main address
+  std::string password;      // the value of the first "Pw" line
 };
 
 // Reads the named ticket (relative to the current directory) and shows its file, area and

@@ -53,22 +53,23 @@ using V = std::vector<std::string>;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadTicketCase,
     testing::Values(
-        TicketCase{"MixedCase",
-                   {"Area UTILS", "File FOO.ZIP", "Crc 1a2b3c4d", "Desc A tool", "Replaces FOO_OLD.ZIP",
-                    "Origin 2:280/9", "Path 2:280/9 1 x", "Seenby 2:280/9", "Seenby 2:280/3", "Pw pass"},
-                   [](const TicketInfo& t) {
-                     EXPECT_EQ(t.area, "UTILS");
-                     EXPECT_EQ(t.fileName, "FOO.ZIP");
-                     EXPECT_EQ(t.crc, 0x1A2B3C4Du);
-                     EXPECT_EQ(t.shortDesc, "A tool");
-                     EXPECT_EQ(t.descLines, V{"A tool"});
-                     EXPECT_FALSE(t.longDescSeen);
-                     EXPECT_EQ(t.replaces, "FOO_OLD.ZIP");
-                     EXPECT_EQ(SeenBy(t), (V{"2:280/3", "2:280/9"}));
-                   }},
+        TicketCase{
+            "MixedCase",
+            {"Area UTILS", "File FOO.ZIP", "Crc 1a2b3c4d", "Desc A tool", "Replaces FOO_OLD.ZIP",
+             "Origin 2:280/9", "Path 2:280/9 1 x", "Seenby 2:280/9", "Seenby 2:280/3", "Pw pass"},
+            [](const TicketInfo& t) {
+              EXPECT_EQ(t.area, "UTILS");
+              EXPECT_EQ(t.fileName, "FOO.ZIP");
+              EXPECT_EQ(t.crc, 0x1A2B3C4Du);
+              EXPECT_EQ(t.shortDesc, "A tool");
+              EXPECT_EQ(t.descLines, V{"A tool"});
+              EXPECT_FALSE(t.longDescSeen);
+              EXPECT_EQ(t.replaces, "FOO_OLD.ZIP");
+              EXPECT_EQ(SeenBy(t), (V{"2:280/3", "2:280/9"}));
+            }},
         TicketCase{"UpperCaseKeywords",
-                   {"AREA UTILS", "FILE FOO.ZIP", "CRC 1A2B3C4D", "DESC Short", "LDESC Line one", "LDESC Line two",
-                    "SEENBY 2:280/9"},
+                   {"AREA UTILS", "FILE FOO.ZIP", "CRC 1A2B3C4D", "DESC Short", "LDESC Line one",
+                    "LDESC Line two", "SEENBY 2:280/9"},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.area, "UTILS");
                      EXPECT_EQ(t.fileName, "FOO.ZIP");
@@ -78,35 +79,43 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(t.longDescSeen);
                      EXPECT_EQ(SeenBy(t), V{"2:280/9"});
                    }},
-        TicketCase{"CreatedIsIgnoredButCREATEDIsACrc", {"Created by Tool 1.0", "Area A"},
+        TicketCase{"CreatedIsIgnoredButCREATEDIsACrc",
+                   {"Created by Tool 1.0", "Area A"},
                    [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0u); }},
-        TicketCase{"UpperCaseCreatedReadsAsCrcUntilACrcLine", {"CREATED 12", "File F"},
+        TicketCase{"UpperCaseCreatedReadsAsCrcUntilACrcLine",
+                   {"CREATED 12", "File F"},
                    [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0x12u); }},
-        TicketCase{"LaterCrcOverridesCreated", {"CREATED by x", "Crc 00000042"},
+        TicketCase{"LaterCrcOverridesCreated",
+                   {"CREATED by x", "Crc 00000042"},
                    [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0x42u); }},
         // A non-digit counts as -1, so a CRC with a trailing blank fails its check later.
-        TicketCase{"CrcWithTrailingBlankIsWrong", {"Crc 1A2B3C4D "},
+        TicketCase{"CrcWithTrailingBlankIsWrong",
+                   {"Crc 1A2B3C4D "},
                    [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0x1A2B3C4Du * 16u - 1u); }},
-        TicketCase{"FirstLettersDecide", {"Date 1996-07-15", "Release OLD.ZIP", "Lfn A long file name.zip"},
+        TicketCase{"FirstLettersDecide",
+                   {"Date 1996-07-15", "Release OLD.ZIP", "Lfn A long file name.zip"},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.shortDesc, "1996-07-15");
                      EXPECT_EQ(t.replaces, "OLD.ZIP");
                      EXPECT_EQ(t.descLines, V{"A long file name.zip"});
                      EXPECT_TRUE(t.longDescSeen);
                    }},
-        TicketCase{"WithoutDescription", {"Area A", "File F"},
+        TicketCase{"WithoutDescription",
+                   {"Area A", "File F"},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.shortDesc, kNoDescription);
                      EXPECT_TRUE(t.descLines.empty());
                      EXPECT_EQ(t.crc, 0u);
                    }},
-        TicketCase{"LongDescriptionsOff", {"LDesc long one", "Desc short", "LDesc long two"},
+        TicketCase{"LongDescriptionsOff",
+                   {"LDesc long one", "Desc short", "LDesc long two"},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.descLines, V{"short"});
                      EXPECT_FALSE(t.longDescSeen);
                    },
                    false},
-        TicketCase{"LastDescBeforeLdescIsLineOne", {"Desc first", "Desc second", "LDesc long", "Desc third"},
+        TicketCase{"LastDescBeforeLdescIsLineOne",
+                   {"Desc first", "Desc second", "LDesc long", "Desc third"},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.shortDesc, "third");
                      EXPECT_EQ(t.descLines, V{"long"});
@@ -114,30 +123,36 @@ INSTANTIATE_TEST_SUITE_P(
         TicketCase{"EightyFirstLdescIsDropped",
                    [] {
                      V lines;
-                     for (int i = 1; i <= 81; ++i) lines.push_back("LDesc line " + std::to_string(i));
+                     for (int i = 1; i <= 81; ++i)
+                       lines.push_back("LDesc line " + std::to_string(i));
                      return lines;
                    }(),
                    [](const TicketInfo& t) {
                      ASSERT_EQ(t.descLines.size(), kMaxDescLines);
                      EXPECT_EQ(t.descLines.back(), "line 80");
                    }},
-        TicketCase{"SeenbyWithoutZoneTakesTheMainZone", {"Seenby 280/5", "SeenBy 3:1/2.3", "Size 1234", "Seenby 7"},
-                   [](const TicketInfo& t) { EXPECT_EQ(SeenBy(t), (V{"2:280/5", "2:280/7", "3:1/2.3"})); }},
-        TicketCase{"TwoLeadingSpacesKeepOne", {"Area  UTILS", "File  FOO.ZIP"},
+        TicketCase{"SeenbyWithoutZoneTakesTheMainZone",
+                   {"Seenby 280/5", "SeenBy 3:1/2.3", "Size 1234", "Seenby 7"},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(SeenBy(t), (V{"2:280/5", "2:280/7", "3:1/2.3"}));
+                   }},
+        TicketCase{"TwoLeadingSpacesKeepOne",
+                   {"Area  UTILS", "File  FOO.ZIP"},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.area, " UTILS");
                      EXPECT_EQ(t.fileName, " FOO.ZIP");
                    }},
         TicketCase{"FieldsAreCut",
-                   {"Area " + std::string(45, 'a'), "File ABCDEFGH.ZIPX", "Desc " + std::string(130, 'd'),
-                    "Desc " + std::string(200, 'e')},
+                   {"Area " + std::string(45, 'a'), "File ABCDEFGH.ZIPX",
+                    "Desc " + std::string(130, 'd'), "Desc " + std::string(200, 'e')},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.area, std::string(40, 'a'));
                      EXPECT_EQ(t.fileName, "ABCDEFGH.ZIP");
                      EXPECT_EQ(t.shortDesc, std::string(80, 'e'));
                      EXPECT_EQ(t.descLines, V{std::string(123, 'e')});  // the line is cut to 128
                    }},
-        TicketCase{"LinesWithoutKeywordAreIgnored", {"Area", "File ", " Area X", "Areadesc Ignored", "AreaDesc x"},
+        TicketCase{"LinesWithoutKeywordAreIgnored",
+                   {"Area", "File ", " Area X", "Areadesc Ignored", "AreaDesc x"},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.area, "");
                      EXPECT_EQ(t.fileName, "");
@@ -150,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(t.password, "First");
                      EXPECT_EQ(t.fileName, "280/2");  // FROM is not ignored: it begins with F
                    }},
-        TicketCase{"PasswordKeepsItsValueAsWritten", {"Pw  Secret "},
+        TicketCase{"PasswordKeepsItsValueAsWritten",
+                   {"Pw  Secret "},
                    [](const TicketInfo& t) {
                      EXPECT_FALSE(t.hasSender);
                      EXPECT_EQ(t.password, " Secret ");
@@ -171,7 +187,8 @@ TEST(ReadTicket, ShowsTheTicketOnTheScreen) {
 
 TEST(ReadTicket, NothingCarriesOverFromTheTicketBefore) {
   Screen screen;
-  Read({"Area A", "File F", "Crc 1", "Seenby 1:1/1", "From 1:1/1", "Pw x", "LDesc l"}, Config(), screen);
+  Read({"Area A", "File F", "Crc 1", "Seenby 1:1/1", "From 1:1/1", "Pw x", "LDesc l"}, Config(),
+       screen);
   TicketInfo t = Read({"Desc d"}, Config(), screen);
   EXPECT_EQ(t.area, "");
   EXPECT_EQ(t.fileName, "");

@@ -76,10 +76,12 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 BbsFixture::BbsFixture(PathStyle style) : style_(style) {
   std::string pattern = (fs::temp_directory_path() / "pelk-fixture-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("fixture: cannot make " + pattern);
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("fixture: cannot make " + pattern);
   base_ = pattern + "/";
   root_ = base_ + "bbs/";
-  for (const char* dir : {"", "ra", "ra/fdb", "ra/msgbase", "ra/jam", "inbound", "netmail", "outbound", "files"})
+  for (const char* dir :
+       {"", "ra", "ra/fdb", "ra/msgbase", "ra/jam", "inbound", "netmail", "outbound", "files"})
     fs::create_directories(root_ + dir);
 }
 
@@ -105,7 +107,8 @@ std::string BbsFixture::SystemPath(const std::string& relative) const {
 
 void BbsFixture::AddFileArea(uint16_t number) {
   fs::create_directories(FileAreaDir(number));
-  fileAreas_.push_back({number, "Area " + std::to_string(number), SystemPath("files/" + std::to_string(number) + "/")});
+  fileAreas_.push_back({number, "Area " + std::to_string(number),
+                        SystemPath("files/" + std::to_string(number) + "/")});
 }
 
 void BbsFixture::AddMsgArea(uint16_t number, bool jam) {
@@ -146,17 +149,18 @@ void BbsFixture::SetDirective(const std::string& name, const std::string& value)
   directives_.emplace_back(name, value);
 }
 
-std::string BbsFixture::AddLink(const std::string& address, const std::string& password, const std::string& name,
-                                const std::string& compression) {
+std::string BbsFixture::AddLink(const std::string& address, const std::string& password,
+                                const std::string& name, const std::string& compression) {
   std::string relative = "outbound/link" + std::to_string(++linkCount_) + "/";
   fs::create_directories(root_ + relative);
-  linkLines_.push_back("!LINK " + address + " " + password + " " + SystemPath(relative) + " " + compression + " " + name);
+  linkLines_.push_back("!LINK " + address + " " + password + " " + SystemPath(relative) + " " +
+                       compression + " " + name);
   return root_ + relative;
 }
 
 std::string BbsFixture::ConfigText() const {
-  std::vector<std::string> lines = {"; PELK.CFG of the test system", SystemPath("inbound/"), "!ADDRESS " + address_,
-                                    "!NETMAIL " + SystemPath("netmail/")};
+  std::vector<std::string> lines = {"; PELK.CFG of the test system", SystemPath("inbound/"),
+                                    "!ADDRESS " + address_, "!NETMAIL " + SystemPath("netmail/")};
   for (const auto& [name, value] : directives_) lines.push_back(name + " " + value);
   lines.insert(lines.end(), linkLines_.begin(), linkLines_.end());
   lines.insert(lines.end(), extraLines_.begin(), extraLines_.end());
@@ -164,7 +168,9 @@ std::string BbsFixture::ConfigText() const {
   return Joined(lines);
 }
 
-void BbsFixture::WriteConfig(const std::string& name) const { WriteBytes(root_ + name, ConfigText()); }
+void BbsFixture::WriteConfig(const std::string& name) const {
+  WriteBytes(root_ + name, ConfigText());
+}
 
 void BbsFixture::AddFile(const std::string& name, const std::string& contents) const {
   WriteBytes(InboundDir() + name, contents);
@@ -182,10 +188,12 @@ RunResult BbsFixture::Run(const std::string& program, const std::vector<std::str
 RunResult BbsFixture::RunOnTerminal(const std::string& program, const EnvChanges& env) const {
   const std::string script = "/usr/bin/script";
   if (!fs::exists(script)) return RunResult{};
-  return Spawn(script, {"-qec", std::string(PELK_BIN_DIR) + "/" + program, "/dev/null"}, env, {{"TERM", "xterm"}});
+  return Spawn(script, {"-qec", std::string(PELK_BIN_DIR) + "/" + program, "/dev/null"}, env,
+               {{"TERM", "xterm"}});
 }
 
-RunResult BbsFixture::Spawn(const std::string& path, const std::vector<std::string>& args, const EnvChanges& env,
+RunResult BbsFixture::Spawn(const std::string& path, const std::vector<std::string>& args,
+                            const EnvChanges& env,
                             const std::map<std::string, std::string>& extra) const {
   std::map<std::string, std::string> variables = {{"FIDO_CLOCK", clock_}, {"RA", SystemPath("ra")}};
   variables.insert(extra.begin(), extra.end());
@@ -213,8 +221,10 @@ RunResult BbsFixture::Spawn(const std::string& path, const std::vector<std::stri
   const std::string outPath = base_ + "stdout", errPath = base_ + "stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
   pid_t pid = 0;
   int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -241,7 +251,8 @@ bool BbsFixture::Exists(const std::string& hostPath) { return fs::exists(hostPat
 
 std::vector<std::string> BbsFixture::List(const std::string& hostDir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(hostDir)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(hostDir))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

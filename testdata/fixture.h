@@ -49,8 +49,8 @@ struct FileAreaRecord {
 struct MsgAreaRecord {
   uint16_t number = 0;
   std::string name;
-  uint8_t flags = 0;      // bit 7: JAM
-  std::string jamPath;    // as stored
+  uint8_t flags = 0;    // bit 7: JAM
+  std::string jamPath;  // as stored
 };
 
 // Environment changes for one run: a value sets the variable, nullopt removes it.
@@ -98,8 +98,8 @@ class BbsFixture {
   void SetAddress(const std::string& address) { address_ = address; }
   void SetDirective(const std::string& name, const std::string& value);
   // A link with an outbound folder (created); returns that folder.
-  std::string AddLink(const std::string& address, const std::string& password, const std::string& name,
-                      const std::string& compression = "TIC");
+  std::string AddLink(const std::string& address, const std::string& password,
+                      const std::string& name, const std::string& compression = "TIC");
   // An area line such as "UTILS 12 @2:280/2".
   void AddEcho(const std::string& line) { echoLines_.push_back(line); }
   void AddConfigLine(const std::string& line) { extraLines_.push_back(line); }
@@ -139,8 +139,8 @@ class BbsFixture {
   std::vector<std::string> LogLines() const;
 
  private:
-  RunResult Spawn(const std::string& path, const std::vector<std::string>& args, const EnvChanges& env,
-                  const std::map<std::string, std::string>& extra) const;
+  RunResult Spawn(const std::string& path, const std::vector<std::string>& args,
+                  const EnvChanges& env, const std::map<std::string, std::string>& extra) const;
 
   PathStyle style_;
   std::string base_;  // the temporary folder; the BBS is below it, run captures beside it
