@@ -3,7 +3,7 @@
 // jam_msg_base.cpp opens, creates, locks and closes a base and holds the plain setters and
 // getters; jam_writer.cpp builds and stores messages, rewrites and deletes them; jam_reader.cpp
 // moves over the messages and delivers headers and texts; jam_search.cpp holds the search by
-// addressee and the last-read records.
+// addressee and jam_last_read.cpp the last-read records.
 //
 // Updates are serialised by a byte-range lock on byte 0 of ".jhr", held from the start of a
 // message's storage (or a header rewrite or deletion) to its end; the base header is re-read right
@@ -151,8 +151,6 @@ class JamMsgBase : public MsgBase {
   // True when the current message's record and fixed header say it is live; the fixed header is
   // then in header_.
   bool CurrentIsLive();
-  // Moves current_ by `step` (+1 or -1) until it stands on a live message or leaves the range.
-  void StepToLive(int step);
   void AddToPrelude(std::string_view prefix, std::string_view text);
   void ApplySubfield(uint16_t kind, std::string_view text);
   // The storage steps of WriteMessage, under the lock; a failure cuts the files back.
