@@ -78,7 +78,7 @@ void ApplyDirective(const std::string& tag, const std::string& value, Configurat
   } else if (tag == "!UNKNOWN") {
     if (value == "KILL") main.killUnknown = true;
   } else if (tag == "!ALLTICS") {
-    main.alltictsMask = fido::CutTo(value, kMaxAlltictsMask);
+    main.allticsMask = fido::CutTo(value, kMaxAllticsMask);
   } else if (tag == "!TICKET") {
     ParseTicketLine(value, main);
   } else if (tag == "!LINK") {

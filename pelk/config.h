@@ -12,7 +12,7 @@ namespace pelk {
 
 inline constexpr size_t kMaxEchoLinks = 25;  // "@" links one area line can hold
 inline constexpr size_t kMaxTagLength = 40;  // characters of an area tag that count
-inline constexpr size_t kMaxAlltictsMask = 20;
+inline constexpr size_t kMaxAllticsMask = 20;
 inline constexpr size_t kMaxCompression = 3;
 inline constexpr size_t kMaxConfigLine = 255;
 
@@ -36,7 +36,7 @@ struct MainConfig {
   bool killOrphans = false;       // !ORPHAN KILL: delete tickets whose file is missing
   bool killUnknown = false;       // !UNKNOWN KILL: delete files of unknown and pass-through areas
   bool secure = true;             // !SECURE: tickets must come from a link with its password
-  std::string alltictsMask = "ALLTICS.*";  // !ALLTICS
+  std::string allticsMask = "ALLTICS.*";  // !ALLTICS
   uint16_t reportArea = 0;                 // !TICKET: RA message area of the report, 0 = none
   std::string reportTo;                    // !TICKET: the report's addressee
   UplinkEntry uplink;                      // !UPLINK

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(c.main.killOrphans);
                      EXPECT_FALSE(c.main.killUnknown);
                      EXPECT_TRUE(c.main.secure);
-                     EXPECT_EQ(c.main.alltictsMask, "ALLTICS.*");
+                     EXPECT_EQ(c.main.allticsMask, "ALLTICS.*");
                      EXPECT_EQ(c.main.reportArea, 0);
                      EXPECT_EQ(Addr(c.main.mainAddress), "0/0");
                      EXPECT_FALSE(c.main.uplink.present);
@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(c.main.reportTo, "Sysop");
                    }},
         ConfigCase{
-            "AlltictsMaskCutToTwenty", kHead + "!ALLTICS " + std::string(25, 'M') + "\r\n",
-            [](const Configuration& c) { EXPECT_EQ(c.main.alltictsMask, std::string(20, 'M')); }},
+            "AllticsMaskCutToTwenty", kHead + "!ALLTICS " + std::string(25, 'M') + "\r\n",
+            [](const Configuration& c) { EXPECT_EQ(c.main.allticsMask, std::string(20, 'M')); }},
         ConfigCase{"LinkWithEveryField",
                    kHead + "!LINK 280/2  Secret   /out/l2/  ZIPX Jan van  Link\r\n",
                    [](const Configuration& c) {
