@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "dos/errors.h"
+#include "dos/fsops.h"
 #include "dos/path.h"
 #include "fidoutil/date_time.h"
 #include "fidoutil/text.h"
@@ -48,10 +49,16 @@ uint16_t JamMsgBase::CreateBase(uint16_t /*maxMessages*/, uint16_t /*keepDays*/)
   std::string bytes = EncodeBaseHeader(header);
   // Created only when absent: a base another program created meanwhile is left as it is.
   dos::File file;
-  int rc = file.CreateNew(FileName(kHeaderExt));
-  if (rc == dos::kFileExists) return 0;
-  if (rc == 0) rc = file.Write(bytes.data(), bytes.size());
-  if (int closed = file.Close(); rc == 0) rc = closed;
+  std::string headerName = FileName(kHeaderExt);
+  int rc = file.CreateNew(headerName);
+  if (rc == 0) {
+    rc = file.Write(bytes.data(), bytes.size());
+    if (int closed = file.Close(); rc == 0) rc = closed;
+    // A header file without its base header would make the base look damaged for good.
+    if (rc != 0) dos::Delete(headerName);
+  } else if (rc == dos::kFileExists) {
+    rc = 0;
+  }
   if (rc != 0) return Code(rc);
   for (std::string_view extension : {kLastReadExt, kTextExt, kIndexExt}) {
     if (uint16_t made = WriteFileAt(FileName(extension), nullptr, 0)) return made;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,18 +221,15 @@ TEST_F(JamWriterTest, LongTextsGoThroughTheSpillFileUnchanged) {
   }
 }
 
-// Runs `write` in a child process whose files may not grow beyond `limit` bytes, so that the
-// write fails part way; returns the child's WriteMessage result.
-int ResultUnderSizeLimit(JamMsgBase& base, rlim_t limit, const std::string& text) {
+// Runs `body` in a child process whose files may not grow beyond `limit` bytes, so that writing
+// fails part way; returns what `body` returned.
+int InChildWithSizeLimit(rlim_t limit, const std::function<int()>& body) {
   pid_t pid = fork();
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit rl{limit, limit};
     setrlimit(RLIMIT_FSIZE, &rl);
-    base.StartNewMessage();
-    base.SetToName("Bob");
-    base.WriteText(text);
-    _exit(base.WriteMessage());
+    _exit(body());
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -253,13 +251,29 @@ TEST_F(JamWriterTest, FailedWriteLeavesTheBaseAsItWas) {
   };
   for (const Case& c : cases) {
     std::string jhr = Read(".jhr"), jdt = Read(".jdt"), jdx = Read(".jdx");
-    EXPECT_EQ(ResultUnderSizeLimit(base_, c.limit, c.text), dos::kDiskWriteError) << c.name;
+    int result = InChildWithSizeLimit(c.limit, [&] {
+      base_.StartNewMessage();
+      base_.SetToName("Bob");
+      base_.WriteText(c.text);
+      return static_cast<int>(base_.WriteMessage());
+    });
+    EXPECT_EQ(result, dos::kDiskWriteError) << c.name;
     EXPECT_EQ(Read(".jhr"), jhr) << c.name;
     EXPECT_EQ(Read(".jdt"), jdt) << c.name;
     EXPECT_EQ(Read(".jdx"), jdx) << c.name;
   }
   ASSERT_EQ(Store("Cy", "Dee", "Second\r"), 0);
   EXPECT_EQ(Senders(base_), (std::vector<std::string>{"Ann", "Cy"}));
+}
+
+TEST_F(JamWriterTest, BaseThatCannotBeCreatedLeavesNoHeaderFile) {
+  JamMsgBase fresh;
+  fresh.SetAreaPath(dir_ / "NEW/BASE");
+  EXPECT_EQ(InChildWithSizeLimit(100, [&] { return static_cast<int>(fresh.CreateBase(200, 10)); }),
+            dos::kDiskWriteError);
+  EXPECT_FALSE(fresh.BaseExists());
+  EXPECT_EQ(fresh.CreateBase(200, 10), 0);
+  EXPECT_EQ(fresh.OpenBase(), 0);
 }
 
 TEST_F(JamWriterTest, LockHeldElsewhereFailsTheWriteWithFive) {
