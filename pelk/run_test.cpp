@@ -100,6 +100,17 @@ TEST(PelkRun, RaNotSetOrEmptyStopsWithOne) {
   }
 }
 
+// Each log line reaches the file at once: a crash before the third change (creating the log and
+// its first line are the first two) keeps that line.
+TEST(PelkRun, ACrashKeepsTheLogLinesWrittenBeforeIt) {
+  BbsFixture bbs;
+  bbs.WriteAll();
+  RunResult r = bbs.RunPelk({}, {{"RA", std::nullopt}, {"DOS_FAULT", "crash=3"}});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.exitCode, 1);
+  EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up."}));
+}
+
 TEST(PelkRun, MissingConfigurationStopsWithTwo) {
   BbsFixture bbs;
   bbs.WriteRaFiles();
