@@ -330,6 +330,33 @@ TEST(ProcessTicketTest, AReceivedFileThatIsItsOwnDestinationStays) {
   EXPECT_EQ(header[13], 5);  // the size of the file
 }
 
+// The ticket a run writes for a link, with the clock fixed and TZ set.
+TEST(ProcessTicketTest, TheTicketForALinkByteForByte) {
+  Bbs b;
+  b.bbs.AddEcho("UTILS 12 @2:280/2 @2:280/3");
+  b.bbs.AddTicket("FOO.TIC", {"Area UTILS", "Origin 2:280/9", "From 2:280/2", "File FOO.ZIP",
+                              "Desc Greeting", "Crc 3610A686", "Path 2:280/9 1772000000 x",
+                              "Seenby 2:280/9", "Seenby 2:280/2", "Pw secret"});
+  b.bbs.AddFile("FOO.ZIP", kContents);
+  b.bbs.WriteAll();
+  ASSERT_EQ(b.bbs.RunPelk({}, {{"TZ", "CET-1CEST,M3.5.0,M10.5.0/3"}}).exitCode, 0);
+  EXPECT_EQ(BbsFixture::ReadFile(b.bbs.HostPath("outbound/link2/") + kHeld),
+            "Area UTILS\r\n"
+            "Origin 2:280/9\r\n"
+            "From 2:280/1\r\n"
+            "File FOO.ZIP\r\n"
+            "Desc Greeting\r\n"
+            "Crc 3610a686\r\n"
+            "Created by Pelk 2.0\r\n"
+            "Path 2:280/9 1772000000 x\r\n"
+            "Path 2:280/1 1772701506 Thu Mar 05 09:05:07 2026 UTC+0100\r\n"
+            "Seenby 2:280/9\r\n"
+            "Seenby 2:280/2\r\n"
+            "Seenby 2:280/1\r\n"
+            "Seenby 2:280/3\r\n"
+            "Pw pw3\r\n");
+}
+
 // Paths as a DOS system writes them (backslashes, drive C: mapped) go through the whole way.
 TEST(ProcessTicketTest, DosPaths) {
   BbsFixture bbs(testdata::PathStyle::kDos);
