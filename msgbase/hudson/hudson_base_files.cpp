@@ -88,7 +88,8 @@ uint16_t HudsonMsgBase::OpenBase() {
       }
     }
   }
-  if (result == 0 && ReadInfo() != 0) result = kInfoUnreadable;
+  // Under this object's lock the copy is newer than the file: it holds the counters to write back.
+  if (result == 0 && !locked_ && ReadInfo() != 0) result = kInfoUnreadable;
   open_ = result == 0;
   if (!open_) {
     for (dos::File* file : {&indexFile_, &toIndexFile_, &textFile_, &headerFile_, &infoFile_}) {

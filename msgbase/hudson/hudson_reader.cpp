@@ -2,6 +2,7 @@
 // header of the current message, and its text blocks.
 #include <algorithm>
 
+#include "dos/errors.h"
 #include "fidoutil/number_text.h"
 #include "msgbase/hudson/hudson_file_io.h"
 #include "msgbase/hudson/hudson_msg_base.h"
@@ -126,7 +127,11 @@ void HudsonMsgBase::SetMsgPos(int32_t position) {
 }
 
 void HudsonMsgBase::ReadHeader() {
-  if (currentRecord_ < 0 || currentRecord_ > 0xFFFF) return;
+  if (currentRecord_ < 0) return;
+  if (currentRecord_ > 0xFFFF) {
+    lastError_ = dos::kReadPastEnd;  // beyond any record a header number can name
+    return;
+  }
   origPoint_ = 0;
   destPoint_ = 0;
   std::string bytes;

@@ -332,6 +332,7 @@ TEST(HudsonWriterTest, MessagesStoredUnderTheCallersLockAreCountedAtItsRelease) 
   ASSERT_EQ(Store(*base, {}), 0);
   ASSERT_EQ(Store(*base, {}), 0);
   EXPECT_EQ(dir.Read("msginfo.bbs"), InfoRecord(0, 0, 0, 0));
+  ASSERT_EQ(base->OpenBase(), 0);  // opening again keeps the raised counters of the copy
   ASSERT_TRUE(base->UnlockBase());
   EXPECT_EQ(dir.Read("msginfo.bbs"), InfoRecord(2, 2, 4, 2));
 
