@@ -145,8 +145,11 @@ class JamMsgBase : public MsgBase {
   uint16_t LocateIndexRecord(jam::IndexRecord& record);
   // The record of the current message read from ".jdx" itself, for updates under the lock.
   uint16_t ReadIndexRecord(jam::IndexRecord& record, int64_t& position);
-  // Reads up to kMsgHeaderMaxSize bytes of the header the record points at into header_ and
-  // subfields_; kDamagedBase or a file code when there is no usable header there.
+  // Reads up to maxBytes of the header the record points at: its fixed part and what follows;
+  // kDamagedBase or a file code when there is no usable header there.
+  uint16_t ReadHeaderAt(const jam::IndexRecord& record, size_t maxBytes, jam::MsgHeader& header,
+                        std::string& subfields);
+  // The whole header into header_ and subfields_; they are left alone on failure.
   uint16_t LoadHeader(const jam::IndexRecord& record);
   // True when the current message's record and fixed header say it is live; the fixed header is
   // then in header_.

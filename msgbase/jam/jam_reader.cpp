@@ -78,35 +78,41 @@ uint16_t JamMsgBase::LocateIndexRecord(IndexRecord& record) {
   return rc;
 }
 
-uint16_t JamMsgBase::LoadHeader(const IndexRecord& record) {
+uint16_t JamMsgBase::ReadHeaderAt(const IndexRecord& record, size_t maxBytes, MsgHeader& header,
+                                  std::string& subfields) {
   if (IsEmptySlot(record)) return kDamagedBase;
-  std::string bytes(kMsgHeaderMaxSize, '\0');
+  std::string bytes(maxBytes, '\0');
   size_t got = 0;
   if (int rc = headerFile_.ReadAt(record.hdrOffset, bytes.data(), bytes.size(), got)) {
     return Code(rc);
   }
   bytes.resize(got);
-  MsgHeader loaded;
-  if (!DecodeMsgHeader(bytes, loaded)) return kDamagedBase;
-  header_ = loaded;
-  subfields_ = bytes.substr(kMsgHeaderSize);
+  if (!DecodeMsgHeader(bytes, header)) return kDamagedBase;
+  subfields = bytes.substr(kMsgHeaderSize);
   return 0;
+}
+
+uint16_t JamMsgBase::LoadHeader(const IndexRecord& record) {
+  MsgHeader loaded;
+  std::string subfields;
+  uint16_t rc = ReadHeaderAt(record, kMsgHeaderMaxSize, loaded, subfields);
+  if (rc == 0) {
+    header_ = loaded;
+    subfields_ = std::move(subfields);
+  }
+  return rc;
 }
 
 bool JamMsgBase::CurrentIsLive() {
   IndexRecord record;
   lastError_ = LocateIndexRecord(record);
   if (IsEmptySlot(record)) return false;
-  std::string bytes(kMsgHeaderSize, '\0');
-  size_t got = 0;
-  if (int rc = headerFile_.ReadAt(record.hdrOffset, bytes.data(), bytes.size(), got)) {
-    lastError_ = Code(rc);
-    return false;
-  }
-  bytes.resize(got);
   MsgHeader fixed;
+  std::string none;
+  uint16_t rc = ReadHeaderAt(record, kMsgHeaderSize, fixed, none);
+  if (rc != kDamagedBase) lastError_ = rc;
   // A header that is missing, damaged or marked deleted counts as an empty slot.
-  if (!DecodeMsgHeader(bytes, fixed) || (fixed.attribute & kAttrDeleted) != 0) return false;
+  if (rc != 0 || (fixed.attribute & kAttrDeleted) != 0) return false;
   header_ = fixed;
   subfields_.clear();
   return true;

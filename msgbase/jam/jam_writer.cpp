@@ -196,19 +196,14 @@ uint16_t JamMsgBase::RewriteHeader() {
     IndexRecord record;
     int64_t position = 0;
     rc = ReadIndexRecord(record, position);
-    if (rc == 0 && IsEmptySlot(record)) rc = kDamagedBase;
-    // The subfields are not rewritten, so their length stays as stored.
-    std::string stored(kMsgHeaderSize, '\0');
-    size_t got = 0;
-    if (rc == 0) rc = Code(headerFile_.ReadAt(record.hdrOffset, stored.data(), stored.size(), got));
     MsgHeader onDisk;
-    stored.resize(got);
+    std::string none;
+    if (rc == 0) rc = ReadHeaderAt(record, kMsgHeaderSize, onDisk, none);
     // Only the header of the message the buffer holds is overwritten, never another one (after
     // a WriteMessage the buffer holds the new message while the seeks stand elsewhere).
-    if (rc == 0 && (!DecodeMsgHeader(stored, onDisk) || onDisk.messageNumber != header_.messageNumber)) {
-      rc = kDamagedBase;
-    }
+    if (rc == 0 && onDisk.messageNumber != header_.messageNumber) rc = kDamagedBase;
     if (rc == 0) {
+      // The subfields are not rewritten, so their length stays as stored.
       header_.subfieldLen = onDisk.subfieldLen;
       std::string bytes = EncodeMsgHeader(header_);
       rc = Code(headerFile_.WriteAt(record.hdrOffset, bytes.data(), bytes.size()));
