@@ -1,0 +1,49 @@
+#include "pelk/durable_batch.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/errors.h"
+#include "testdata/fixture.h"
+
+namespace pelk {
+namespace {
+
+using testdata::BbsFixture;
+
+TEST(DurableBatchTest, DeletesOnlyWhenFlushedAndForgetsWhatIsDone) {
+  BbsFixture bbs;
+  bbs.AddFile("FOO.ZIP", "x");
+  bbs.AddFile("FOO.TIC", "t");
+  bbs.AddFile("COPY.ZIP", "x");
+  const std::string in = bbs.InboundDir();
+  DurableBatch batch;
+  batch.Written(in + "COPY.ZIP");
+  batch.Written(in + "COPY.ZIP");
+  batch.Written(in + "TAKEN.ZIP");  // written, then taken away by a mailer: nothing to keep
+  batch.DeleteAfterFlush(in + "FOO.ZIP");
+  batch.DeleteAfterFlush(in + "FOO.TIC");
+  batch.DeleteAfterFlush(in + "GONE.TIC");  // already gone: no error
+  EXPECT_EQ(batch.WrittenCount(), 2u);
+  EXPECT_TRUE(batch.WillDelete(in + "foo.zip"));
+  EXPECT_FALSE(batch.WillDelete(in + "COPY.ZIP"));
+  EXPECT_TRUE(BbsFixture::Exists(in + "FOO.ZIP"));
+  batch.Flush();
+  EXPECT_EQ(BbsFixture::List(in), std::vector<std::string>{"COPY.ZIP"});
+  EXPECT_EQ(batch.WrittenCount(), 0u);
+  EXPECT_EQ(batch.PendingDeletions(), 0u);
+  EXPECT_FALSE(batch.WillDelete(in + "FOO.ZIP"));
+}
+
+TEST(DurableBatchTest, AFailedFlushKeepsTheFilesNotYetDeleted) {
+  BbsFixture bbs;
+  bbs.AddFile("FOO.ZIP", "x");
+  DurableBatch batch;
+  batch.Written(bbs.HostPath("nowhere/COPY.ZIP"));
+  batch.DeleteAfterFlush(bbs.InboundDir() + "FOO.ZIP");
+  EXPECT_THROW(batch.Flush(), dos::IoError);
+  EXPECT_TRUE(BbsFixture::Exists(bbs.InboundDir() + "FOO.ZIP"));
+  EXPECT_EQ(batch.PendingDeletions(), 1u);
+}
+
+}  // namespace
+}  // namespace pelk
