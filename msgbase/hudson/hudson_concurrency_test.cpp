@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "msgbase/hudson/hudson_msg_base.h"
@@ -29,6 +31,9 @@ std::string MessageText(char writer, int i) {
   if (base.OpenBase() != 0) _exit(2);
   for (int i = 0; i < kPerWriter; ++i) {
     if (Store(base, {.from = std::string(1, writer), .text = MessageText(writer, i)}) != 0) _exit(3);
+    // Writers do other work between messages; the pause lets the other one in while this one
+    // is still at work, so the stores interleave and each lock meets counters raised elsewhere.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   _exit(base.CloseBase() == 0 ? 0 : 4);
 }
