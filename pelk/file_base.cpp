@@ -50,7 +50,7 @@ void FileBase::AddToFileBase(const std::string& fileBaseDir, uint16_t area,
   dos::ThrowIfError(text.WriteAt(textEnd, description.data(), description.size()), "write",
                     files.text);
 
-  const std::string key = fido::UpperText(fileName.substr(0, kFdbNameLength));
+  const std::string key = fido::UpperText(fido::CutTo(fileName, kFdbNameLength));
   const Place headerPlace = FindPlace(header, kFdbHeaderRecordSize, true, key);
   if (headerPlace.replaces) {
     log_.WriteLog("   ...replacing old file " + headerPlace.oldName);
