@@ -96,6 +96,13 @@ int Replace(const std::string& from, const std::string& to) {
   if (int code = HostPath(from, hostFrom)) return code;
   if (int code = HostPathForCreate(to, hostTo)) return code;
   if (int code = CheckChange()) return code;
+  // The new file takes the old one's permission bits, so rewriting a file that holds passwords
+  // never makes it readable to more users than before.
+  struct stat old;
+  if (stat(hostTo.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+      chmod(hostFrom.c_str(), old.st_mode & 07777) != 0) {
+    return HostErrorToDos(errno, hostFrom);
+  }
   return rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? kOk : RenameError(errno, hostFrom, hostTo);
 }
 

@@ -1,6 +1,7 @@
 #include "dos/fsops.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dos/errors.h"
@@ -48,6 +49,19 @@ TEST(Replace, ReplacesTheExistingFile) {
   EXPECT_FALSE(dir.Has("config.tmp"));
   EXPECT_FALSE(dir.Has("config.ra"));
   EXPECT_EQ(Replace(dir / "config.tmp", dir / "config.ra"), kFileNotFound);
+}
+
+TEST(Replace, KeepsThePermissionsOfTheReplacedFile) {
+  TestDir dir;
+  dir.Write("PELK.CFG", "!LINK 1:2/3 secret");
+  dir.Write("PELK.NEW", "!LINK 1:2/3 changed");
+  ASSERT_EQ(chmod((dir.Path() + "/PELK.CFG").c_str(), 0600), 0);
+  ASSERT_EQ(chmod((dir.Path() + "/PELK.NEW").c_str(), 0644), 0);
+  ASSERT_EQ(Replace(dir / "PELK.NEW", dir / "PELK.CFG"), kOk);
+  struct stat st;
+  ASSERT_EQ(stat((dir.Path() + "/PELK.CFG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(dir.Read("PELK.CFG"), "!LINK 1:2/3 changed");
 }
 
 TEST(Delete, RemovesFilesOnly) {
