@@ -400,10 +400,11 @@ TEST(ProcessTicketTest, ManyTicketsAndTwoTicketsOfOneFile) {
   EXPECT_EQ(b.RunLog().back(), "File F1000.ZIP not found.");
 }
 
-// A run ended before each of its file-changing operations in turn, then a run to the end: no
-// received file is ever lost, and the end is as if nothing had happened (the file in its area and
-// recorded once, the link with its file and a ticket, the killed file gone).
-TEST(ProcessTicketTest, ACrashAtAnyPointLosesNoReceivedFile) {
+// A run ended before each of its file-changing operations in turn, or stopped there by a full
+// disk or an I/O error, then a run to the end: no received file is ever lost, and the end is as if
+// nothing had happened (the file in its area and recorded once, the link with its file and a
+// ticket, the killed file gone).
+TEST(ProcessTicketTest, ACrashOrFailureAtAnyPointLosesNoReceivedFile) {
   auto build = [](Bbs& b) {
     b.bbs.AddEcho("UTILS 12 @2:280/3");
     b.bbs.AddEcho("GONE KILL");
@@ -422,35 +423,39 @@ TEST(ProcessTicketTest, ACrashAtAnyPointLosesNoReceivedFile) {
     ASSERT_EQ(std::sscanf(r.err.c_str(), "dos: %ld", &operations), 1) << r.err;
     ASSERT_GT(operations, 10);
   }
-  for (long n = 1; n <= operations; ++n) {
-    SCOPED_TRACE("crash before operation " + std::to_string(n));
-    Bbs b;
-    build(b);
-    const testdata::RunResult crashed =
-        b.bbs.RunPelk({}, {{"DOS_FAULT", "crash=" + std::to_string(n)}});
-    ASSERT_EQ(crashed.exitCode, 99);
-    const Names inbound = b.Inbound();
-    const bool received = std::find(inbound.begin(), inbound.end(), "FOO.ZIP") != inbound.end();
-    const bool ticket = std::find(inbound.begin(), inbound.end(), "FOO.TIC") != inbound.end();
-    const Names recorded = b.Recorded();
-    const bool imported = b.Area() == Names{"FOO.ZIP"} &&
-                          BbsFixture::ReadFile(b.bbs.FileAreaDir(12) + "FOO.ZIP") == kContents &&
-                          recorded == Names{"FOO.ZIP"};
-    EXPECT_TRUE((received && ticket) || imported);
-    if (received) {
-      EXPECT_EQ(BbsFixture::ReadFile(b.bbs.InboundDir() + "FOO.ZIP"), kContents);
-    }
+  const std::pair<const char*, const char*> faults[] = {
+      {"crash=", ""}, {"fail=", ":ENOSPC"}, {"fail=", ":EIO"}};
+  for (const auto& [kind, error] : faults) {
+    for (long n = 1; n <= operations; ++n) {
+      const std::string plan = kind + std::to_string(n) + error;
+      SCOPED_TRACE(plan);
+      Bbs b;
+      build(b);
+      const testdata::RunResult stopped = b.bbs.RunPelk({}, {{"DOS_FAULT", plan}});
+      ASSERT_NE(stopped.exitCode, 0);
+      const Names inbound = b.Inbound();
+      const bool received = std::find(inbound.begin(), inbound.end(), "FOO.ZIP") != inbound.end();
+      const bool ticket = std::find(inbound.begin(), inbound.end(), "FOO.TIC") != inbound.end();
+      const Names recorded = b.Recorded();
+      const bool imported = b.Area() == Names{"FOO.ZIP"} &&
+                            BbsFixture::ReadFile(b.bbs.FileAreaDir(12) + "FOO.ZIP") == kContents &&
+                            recorded == Names{"FOO.ZIP"};
+      EXPECT_TRUE((received && ticket) || imported);
+      if (received) {
+        EXPECT_EQ(BbsFixture::ReadFile(b.bbs.InboundDir() + "FOO.ZIP"), kContents);
+      }
 
-    b.Run();
-    EXPECT_EQ(b.Area(), Names{"FOO.ZIP"});
-    EXPECT_EQ(b.Recorded(), Names{"FOO.ZIP"});
-    const Names link = b.Link3();
-    ASSERT_GE(link.size(), 2u);
-    EXPECT_EQ(link.front(), "FOO.ZIP");
-    EXPECT_EQ(BbsFixture::ReadFile(b.bbs.HostPath("outbound/link2/FOO.ZIP")), kContents);
-    // A crash between deleting a file and its ticket leaves the ticket, logged as not found.
-    for (const std::string& name : b.Inbound()) {
-      EXPECT_TRUE(name == "FOO.TIC" || name == "BAR.TIC") << name;
+      b.Run();
+      EXPECT_EQ(b.Area(), Names{"FOO.ZIP"});
+      EXPECT_EQ(b.Recorded(), Names{"FOO.ZIP"});
+      const Names link = b.Link3();
+      ASSERT_GE(link.size(), 2u);
+      EXPECT_EQ(link.front(), "FOO.ZIP");
+      EXPECT_EQ(BbsFixture::ReadFile(b.bbs.HostPath("outbound/link2/FOO.ZIP")), kContents);
+      // A crash between deleting a file and its ticket leaves the ticket, logged as not found.
+      for (const std::string& name : b.Inbound()) {
+        EXPECT_TRUE(name == "FOO.TIC" || name == "BAR.TIC") << name;
+      }
     }
   }
 }
