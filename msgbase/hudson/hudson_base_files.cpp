@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "dos/errors.h"
+#include "dos/fsops.h"
 #include "msgbase/hudson/hudson_file_io.h"
 #include "msgbase/hudson/hudson_msg_base.h"
 #include "msgbase/shared_file.h"
@@ -43,26 +44,33 @@ bool HudsonMsgBase::BaseExists() { return CheckFiles() != 1; }
 
 uint16_t HudsonMsgBase::CreateBase(uint16_t, uint16_t) {
   if (!directory_.empty() && !MakePath(directory_)) return lastError_ = dos::kPathNotFound;
-  // Files are created only where none hold data: a base that lost one of its files is reported,
-  // not emptied.
+  // A base that lost one of its files is reported, not emptied.
   for (const char* name : kMessageFileNames) {
     if (FileSizeByName(PathOf(name)) > 0) return lastError_ = kFilesInconsistent;
   }
+  // Only files that do not exist are made, so a writer that created the base a moment ago, and
+  // may be storing into it already, keeps what it wrote.
   uint16_t code = 0;
   for (const char* name : kMessageFileNames) {
     dos::File file;
-    code = static_cast<uint16_t>(file.Create(PathOf(name)));
-    if (code == 0) code = static_cast<uint16_t>(file.Close());
+    code = static_cast<uint16_t>(file.CreateNew(PathOf(name)));
+    if (code == dos::kFileExists) code = 0;
     if (code != 0) return lastError_ = code;
   }
-  if (FileSizeByName(PathOf(kInfoFileName)) != static_cast<int64_t>(kInfoRecordSize)) {
-    BaseInfo fresh;
-    fresh.lowMsg = 1;
-    dos::File file;
-    code = static_cast<uint16_t>(file.Create(PathOf(kInfoFileName)));
-    if (code == 0) code = WriteBytes(file, EncodeBaseInfo(fresh));
-    uint16_t closeCode = static_cast<uint16_t>(file.Close());
-    if (code == 0) code = closeCode;
+  // The information record comes last and whole (written aside, then renamed into place without
+  // replacing), so whoever finds msginfo.bbs finds a complete base.
+  if (FileExistsByName(PathOf(kInfoFileName))) return lastError_ = 0;
+  std::string aside = UniqueTempName(directory_);
+  if (aside.empty()) return lastError_ = dos::kAccessDenied;
+  BaseInfo fresh;
+  fresh.lowMsg = 1;
+  const std::string record = EncodeBaseInfo(fresh);
+  code = WriteFileAt(aside, record.data(), record.size());
+  if (code == 0) code = static_cast<uint16_t>(dos::Rename(aside, PathOf(kInfoFileName)));
+  if (code != 0) {
+    dos::Delete(aside);
+    // Another writer put its record there first.
+    if (FileExistsByName(PathOf(kInfoFileName))) code = 0;
   }
   return lastError_ = code;
 }

@@ -1,4 +1,5 @@
-// Several writers share one base: two processes store 500 messages each at the same time.
+// Several writers share one base: two processes open an empty folder and store 500 messages each
+// at the same time.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,9 +39,8 @@ std::string MessageText(char writer, int i) {
   _exit(base.CloseBase() == 0 ? 0 : 4);
 }
 
-TEST(HudsonConcurrencyTest, TwoProcessesStoringAtOnceLoseNothing) {
-  dos::TestDir dir;
-  OpenBoard(dir, 1);  // creates the base before the writers race for it
+TEST(HudsonConcurrencyTest, TwoProcessesCreatingAndStoringAtOnceLoseNothing) {
+  dos::TestDir dir;  // empty: both writers find no base and make it at the same time
   std::vector<pid_t> children;
   for (char writer : {'A', 'B'}) {
     pid_t pid = fork();

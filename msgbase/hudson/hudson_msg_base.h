@@ -35,8 +35,8 @@ class HudsonMsgBase : public MsgBase {
   void SetAreaPath(const std::string& areaText) override;
   uint16_t OpenBase() override;
   uint16_t CloseBase() override;
-  // Creates the files that are missing (the limits are not kept). A base that already holds
-  // messages is never emptied: when one of its files is missing the result is kFilesInconsistent.
+  // Creates the files that are missing (the limits are not kept); existing files are kept. A base
+  // that holds messages but lost one of its files gives kFilesInconsistent and stays as it is.
   uint16_t CreateBase(uint16_t maxMessages, uint16_t keepDays) override;
   bool BaseExists() override;
   // The lock does not nest: a second LockBase answers true and one UnlockBase releases it.

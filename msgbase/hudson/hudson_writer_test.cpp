@@ -1,6 +1,8 @@
 // What storing, rewriting and deleting leave in the files, byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -58,6 +60,8 @@ TEST(HudsonWriterTest, OpeningAnEmptyFolderCreatesTheFiveFiles) {
     EXPECT_EQ(dir.Read(std::string("base/") + name), "") << name;
   }
   EXPECT_EQ(dir.Read("base/msginfo.bbs"), InfoRecord(0, 0, 0, 0));
+  auto entries = std::filesystem::directory_iterator(dir / "base");
+  EXPECT_EQ(std::distance(begin(entries), end(entries)), 5);
   EXPECT_EQ(area->GetHighMsgNumber(), 0);
   EXPECT_EQ(area->GetHighActiveNumber(), 0);
   EXPECT_TRUE(CloseMsgArea(area));
