@@ -25,6 +25,8 @@ constexpr const char* kBadFileNameExtension = ".BAD";
 TicketProcessor::TicketProcessor(RunContext& ctx) : ctx_(ctx), fileBase_(ctx.log, ctx.screen) {}
 
 void TicketProcessor::ProcessTicket(const std::string& ticketName) {
+  if (ticketsInBatch_ >= kTicketsPerBatch) Finish();
+  ++ticketsInBatch_;
   const MainConfig& main = ctx_.config.main;
   Ticket t;
   t.name = ticketName;
@@ -97,8 +99,6 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   } else {
     ImportIntoFileArea(t, areaDir);
   }
-
-  if (++ticketsInBatch_ >= kTicketsPerBatch) Finish();
 }
 
 void TicketProcessor::Finish() {
