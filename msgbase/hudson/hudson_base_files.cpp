@@ -29,7 +29,8 @@ uint16_t HudsonMsgBase::CheckFiles() {
   for (const char* name : kMessageFileNames) {
     if (!FileExistsByName(PathOf(name))) return 1;
   }
-  int64_t headers = FileSizeByName(PathOf(kHeaderFileName)) / static_cast<int64_t>(kHeaderRecordSize);
+  int64_t headers =
+      FileSizeByName(PathOf(kHeaderFileName)) / static_cast<int64_t>(kHeaderRecordSize);
   int64_t indexes = FileSizeByName(PathOf(kIndexFileName)) / static_cast<int64_t>(kIndexRecordSize);
   int64_t addressees =
       FileSizeByName(PathOf(kToIndexFileName)) / static_cast<int64_t>(kToIndexRecordSize);
@@ -87,8 +88,10 @@ uint16_t HudsonMsgBase::OpenBase() {
       return lastError_ = kFilesInconsistent;
     }
     const std::initializer_list<std::pair<dos::File*, const char*>> files = {
-        {&indexFile_, kIndexFileName},   {&toIndexFile_, kToIndexFileName},
-        {&textFile_, kTextFileName},     {&headerFile_, kHeaderFileName},
+        {&indexFile_, kIndexFileName},
+        {&toIndexFile_, kToIndexFileName},
+        {&textFile_, kTextFileName},
+        {&headerFile_, kHeaderFileName},
         {&infoFile_, kInfoFileName}};
     for (const auto& [file, name] : files) {
       if (!ResetRetry(*file, PathOf(name), OpenMode::kReadWriteDenyNone) && result == 0) {
@@ -191,7 +194,8 @@ uint16_t HudsonMsgBase::SeekToRecord(uint16_t record) {
 uint16_t HudsonMsgBase::AppendExportRecord(const std::string& listName, uint16_t record) {
   std::string path = PathOf(listName.c_str());
   int64_t size = std::max<int64_t>(FileSizeByName(path), 0);
-  int64_t end = size / static_cast<int64_t>(kExportRecordSize) * static_cast<int64_t>(kExportRecordSize);
+  int64_t end =
+      size / static_cast<int64_t>(kExportRecordSize) * static_cast<int64_t>(kExportRecordSize);
   const uint8_t bytes[kExportRecordSize] = {static_cast<uint8_t>(record),
                                             static_cast<uint8_t>(record >> 8)};
   uint16_t code = WriteFileAt(path, bytes, sizeof bytes, end);

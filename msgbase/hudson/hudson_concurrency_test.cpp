@@ -31,7 +31,8 @@ std::string MessageText(char writer, int i) {
   base.SetAreaPath(hudson_test::AreaText(dir, 1));
   if (base.OpenBase() != 0) _exit(2);
   for (int i = 0; i < kPerWriter; ++i) {
-    if (Store(base, {.from = std::string(1, writer), .text = MessageText(writer, i)}) != 0) _exit(3);
+    if (Store(base, {.from = std::string(1, writer), .text = MessageText(writer, i)}) != 0)
+      _exit(3);
     // Writers do other work between messages; the pause lets the other one in while this one
     // is still at work, so the stores interleave and each lock meets counters raised elsewhere.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -68,7 +69,8 @@ TEST(HudsonConcurrencyTest, TwoProcessesCreatingAndStoringAtOnceLoseNothing) {
     std::string from = base->GetFromName();
     ASSERT_TRUE(from == "A" || from == "B") << from;
     int& i = next[from == "B"];
-    ASSERT_EQ(hudson_test::ReadWholeText(*base), MessageText(from[0], i)) << "message " << expectedNumber;
+    ASSERT_EQ(hudson_test::ReadWholeText(*base), MessageText(from[0], i))
+        << "message " << expectedNumber;
     ++i;
   }
   EXPECT_EQ(next[0], kPerWriter);

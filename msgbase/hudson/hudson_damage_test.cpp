@@ -59,7 +59,8 @@ TEST(HudsonDamageTest, BoardNumbersOutsideTheTableAreSkippedAndNeverCounted) {
                {"a\r", "b\r", "c\r"});
   auto base = OpenBoard(dir, 1);
   std::vector<int32_t> numbers;
-  for (base->SeekFirst(1); base->SeekFound(); base->SeekNext()) numbers.push_back(base->GetMsgNumber());
+  for (base->SeekFirst(1); base->SeekFound(); base->SeekNext())
+    numbers.push_back(base->GetMsgNumber());
   EXPECT_EQ(numbers, (std::vector<int32_t>{2}));
 
   std::array<uint16_t, kBoardCount> highest;
@@ -94,8 +95,12 @@ TEST(HudsonDamageTest, AreasNamingNoBoardAreRefused) {
     const char* boardText;
     uint16_t result;
   };
-  const Case cases[] = {{"000", kNoSuchBoard}, {"201", kNoSuchBoard}, {"abc", kNoSuchBoard},
-                        {"-01", kNoSuchBoard}, {"200", 0},           {" 7 ", 0}};
+  const Case cases[] = {{"000", kNoSuchBoard},
+                        {"201", kNoSuchBoard},
+                        {"abc", kNoSuchBoard},
+                        {"-01", kNoSuchBoard},
+                        {"200", 0},
+                        {" 7 ", 0}};
   for (const Case& c : cases) {
     dos::TestDir dir;
     HudsonMsgBase base;
@@ -196,7 +201,8 @@ TEST(HudsonDamageTest, RandomBytesNeverLeadOutsideFilesOrBuffers) {
       // Mostly small numbers on boards 1 and 2, so that the walks find something to read.
       index += EncodeIndexRecord({static_cast<uint16_t>(random() % 4 == 0 ? random() : r + 1),
                                   static_cast<uint8_t>(random() % 4 == 0 ? random() : 1 + r % 2)});
-      headers[r * kHeaderRecordSize + kHeaderStartBlockOffset + 1] = static_cast<char>(random() % 2);
+      headers[r * kHeaderRecordSize + kHeaderStartBlockOffset + 1] =
+          static_cast<char>(random() % 2);
       headers[r * kHeaderRecordSize + kHeaderMsgAttrOffset] |= static_cast<char>(kMsgAttrNetmail);
     }
     dir.Write(kHeaderFileName, headers);
@@ -224,7 +230,8 @@ TEST(HudsonDamageTest, RandomBytesNeverLeadOutsideFilesOrBuffers) {
     }
     std::string someName = DecodeAddressee(bytes(kToIndexRecordSize));
     int found = 0;
-    for (base->SeekFirstTo(someName, "x"); base->SeekToFound() && found < 50; base->SeekNextTo()) ++found;
+    for (base->SeekFirstTo(someName, "x"); base->SeekToFound() && found < 50; base->SeekNextTo())
+      ++found;
     if (records > 0) {
       base->SetMsgPos(static_cast<int32_t>(random() % records));
       base->ReadHeader();

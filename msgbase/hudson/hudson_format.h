@@ -87,9 +87,9 @@ inline constexpr size_t kNameWidth = 35;
 inline constexpr size_t kSubjectWidth = 72;
 
 // Text blocks (msgtxt.bbs).
-inline constexpr size_t kBlockCapacity = 255;       // characters after the length byte
-inline constexpr uint16_t kMaxMessageBlocks = 64;    // blocks of one message kept in memory
-inline constexpr uint32_t kMaxTextBlocks = 65280;    // beyond this the text file is full
+inline constexpr size_t kBlockCapacity = 255;      // characters after the length byte
+inline constexpr uint16_t kMaxMessageBlocks = 64;  // blocks of one message kept in memory
+inline constexpr uint32_t kMaxTextBlocks = 65280;  // beyond this the text file is full
 
 // MsgAttr bits.
 inline constexpr uint8_t kMsgAttrDeleted = 0x01;
@@ -117,18 +117,18 @@ inline constexpr const char* kBlankField = "* Blank *";
 inline constexpr const char* kBlankDate = "00-00-00";
 inline constexpr const char* kBlankTime = "00:00";
 // Control lines that carry the point addresses of netmail, which the header has no room for.
-inline constexpr std::string_view kToPointKludge = "\x01TOPT ";
-inline constexpr std::string_view kFromPointKludge = "\x01" "FMPT ";
+inline constexpr std::string_view kToPointKludge = "\001TOPT ";
+inline constexpr std::string_view kFromPointKludge = "\001FMPT ";
 
 // Result codes of this backend besides the DOS error numbers.
-inline constexpr uint16_t kInfoUnreadable = 1;       // OpenBase cannot read msginfo.bbs
-inline constexpr uint16_t kLockNotTaken = 5;         // the update lock is held elsewhere
-inline constexpr uint16_t kBaseFull = 99;            // msgtxt.bbs or the message numbers are used up
-inline constexpr uint16_t kWindowUnreadable = 1000;  // an index or addressee window cannot be read
-inline constexpr uint16_t kTextShort = 1111;         // fewer text blocks than the header gives
-inline constexpr uint16_t kTextUnseekable = 2222;    // msgtxt.bbs cannot be positioned
-inline constexpr uint16_t kFilesInconsistent = 5000; // the five files do not fit together
-inline constexpr uint16_t kNoSuchBoard = 5001;       // the area names a board outside 1 to 200
+inline constexpr uint16_t kInfoUnreadable = 1;  // OpenBase cannot read msginfo.bbs
+inline constexpr uint16_t kLockNotTaken = 5;    // the update lock is held elsewhere
+inline constexpr uint16_t kBaseFull = 99;       // msgtxt.bbs or the message numbers are used up
+inline constexpr uint16_t kWindowUnreadable = 1000;   // an index or addressee window cannot be read
+inline constexpr uint16_t kTextShort = 1111;          // fewer text blocks than the header gives
+inline constexpr uint16_t kTextUnseekable = 2222;     // msgtxt.bbs cannot be positioned
+inline constexpr uint16_t kFilesInconsistent = 5000;  // the five files do not fit together
+inline constexpr uint16_t kNoSuchBoard = 5001;        // the area names a board outside 1 to 200
 
 struct BaseInfo {
   uint16_t lowMsg = 0;

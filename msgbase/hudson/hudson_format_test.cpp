@@ -133,7 +133,7 @@ TEST(HudsonFormatTest, SmallRecordSizes) {
   EXPECT_EQ(idx.msgNum, 0x1234);
   EXPECT_EQ(idx.board, 200);
   EXPECT_EQ(EncodeAddressee("Bob").size(), kToIndexRecordSize);
-  EXPECT_EQ(EncodeAddressee("Bob").substr(0, 4), std::string("\x03" "Bob"));
+  EXPECT_EQ(EncodeAddressee("Bob").substr(0, 4), std::string("\003Bob"));
   LastReadRecord lr{};
   lr[199] = 0x0102;
   std::string lrBytes = EncodeLastRead(lr);
@@ -145,7 +145,7 @@ TEST(HudsonFormatTest, SmallRecordSizes) {
 TEST(HudsonFormatTest, TextBlockIsLengthThenZeroFilledCharacters) {
   std::string block = EncodeTextBlock("abc");
   ASSERT_EQ(block.size(), kTextBlockSize);
-  EXPECT_EQ(block.substr(0, 4), std::string("\x03" "abc"));
+  EXPECT_EQ(block.substr(0, 4), std::string("\003abc"));
   EXPECT_EQ(block.find_first_not_of('\0', 4), std::string::npos);
   EXPECT_EQ(DecodeTextBlock(EncodeTextBlock(std::string(300, 'x'))), std::string(255, 'x'));
 }

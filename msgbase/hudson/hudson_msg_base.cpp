@@ -22,22 +22,31 @@ void HudsonMsgBase::SetAreaPath(const std::string& areaText) {
   int32_t board = fido::TextToNumber(fido::CutTo(areaText, kBoardDigits));
   // Anything outside 0..65535 is as wrong as 201; OpenBase refuses every board outside 1..200.
   board_ = (board < 0 || board > 0xFFFF) ? 0 : static_cast<uint16_t>(board);
-  directory_ = areaText.size() > kBoardDigits
-                   ? fido::CutTo(std::string_view(areaText).substr(kBoardDigits), kMaxDirectoryLength)
-                   : std::string();
+  directory_ =
+      areaText.size() > kBoardDigits
+          ? fido::CutTo(std::string_view(areaText).substr(kBoardDigits), kMaxDirectoryLength)
+          : std::string();
   fido::AddBackslash(directory_);
 }
 
 std::string HudsonMsgBase::PathOf(const char* fileName) const { return directory_ + fileName; }
 
-void HudsonMsgBase::SetFromName(const std::string& name) { header_.whoFrom = fido::CutTo(name, kNameWidth); }
-void HudsonMsgBase::SetToName(const std::string& name) { header_.whoTo = fido::CutTo(name, kNameWidth); }
+void HudsonMsgBase::SetFromName(const std::string& name) {
+  header_.whoFrom = fido::CutTo(name, kNameWidth);
+}
+void HudsonMsgBase::SetToName(const std::string& name) {
+  header_.whoTo = fido::CutTo(name, kNameWidth);
+}
 void HudsonMsgBase::SetSubject(const std::string& subject) {
   header_.subject = fido::CutTo(subject, kSubjectWidth);
 }
 void HudsonMsgBase::SetCost(uint16_t cost) { header_.cost = cost; }
-void HudsonMsgBase::SetReplyTo(int32_t number) { header_.prevReply = static_cast<uint16_t>(number); }
-void HudsonMsgBase::SetFirstReply(int32_t number) { header_.nextReply = static_cast<uint16_t>(number); }
+void HudsonMsgBase::SetReplyTo(int32_t number) {
+  header_.prevReply = static_cast<uint16_t>(number);
+}
+void HudsonMsgBase::SetFirstReply(int32_t number) {
+  header_.nextReply = static_cast<uint16_t>(number);
+}
 
 // A malformed date is not repaired: only the separators are forced into place.
 void HudsonMsgBase::SetDate(const std::string& date) {
@@ -100,6 +109,5 @@ bool HudsonMsgBase::IsAuditReq() { return header_.netAttr & kNetAttrAuditReq; }
 bool HudsonMsgBase::IsReceipt() { return header_.netAttr & kNetAttrIsReceipt; }
 bool HudsonMsgBase::IsFileReq() { return header_.netAttr & kNetAttrFileReq; }
 bool HudsonMsgBase::IsExportPending() { return exportPending_; }
-
 
 }  // namespace msgbase

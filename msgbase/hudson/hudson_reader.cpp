@@ -31,7 +31,8 @@ uint16_t HudsonMsgBase::ReadIndexWindow(uint32_t count) {
   window_.clear();
   std::string bytes;
   uint16_t code = SeekToRecordOf(indexFile_, windowStart_, kIndexRecordSize);
-  if (code == 0) code = ReadUpTo(indexFile_, std::min(count, kWindowRecords) * kIndexRecordSize, bytes);
+  if (code == 0)
+    code = ReadUpTo(indexFile_, std::min(count, kWindowRecords) * kIndexRecordSize, bytes);
   if (code != 0) return lastError_ = kWindowUnreadable;
   for (size_t at = 0; at + kIndexRecordSize <= bytes.size(); at += kIndexRecordSize) {
     window_.push_back(DecodeIndexRecord(std::string_view(bytes).substr(at, kIndexRecordSize)));
@@ -176,7 +177,8 @@ void HudsonMsgBase::ReadPointsFromText() {
   while (start < text.size()) {
     size_t end = std::min(text.find(kCr, start), text.size());
     std::string_view line = std::string_view(text).substr(start, end - start);
-    for (auto [kludge, point] : {std::pair{kToPointKludge, &destPoint_}, {kFromPointKludge, &origPoint_}}) {
+    for (auto [kludge, point] :
+         {std::pair{kToPointKludge, &destPoint_}, {kFromPointKludge, &origPoint_}}) {
       if (line.substr(0, kludge.size()) == kludge) {
         int32_t value = fido::TextToNumber(line.substr(kludge.size()));
         if (value > 0 && value <= 0xFFFF) *point = static_cast<uint16_t>(value);

@@ -155,7 +155,7 @@ TEST(HudsonReaderTest, ReadLineWrapsSkipsAndJoinsBlocks) {
       {"aaaa bbbb cccc\r", 10, {"aaaa bbbb ", "cccc"}},
       {"aaaa bbbb cccc\r", 12, {"aaaa bbbb ", "cccc"}},
       {"abcdefghij\r", 4, {"abcd", "efgh", "ij"}},
-      {"ab\n\x8D" "cd\r\rx\r", 79, {"abcd", "", "x"}},
+      {"ab\n\215cd\r\rx\r", 79, {"abcd", "", "x"}},
       // A single blank after the break is dropped, a second one is kept.
       {"aaaa  bb\r", 5, {"aaaa ", "bb"}},
       {"aaaa   bb\r", 5, {"aaaa ", " bb"}},
@@ -241,7 +241,8 @@ TEST(HudsonReaderTest, TheSearchCoversEveryBoardAndSkipsReceivedMessages) {
 
   auto searcher = OpenBoard(dir, 9);
   std::vector<std::string> found;
-  for (searcher->SeekFirstTo("  alice smith ", ""); searcher->SeekToFound(); searcher->SeekNextTo()) {
+  for (searcher->SeekFirstTo("  alice smith ", ""); searcher->SeekToFound();
+       searcher->SeekNextTo()) {
     found.push_back(searcher->GetSubject() + "@" + std::to_string(searcher->GetBoardNumber()));
   }
   EXPECT_EQ(found, (std::vector<std::string>{"1@1", "2@2"}));

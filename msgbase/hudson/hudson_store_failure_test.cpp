@@ -114,10 +114,11 @@ TEST(HudsonStoreFailureTest, EveryFailingFileOperationLeavesTheBaseAsItWas) {
       ASSERT_EQ(Store(*base, {}), 0);
     }
     std::string before = Snapshot(dir);
-    std::string command = "DOS_FAULT=fail=" + std::to_string(n) + ":EIO HUDSON_FAULT_FOLDER='" +
-                          dir.Path() + "' '" + std::filesystem::read_symlink("/proc/self/exe").string() + "'" +
-                          " --gtest_also_run_disabled_tests" +
-                          " --gtest_filter=HudsonStoreFaultChild.DISABLED_StoreOneMessage >/dev/null";
+    std::string command =
+        "DOS_FAULT=fail=" + std::to_string(n) + ":EIO HUDSON_FAULT_FOLDER='" + dir.Path() + "' '" +
+        std::filesystem::read_symlink("/proc/self/exe").string() + "'" +
+        " --gtest_also_run_disabled_tests" +
+        " --gtest_filter=HudsonStoreFaultChild.DISABLED_StoreOneMessage >/dev/null";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << status;
     int code = WEXITSTATUS(status);

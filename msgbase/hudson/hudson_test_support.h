@@ -65,7 +65,7 @@ inline std::string Snapshot(const dos::TestDir& dir) {
   for (const char* name : {hudson::kInfoFileName, hudson::kIndexFileName, hudson::kToIndexFileName,
                            hudson::kHeaderFileName, hudson::kTextFileName,
                            hudson::kEchoExportFileName, hudson::kNetExportFileName}) {
-    std::string state = !dir.Has(name)                                ? " missing"
+    std::string state = !dir.Has(name)                              ? " missing"
                         : std::filesystem::is_directory(dir / name) ? " folder"
                                                                     : "=" + dir.Read(name);
     all += name + state + "\n";

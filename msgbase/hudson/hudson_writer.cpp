@@ -26,7 +26,8 @@ void SetBit(uint8_t& byte, uint8_t bit, bool on) {
 
 // Blocks of the text: every block but the last is full; an empty text still has one block.
 uint16_t BlockCount(const std::string& text) {
-  return static_cast<uint16_t>(std::max<size_t>(1, (text.size() + kBlockCapacity - 1) / kBlockCapacity));
+  return static_cast<uint16_t>(
+      std::max<size_t>(1, (text.size() + kBlockCapacity - 1) / kBlockCapacity));
 }
 
 std::string EncodeTextBlocks(const std::string& text) {
@@ -78,7 +79,8 @@ void HudsonMsgBase::SetDestAddr(const fido::FidoAddress& address) {
   header_.destNode = address.node;
   if (!pointsKnown_) ReadPointsFromText();
   destPoint_ = address.point;
-  if (areaKind_ == kNetmailArea && address.point != 0) WritePointLine(kToPointKludge, address.point);
+  if (areaKind_ == kNetmailArea && address.point != 0)
+    WritePointLine(kToPointKludge, address.point);
 }
 
 void HudsonMsgBase::SetOrigAddr(const fido::FidoAddress& address) {
@@ -87,7 +89,8 @@ void HudsonMsgBase::SetOrigAddr(const fido::FidoAddress& address) {
   header_.origNode = address.node;
   if (!pointsKnown_) ReadPointsFromText();
   origPoint_ = address.point;
-  if (areaKind_ == kNetmailArea && address.point != 0) WritePointLine(kFromPointKludge, address.point);
+  if (areaKind_ == kNetmailArea && address.point != 0)
+    WritePointLine(kFromPointKludge, address.point);
 }
 
 void HudsonMsgBase::WriteChar(char c) {

@@ -89,20 +89,20 @@ TEST(HudsonWriterTest, FirstMessageIsNumberOneAtRecordZeroAndBlockZero) {
   EXPECT_EQ(base->GetMsgPos(), 0);
 
   std::string header(kHeaderRecordSize, '\0');
-  Put16(header, 0, 1);      // MsgNum
-  Put16(header, 2, 4);      // PrevReply
-  Put16(header, 8, 0);      // StartBlock
-  Put16(header, 10, 1);     // NumBlocks
-  Put16(header, 12, 280);   // DestNet
-  Put16(header, 14, 5555);  // DestNode
-  Put16(header, 16, 280);   // OrigNet
-  Put16(header, 18, 1);     // OrigNode
-  header[20] = 2;           // DestZone
-  header[21] = 2;           // OrigZone
-  Put16(header, 22, 7);     // Cost
-  header[24] = 0x48;        // MsgAttr: local, private
+  Put16(header, 0, 1);                   // MsgNum
+  Put16(header, 2, 4);                   // PrevReply
+  Put16(header, 8, 0);                   // StartBlock
+  Put16(header, 10, 1);                  // NumBlocks
+  Put16(header, 12, 280);                // DestNet
+  Put16(header, 14, 5555);               // DestNode
+  Put16(header, 16, 280);                // OrigNet
+  Put16(header, 18, 1);                  // OrigNode
+  header[20] = 2;                        // DestZone
+  header[21] = 2;                        // OrigZone
+  Put16(header, 22, 7);                  // Cost
+  header[24] = 0x48;                     // MsgAttr: local, private
   header[25] = static_cast<char>(0x88);  // NetAttr: crash, file request
-  header[26] = 3;           // Board
+  header[26] = 3;                        // Board
   PutText(header, 27, "14:05");
   PutText(header, 33, "12-22-26");
   PutText(header, 42, "All");
@@ -152,7 +152,7 @@ TEST(HudsonWriterTest, NetmailPointsWriteTheirControlLinesFirst) {
   base->SetOrigAddr({2, 280, 1, 3});
   base->WriteLine("Hi");
   ASSERT_EQ(base->WriteMessage(), 0);
-  EXPECT_EQ(dir.Read("msgtxt.bbs"), Block("\x01TOPT 7\r\x01" "FMPT 3\rHi\r"));
+  EXPECT_EQ(dir.Read("msgtxt.bbs"), Block("\001TOPT 7\r\001FMPT 3\rHi\r"));
   EXPECT_EQ(static_cast<uint8_t>(dir.Read("msghdr.bbs")[kHeaderMsgAttrOffset]), kMsgAttrNetmail);
 
   // Points outside netmail areas write nothing into the text.
@@ -185,8 +185,9 @@ TEST(HudsonWriterTest, AreaKindAndExportPendingSetTheBitsAndTheExportLists) {
     auto base = OpenBoard(dir, 2);
     ASSERT_EQ(Store(*base, {}), 0);  // record 0, so the list shows the record number
     ASSERT_EQ(Store(*base, {.kind = c.kind, .exportPending = c.exportPending}), 0);
-    EXPECT_EQ(static_cast<uint8_t>(dir.Read("msghdr.bbs")[kHeaderRecordSize + kHeaderMsgAttrOffset]),
-              c.msgAttr);
+    EXPECT_EQ(
+        static_cast<uint8_t>(dir.Read("msghdr.bbs")[kHeaderRecordSize + kHeaderMsgAttrOffset]),
+        c.msgAttr);
     for (const char* list : {"echomail.bbs", "netmail.bbs"}) {
       bool expected = c.list != nullptr && std::string(c.list) == list;
       EXPECT_EQ(dir.Has(list), expected) << list;
@@ -259,8 +260,8 @@ TEST(HudsonWriterTest, DateAndTimeArePaddedAndGetTheirSeparators) {
   }
   ASSERT_EQ(base->WriteMessage(), 0);
   std::string header = dir.Read("msghdr.bbs");
-  EXPECT_EQ(header.substr(kHeaderPostDateOffset, 9), std::string("\x08" "12-22-20"));
-  EXPECT_EQ(header.substr(kHeaderPostTimeOffset, 6), std::string("\x05" "14:05"));
+  EXPECT_EQ(header.substr(kHeaderPostDateOffset, 9), std::string("\01012-22-20"));
+  EXPECT_EQ(header.substr(kHeaderPostTimeOffset, 6), std::string("\00514:05"));
 }
 
 TEST(HudsonWriterTest, StartNewMessageGivesTheBlankFields) {
