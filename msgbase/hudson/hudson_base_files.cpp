@@ -24,6 +24,10 @@ constexpr size_t kIndexScanRecords = 250;
 
 }  // namespace
 
+HudsonMsgBase::~HudsonMsgBase() {
+  if (locked_) UnlockBase();
+}
+
 uint16_t HudsonMsgBase::CheckFiles() {
   if (!FileExistsByName(PathOf(kInfoFileName))) return 1;
   for (const char* name : kMessageFileNames) {

@@ -29,7 +29,9 @@ namespace msgbase {
 class HudsonMsgBase : public MsgBase {
  public:
   HudsonMsgBase() = default;
-  ~HudsonMsgBase() override = default;
+  // A lock still held is released with the counters written back, so messages stored under it
+  // are counted.
+  ~HudsonMsgBase() override;
 
   // The three characters of the board number, then the base directory (at most 50 characters).
   void SetAreaPath(const std::string& areaText) override;

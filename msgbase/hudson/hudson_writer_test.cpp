@@ -341,11 +341,16 @@ TEST(HudsonWriterTest, MessagesStoredUnderTheCallersLockAreCountedAtItsRelease) 
   ASSERT_TRUE(base->UnlockBase());
   EXPECT_EQ(dir.Read("msginfo.bbs"), InfoRecord(2, 2, 4, 2));
 
-  // Closing with the lock still held writes the counters back too.
+  // Closing or destroying with the lock still held writes the counters back too.
   ASSERT_TRUE(base->LockBase());
   ASSERT_EQ(Store(*base, {}), 0);
   ASSERT_EQ(base->CloseBase(), 0);
   EXPECT_EQ(dir.Read("msginfo.bbs"), InfoRecord(3, 3, 4, 3));
+  ASSERT_EQ(base->OpenBase(), 0);
+  ASSERT_TRUE(base->LockBase());
+  ASSERT_EQ(Store(*base, {}), 0);
+  base.reset();
+  EXPECT_EQ(dir.Read("msginfo.bbs"), InfoRecord(4, 4, 4, 4));
 }
 
 }  // namespace
