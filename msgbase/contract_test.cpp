@@ -37,6 +37,8 @@ const Backend kBackends[] = {
      true},
     {"Jam", 'J', [](const std::string& folder) { return folder + "/jam/BASE"; }, 65, 100, true,
      true, false},
+    {"Squish", 'S', [](const std::string& folder) { return folder + "/squish/BASE"; }, 34, 71,
+     false},
 };
 
 using Setter = void (MsgBase::*)(bool);

@@ -5,6 +5,7 @@
 #include "msgbase/fido/fido_msg_base.h"
 #include "msgbase/hudson/hudson_msg_base.h"
 #include "msgbase/jam/jam_msg_base.h"
+#include "msgbase/squish/squish_msg_base.h"
 
 namespace msgbase {
 
@@ -23,6 +24,8 @@ std::unique_ptr<MsgBase> NewBackend(char letter) {
       return std::make_unique<HudsonMsgBase>();
     case 'J':
       return std::make_unique<JamMsgBase>();
+    case 'S':
+      return std::make_unique<SquishMsgBase>();
     default:
       return nullptr;
   }

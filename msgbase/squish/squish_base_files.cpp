@@ -1,0 +1,240 @@
+// Creating, opening, locking and closing a Squish base; the base header and the index.
+#include <algorithm>
+#include <new>
+
+#include "dos/errors.h"
+#include "dos/path.h"
+#include "fidoutil/byte_codec.h"
+#include "fidoutil/text.h"
+#include "msgbase/shared_file.h"
+#include "msgbase/squish/squish_msg_base.h"
+
+namespace msgbase {
+
+using namespace squish;
+
+namespace {
+
+uint16_t Code(int rc) { return static_cast<uint16_t>(rc); }
+
+}  // namespace
+
+uint16_t SquishMsgBase::CreateBase(uint16_t maxMessages, uint16_t keepDays) {
+  if (dataFile_.IsOpen()) return kBaseIsOpen;
+  std::string directory = dos::DirectoryPart(basePath_);
+  if (!directory.empty()) MakePath(directory);  // a failure shows in the creation below
+  BaseHeader header;
+  header.baseName = fido::CutTo(basePath_, kBaseNameWidth);
+  header.maxMsgs = maxMessages;
+  header.keepDays = keepDays;
+  const std::string bytes = EncodeBaseHeader(header);
+  // Only a missing ".sqd" is made: a base another program created meanwhile keeps its messages.
+  dos::File file;
+  int rc = file.CreateNew(FileName(kDataExt));
+  if (rc == 0) {
+    rc = file.Write(bytes.data(), bytes.size());
+    if (int closed = file.Close(); rc == 0) rc = closed;
+  } else if (rc == dos::kFileExists) {
+    rc = 0;
+  }
+  if (rc == 0) rc = WriteFileAt(FileName(kIndexExt), nullptr, 0);
+  if (rc == 0) rc = WriteFileAt(FileName(kLastReadExt), nullptr, 0);
+  return status_ = Code(rc);
+}
+
+uint16_t SquishMsgBase::OpenSqd() {
+  if (dataFile_.IsOpen()) return 0;
+  if (!ResetRetry(dataFile_, FileName(kDataExt), OpenMode::kReadWriteDenyNone)) {
+    return status_ = LastIoError();
+  }
+  uint8_t field[2] = {0, 0};
+  size_t got = 0;
+  if (int rc = dataFile_.ReadAt(kBaseLengthOffset, field, sizeof field, got)) return status_ = Code(rc);
+  if (got < sizeof field) return status_ = dos::kReadPastEnd;
+  const size_t length = BaseHeaderLength(static_cast<uint16_t>(field[0] | (field[1] << 8)));
+  if (length > kBaseHeaderMaxSize || length < kBaseHeaderMinSize) return status_ = kBadBaseHeader;
+  headerLength_ = length;
+  return ReadBaseHeader();
+}
+
+uint16_t SquishMsgBase::OpenSqi() {
+  if (indexFile_.IsOpen()) return 0;
+  return status_ = ResetRetry(indexFile_, FileName(kIndexExt), OpenMode::kReadWriteDenyNone)
+                       ? 0
+                       : LastIoError();
+}
+
+uint16_t SquishMsgBase::CloseSqd() { return Code(dataFile_.Close()); }
+uint16_t SquishMsgBase::CloseSqi() { return Code(indexFile_.Close()); }
+
+uint16_t SquishMsgBase::OpenBase() {
+  lockLevel_ = 0;
+  lockHeld_ = false;
+  knownHeader_.clear();
+  freeCache_.Reset(false);
+  ordinal_ = 0;
+  if (OpenSqi() != 0) return status_ = kIndexNotOpen;
+  ReadIndex();
+  return OpenSqd();
+}
+
+uint16_t SquishMsgBase::CloseBase() {
+  uint16_t first = 0;
+  if (lockLevel_ > 0) {
+    lockLevel_ = 0;
+    first = ReleaseLock();
+  }
+  for (uint16_t rc : {CloseSqd(), CloseSqi()}) {
+    if (first == 0) first = rc;
+  }
+  indexLoaded_ = false;
+  index_.clear();
+  return first;
+}
+
+uint16_t SquishMsgBase::ReadBaseHeader() {
+  std::string bytes(headerLength_, '\0');
+  size_t got = 0;
+  if (int rc = dataFile_.ReadAt(0, bytes.data(), bytes.size(), got)) return status_ = Code(rc);
+  if (got < bytes.size()) return status_ = dos::kReadPastEnd;
+  BaseHeader header;
+  DecodeBaseHeader(bytes, header);
+  if (header.frameHeaderSize == 0) header.frameHeaderSize = static_cast<uint16_t>(frameHeaderLength_);
+  // A shorter frame header would put the message header record over the frame's own fields.
+  if (header.frameHeaderSize < kFrameHeaderSize) return status_ = kBadBaseHeader;
+  header_ = std::move(header);
+  frameHeaderLength_ = header_.frameHeaderSize;
+  diskHeader_ = std::move(bytes);
+  return status_ = 0;
+}
+
+uint16_t SquishMsgBase::WriteBaseHeader() {
+  if (indexLoaded_) header_.numMsgs = static_cast<uint32_t>(index_.size());
+  std::string bytes = EncodeBaseHeader(header_);
+  bytes.resize(headerLength_, '\0');
+  if (int rc = dataFile_.WriteAt(0, bytes.data(), bytes.size())) return status_ = Code(rc);
+  knownHeader_ = std::move(bytes);
+  return status_ = 0;
+}
+
+bool SquishMsgBase::LockBase() {
+  if (lockLevel_ > 0) {
+    ++lockLevel_;
+    return true;
+  }
+  if (uint16_t rc = LockRangeRetry(dataFile_, 0, 1)) {
+    status_ = rc;
+    return false;
+  }
+  if (ReadBaseHeader() != 0) {
+    uint16_t rc = status_;
+    UnlockRange(dataFile_, 0, 1);
+    status_ = rc;
+    return false;
+  }
+  int64_t indexBytes = -1;
+  indexFile_.Size(indexBytes);
+  const bool unchanged = indexLoaded_ && !knownHeader_.empty() && diskHeader_ == knownHeader_ &&
+                         indexBytes == indexFileBytes_;
+  if (unchanged) {
+    // Only hashes could differ (a header rewrite by another program changes nothing else).
+    indexFresh_ = false;
+  } else {
+    ReadIndex();
+    freeCache_.Reset(false);
+    // A UMSGID is never given twice, even when the header's counter was damaged.
+    if (indexLoaded_ && header_.nextUmsgid <= GetMaxUmsgid()) header_.nextUmsgid = GetMaxUmsgid() + 1;
+  }
+  lockHeld_ = true;
+  lockLevel_ = 1;
+  return true;
+}
+
+bool SquishMsgBase::UnlockBase() {
+  if (lockLevel_ == 0) return false;
+  if (--lockLevel_ > 0) return true;
+  return ReleaseLock() == 0;
+}
+
+uint16_t SquishMsgBase::ReleaseLock() {
+  // The next writer re-reads both right after taking the lock.
+  uint16_t first = WriteBaseHeader();
+  if (uint16_t rc = WriteIndex(); first == 0) first = rc;
+  if (uint16_t rc = UnlockRange(dataFile_, 0, 1); first == 0) first = rc;
+  lockHeld_ = false;
+  return status_ = first;
+}
+
+uint16_t SquishMsgBase::ReadIndex() {
+  indexLoaded_ = false;
+  index_.clear();
+  indexChangedFrom_ = indexChangedTo_ = 0;
+  int64_t size = 0;
+  if (int rc = indexFile_.Size(size)) return status_ = Code(rc);
+  try {
+    std::string bytes(static_cast<size_t>(size / kIndexRecordSize) * kIndexRecordSize, '\0');
+    size_t got = 0;
+    if (int rc = indexFile_.ReadAt(0, bytes.data(), bytes.size(), got)) return status_ = Code(rc);
+    std::string_view records(bytes.data(), got - got % kIndexRecordSize);
+    index_.resize(records.size() / kIndexRecordSize);
+    for (size_t i = 0; i < index_.size(); ++i) {
+      index_[i] = DecodeIndexRecord(records.substr(i * kIndexRecordSize, kIndexRecordSize));
+    }
+  } catch (const std::bad_alloc&) {
+    index_.clear();
+    return status_ = kNoIndex;
+  }
+  indexFileBytes_ = size;
+  indexLoaded_ = true;
+  indexFresh_ = true;
+  return status_ = 0;
+}
+
+void SquishMsgBase::RefreshIndex() {
+  if (!lockHeld_) ReadIndex();
+}
+
+void SquishMsgBase::MarkIndexChanged(size_t from, size_t to) {
+  if (from >= to) return;
+  if (indexChangedFrom_ >= indexChangedTo_) {
+    indexChangedFrom_ = from;
+    indexChangedTo_ = to;
+  } else {
+    indexChangedFrom_ = std::min(indexChangedFrom_, from);
+    indexChangedTo_ = std::max(indexChangedTo_, to);
+  }
+}
+
+uint16_t SquishMsgBase::WriteIndex() {
+  if (!indexLoaded_) return status_ = kNoIndex;
+  const int64_t wanted = static_cast<int64_t>(index_.size() * kIndexRecordSize);
+  // Records the file lacks are written too.
+  if (indexFileBytes_ < wanted) {
+    MarkIndexChanged(static_cast<size_t>(indexFileBytes_) / kIndexRecordSize, index_.size());
+  }
+  const size_t to = std::min(indexChangedTo_, index_.size());
+  if (indexChangedFrom_ < to) {
+    std::string bytes;
+    bytes.reserve((to - indexChangedFrom_) * kIndexRecordSize);
+    for (size_t i = indexChangedFrom_; i < to; ++i) bytes += EncodeIndexRecord(index_[i]);
+    const int64_t at = static_cast<int64_t>(indexChangedFrom_ * kIndexRecordSize);
+    if (int rc = indexFile_.WriteAt(at, bytes.data(), bytes.size())) return status_ = Code(rc);
+    indexFileBytes_ = std::max(indexFileBytes_, at + static_cast<int64_t>(bytes.size()));
+  }
+  indexChangedFrom_ = indexChangedTo_ = 0;
+  if (indexFileBytes_ > wanted) {
+    if (indexFile_.Truncate(wanted) != 0) return status_ = kIndexPositionFailed;
+    indexFileBytes_ = wanted;
+  }
+  return status_ = 0;
+}
+
+int32_t SquishMsgBase::GetMsgCount() {
+  uint8_t head[kBaseNumMsgsOffset + 4] = {};
+  if (ReadFileAt(FileName(kDataExt), head, sizeof head) != 0) return 0;
+  fido::ByteReader r(head, sizeof head);
+  r.Skip(kBaseNumMsgsOffset);
+  return static_cast<int32_t>(r.U32());
+}
+
+}  // namespace msgbase

@@ -1,0 +1,122 @@
+// Frame records of ".sqd", the links of the two chains, and the free frames a store reuses.
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+
+#include "dos/errors.h"
+#include "msgbase/squish/squish_msg_base.h"
+
+namespace msgbase {
+
+using namespace squish;
+
+namespace {
+
+uint16_t Code(int rc) { return static_cast<uint16_t>(rc); }
+
+}  // namespace
+
+uint16_t SquishMsgBase::ReadFrameHeaderAt(int64_t offset, FrameHeader& header) {
+  char bytes[kFrameHeaderSize] = {};
+  size_t got = 0;
+  int rc = dataFile_.ReadAt(offset, bytes, sizeof bytes, got);
+  // A cut header decodes without its signature.
+  header = DecodeFrameHeader(std::string_view(bytes, rc == 0 ? got : 0));
+  if (rc == 0 && got < sizeof bytes) rc = dos::kReadPastEnd;
+  return status_ = Code(rc);
+}
+
+uint16_t SquishMsgBase::ReadFrameHeader() { return ReadFrameHeaderAt(currentFrame_, frame_); }
+
+uint16_t SquishMsgBase::WriteFrameHeaderAt(int64_t offset, const FrameHeader& header) {
+  const std::string bytes = EncodeFrameHeader(header);
+  return status_ = Code(dataFile_.WriteAt(offset, bytes.data(), bytes.size()));
+}
+
+uint16_t SquishMsgBase::ReadXmsgAt(int64_t offset, Xmsg& xmsg) {
+  char bytes[kXmsgSize] = {};
+  size_t got = 0;
+  int rc = dataFile_.ReadAt(offset, bytes, sizeof bytes, got);
+  xmsg = DecodeXmsg(std::string_view(bytes, rc == 0 ? got : 0));
+  if (rc == 0 && got < sizeof bytes) rc = dos::kReadPastEnd;
+  return status_ = Code(rc);
+}
+
+uint16_t SquishMsgBase::WriteXmsgAt(int64_t offset, const Xmsg& xmsg) {
+  const std::string bytes = EncodeXmsg(xmsg);
+  return status_ = Code(dataFile_.WriteAt(offset, bytes.data(), bytes.size()));
+}
+
+uint16_t SquishMsgBase::WriteFrameText(uint32_t offset) {
+  return status_ = Code(dataFile_.WriteAt(TextOffset(offset), text_.data(), text_.size()));
+}
+
+bool SquishMsgBase::PatchLink(uint32_t offset, bool nextLink, uint32_t value, uint16_t type) {
+  FrameHeader header;
+  // A link of a damaged chain may point anywhere: only a frame of the same chain is changed.
+  if (offset < headerLength_ || ReadFrameHeaderAt(offset, header) != 0 || !header.IsFrame() ||
+      header.type != type) {
+    return false;
+  }
+  (nextLink ? header.next : header.prev) = value;
+  return WriteFrameHeaderAt(offset, header) == 0;
+}
+
+void SquishMsgBase::UnlinkFrame(const FrameHeader& header) {
+  if (header.prev != 0) PatchLink(header.prev, true, header.next, header.type);
+  if (header.next != 0) PatchLink(header.next, false, header.prev, header.type);
+}
+
+bool SquishMsgBase::LinkFrameAfter(FrameHeader& record, uint32_t p, uint32_t v) {
+  if (p == 0 || !PatchLink(p, true, v, record.type)) return false;
+  record.prev = p;
+  return true;
+}
+
+void SquishMsgBase::LoadFreeCache() {
+  freeCache_.Reset(true);
+  int64_t fileSize = 0;
+  if (dataFile_.Size(fileSize) != 0) return;
+  // The walk ends at a frame seen before, so a chain that loops is followed once.
+  std::unordered_set<uint32_t> seen;
+  for (uint32_t at = header_.freeFrame; at != 0 && seen.size() < kFreeCacheEntries;) {
+    if (at < headerLength_ || !seen.insert(at).second) break;
+    FrameHeader header;
+    if (ReadFrameHeaderAt(at, header) != 0 || !header.IsFree()) break;
+    // A frame said to reach beyond the file is no room to reuse.
+    if (TextOffset(at) - int64_t{kXmsgSize} + header.frameLength <= fileSize) {
+      freeCache_.Add(at, header.frameLength);
+    }
+    at = header.next;
+  }
+}
+
+std::optional<SquishMsgBase::FreeFrame> SquishMsgBase::FindFreeFrame(uint32_t needed) {
+  if (!freeCache_.Loaded()) LoadFreeCache();
+  while (auto entry = freeCache_.TakeBestFit(needed)) {
+    FreeFrame frame{entry->offset, {}};
+    if (ReadFrameHeaderAt(frame.offset, frame.header) == 0 && frame.header.IsFree() &&
+        frame.header.frameLength == entry->frameLength) {
+      return frame;
+    }
+  }
+  return std::nullopt;
+}
+
+void SquishMsgBase::TakeFreeFrame(const FreeFrame& frame) {
+  const FrameHeader& h = frame.header;
+  UnlinkFrame(h);
+  if (h.prev == 0 || header_.freeFrame == frame.offset) header_.freeFrame = h.next;
+  if (h.next == 0 || header_.lastFreeFrame == frame.offset) header_.lastFreeFrame = h.prev;
+}
+
+uint32_t SquishMsgBase::AppendOffset() {
+  // Past the end of the used file and past whatever the file holds, so that a damaged header
+  // never makes a new frame overwrite another.
+  int64_t fileSize = 0;
+  dataFile_.Size(fileSize);
+  int64_t at = std::max({int64_t{header_.endFrame}, fileSize, static_cast<int64_t>(headerLength_)});
+  return static_cast<uint32_t>(std::min<int64_t>(at, UINT32_MAX));
+}
+
+}  // namespace msgbase

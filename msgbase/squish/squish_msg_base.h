@@ -1,0 +1,280 @@
+// SquishMsgBase: the MsgBase interface on a Squish message base (layouts in squish_format.h).
+//
+// The backend keeps the base header and the whole index in memory. A message is composed in
+// memory and stored as one frame by WriteMessage; frames are written to ".sqd" at once, the base
+// header and the index when the update lock is given up. Messages are numbered by their UMSGID,
+// which the base allots in increasing order and never reuses; the ordinal of a message is its
+// place in the index (1 for the oldest).
+//
+// Every change to the chains, the base header and the index happens under a one-byte lock on byte 0
+// of ".sqd" (an OFD lock: it belongs to this object's open file). Taking the lock re-reads the base
+// header, and the index unless the header shows that nobody changed the base since this object
+// last wrote it; giving the lock up writes back the header and the index records that changed.
+// Reading takes no lock. A damaged base is read without reading outside the files or the buffers:
+// frames without a signature read as gone, lengths are held to what the file and the buffer hold,
+// and chains are followed only as far as they lead to frames not seen before.
+//
+//   squish_msg_base.cpp   area text, the fields of the message being built or read
+//   squish_base_files.cpp creating, opening, locking; base header, index and frame records
+//   squish_writer.cpp     storing, purging, deleting, rewriting; the free frames
+//   squish_reader.cpp     the seeks, the header, the text
+//   squish_search.cpp     the search by addressee
+//   squish_last_read.cpp  last-read numbers
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/file.h"
+#include "fidoutil/address.h"
+#include "msgbase/msg_base.h"
+#include "msgbase/squish/free_frame_cache.h"
+#include "msgbase/squish/squish_records.h"
+
+namespace msgbase {
+
+class SquishMsgBase : public MsgBase {
+ public:
+  SquishMsgBase();
+  ~SquishMsgBase() override = default;
+
+  // Made absolute against the current directory; an extension of the name is dropped.
+  void SetAreaPath(const std::string& areaText) override;
+  // squish::kIndexNotOpen when ".sqi" cannot be opened, squish::kBadBaseHeader for a base header
+  // whose lengths are out of range, else a DOS code or 0.
+  uint16_t OpenBase() override;
+  // Gives up a lock still held (writing back what changed) and closes the files.
+  uint16_t CloseBase() override;
+  // Creates the files that are missing; an existing ".sqd" is left as it is. squish::kBaseIsOpen
+  // when this object has the base open.
+  uint16_t CreateBase(uint16_t maxMessages, uint16_t keepDays) override;
+  bool BaseExists() override;
+  // The lock nests: only the outermost LockBase takes it and the matching UnlockBase gives it up.
+  bool LockBase() override;
+  bool UnlockBase() override;
+
+  void SetDestAddr(const fido::FidoAddress& address) override;
+  void SetOrigAddr(const fido::FidoAddress& address) override;
+  void SetFromName(const std::string& name) override;
+  void SetToName(const std::string& name) override;
+  void SetSubject(const std::string& subject) override;
+  void SetReplyTo(int32_t number) override;
+  void SetFirstReply(int32_t number) override;
+  void SetDate(const std::string& date) override;
+  void SetTime(const std::string& time) override;
+  void SetLocal(bool on) override;
+  void SetReceived(bool on) override;
+  void SetPrivate(bool on) override;
+  void SetCrash(bool on) override;
+  void SetKillSent(bool on) override;
+  void SetSent(bool on) override;
+  void SetFileAttach(bool on) override;
+  void SetReceiptReq(bool on) override;
+  void SetAuditReq(bool on) override;
+  void SetIsReceipt(bool on) override;
+  void SetFileReq(bool on) override;
+
+  void WriteText(const std::string& text) override;
+  // Characters beyond squish::kTextBufferSize are dropped.
+  void WriteChar(char c) override;
+  void WriteLine(const std::string& text) override;
+  // kLockFailed when the lock cannot be had, kNoIndex without an index in memory, a DOS code when
+  // the frame cannot be written; nothing is stored then.
+  uint16_t WriteMessage() override;
+
+  char ReadChar() override;
+  bool EndOfText() override;
+  // At most 255 characters.
+  std::string ReadLine(uint16_t maxLength) override;
+  bool LastLineWrapped() override;
+
+  std::string GetFromName() override;
+  std::string GetToName() override;
+  std::string GetSubject() override;
+  std::string GetDate() override;
+  // HH:MM (the seconds are kept in the record but are no part of the interface's time text).
+  std::string GetTime() override;
+  int32_t GetReplyTo() override;
+  int32_t GetFirstReply() override;
+  // UMSGID of the message at the current ordinal; -1 outside the messages.
+  int32_t GetMsgNumber() override;
+  fido::FidoAddress GetOrigAddr() override;
+  fido::FidoAddress GetDestAddr() override;
+  bool IsLocal() override;
+  bool IsCrash() override;
+  bool IsKillSent() override;
+  bool IsSent() override;
+  bool IsFileAttach() override;
+  bool IsReceiptReq() override;
+  bool IsAuditReq() override;
+  bool IsReceipt() override;
+  bool IsFileReq() override;
+  bool IsReceived() override;
+  bool IsPrivate() override;
+  // True for the message last loaded once DeleteMessage removed it, or when its frame is no
+  // message frame (another program deleted it, or the index is damaged).
+  bool IsDeleted() override;
+  // The scanned bit is clear.
+  bool IsExportPending() override;
+
+  int32_t GetMsgPos() override;
+  void SetMsgPos(int32_t position) override;
+  void ReadHeader() override;
+  void StartReadText() override;
+  void StartNewMessage() override;
+
+  void SeekFirst(int32_t number) override;
+  void SeekNext() override;
+  void SeekPrior() override;
+  bool SeekFound() override;
+  void SeekFirstTo(const std::string& name1, const std::string& name2) override;
+  void SeekNextTo() override;
+  bool SeekToFound() override;
+
+  int32_t GetHighMsgNumber() override;
+  void SetAreaKind(uint8_t kind) override;
+  uint16_t GetBoardNumber() override;
+  // Writes the message header record back (the frame header stays as it is on disk) and gives its
+  // index record the hash: 0 for a received message. kMessageGone when the message is no longer
+  // in the base.
+  uint16_t RewriteHeader() override;
+  // DeleteByUmsgid of the message last loaded; the current ordinal steps back by one, so that
+  // SeekNext goes on with the message that followed it.
+  uint16_t DeleteMessage() override;
+  void SetExportPending(bool on) override;
+  // The number of messages as the base header on disk gives it; 0 when it cannot be read.
+  int32_t GetMsgCount() override;
+  int32_t GetLastRead(int32_t userKey) override;
+  void SetLastRead(int32_t userKey, int32_t number) override;
+  int32_t GetMsgOrdinal() override;
+  int32_t GetTextPos() override;
+  void SetTextPos(int32_t position) override;
+
+  // The format's own operations.
+  uint16_t OpenSqd();
+  uint16_t OpenSqi();
+  uint16_t CloseSqd();
+  uint16_t CloseSqi();
+  // Offset of the first message frame and the high-water mark, as the base header in memory says.
+  uint32_t GetBeginFrame() const { return header_.beginFrame; }
+  uint32_t GetHighWater() const { return header_.highWater; }
+  // The next link of the frame header of the message last loaded.
+  uint32_t GetNextFrameOfs() const { return frame_.next; }
+  // Deletes the message with that UMSGID (under the lock); nothing when it is not in the base.
+  uint16_t DeleteByUmsgid(uint32_t umsgid);
+  // Frame offset of the index record at the current ordinal, -1 outside the messages.
+  int64_t GetIndexOfs() const;
+  // Hash of that record, 0 outside the messages.
+  uint32_t GetIndexHash() const;
+  // The largest UMSGID in the index in memory, 0 when it is empty.
+  uint32_t GetMaxUmsgid() const;
+
+  // The code of the most recent file operation (0 for success).
+  uint16_t LastError() const { return status_; }
+
+ private:
+  struct FreeFrame {
+    uint32_t offset = 0;
+    squish::FrameHeader header;
+  };
+
+  std::string FileName(std::string_view extension) const;
+  int64_t MessageCount() const { return static_cast<int64_t>(index_.size()); }
+  bool OrdinalInRange() const { return ordinal_ >= 1 && ordinal_ <= MessageCount(); }
+  int64_t XmsgOffset(uint32_t frame) const { return int64_t{frame} + frameHeaderLength_; }
+  int64_t TextOffset(uint32_t frame) const { return XmsgOffset(frame) + int64_t{squish::kXmsgSize}; }
+  bool HasAttribute(uint32_t mask) const { return (xmsg_.attr & mask) != 0; }
+
+  // Reads the header (its length as OpenSqd found it); the bytes read stay in diskHeader_.
+  uint16_t ReadBaseHeader();
+  uint16_t WriteBaseHeader();
+  // The current frame header, read at the current frame.
+  uint16_t ReadFrameHeader();
+  uint16_t ReadFrameHeaderAt(int64_t offset, squish::FrameHeader& header);
+  uint16_t WriteFrameHeaderAt(int64_t offset, const squish::FrameHeader& header);
+  // Takes the frame out of its chain: its neighbours are linked to each other.
+  void UnlinkFrame(const squish::FrameHeader& header);
+  // Makes the frame at p point to v as its next and gives `record` p as its previous; false (and
+  // nothing written) when there is no frame of the record's type at p.
+  bool LinkFrameAfter(squish::FrameHeader& record, uint32_t p, uint32_t v);
+  // Sets the next (or previous) link of the frame at `offset`, when a frame of that type is there.
+  bool PatchLink(uint32_t offset, bool nextLink, uint32_t value, uint16_t type);
+  // The smallest cached free frame longer than `needed`, still free on disk; none when no free
+  // frame fits.
+  std::optional<FreeFrame> FindFreeFrame(uint32_t needed);
+  // Takes a frame FindFreeFrame gave out of the free chain.
+  void TakeFreeFrame(const FreeFrame& frame);
+  uint16_t ReadXmsgAt(int64_t offset, squish::Xmsg& xmsg);
+  uint16_t WriteXmsgAt(int64_t offset, const squish::Xmsg& xmsg);
+  // The text buffer after the message header record of the frame at `offset`.
+  uint16_t WriteFrameText(uint32_t offset);
+  // The control information and text of the current frame into the text buffer.
+  void ReadFrameText();
+  void ClearText();
+  uint16_t ReadIndex();
+  // ReadIndex, unless the lock is held: then the index in memory is the newest there is.
+  void RefreshIndex();
+  uint16_t WriteIndex();
+  void MarkIndexChanged(size_t from, size_t to);
+  void SetAttrBits(bool on, uint32_t mask);
+  void LoadFreeCache();
+  // The offset where a new frame is appended.
+  uint32_t AppendOffset();
+  // Deletes the oldest unprotected messages until the base holds no more than its maximum.
+  void PurgeToMaximum();
+  // Removes the message at index position i from the message chain and the index and puts its
+  // frame into the free chain.
+  void RemoveMessageAt(size_t i);
+  // The write-back of UnlockBase; the code of its first failure.
+  uint16_t ReleaseLock();
+
+  std::string basePath_;
+  dos::File dataFile_;
+  dos::File indexFile_;
+  squish::BaseHeader header_;
+  size_t headerLength_ = squish::kBaseHeaderSize;
+  size_t frameHeaderLength_ = squish::kFrameHeaderSize;
+  // The base header as this object last read or wrote it under the lock: while the file still
+  // holds these bytes, nobody else has changed the chains or the index.
+  std::string knownHeader_;
+  std::string diskHeader_;
+
+  std::vector<squish::IndexRecord> index_;
+  bool indexLoaded_ = false;
+  // The index was read from disk during this lock (or outside any lock) rather than kept: its
+  // hashes are those on disk, not ones another program may have rewritten since.
+  bool indexFresh_ = false;
+  int64_t indexFileBytes_ = 0;
+  // Index records [indexChangedFrom_, indexChangedTo_) differ from the file.
+  size_t indexChangedFrom_ = 0;
+  size_t indexChangedTo_ = 0;
+
+  squish::FreeFrameCache freeCache_;
+  int lockLevel_ = 0;
+  bool lockHeld_ = false;
+
+  int64_t ordinal_ = 0;
+  uint32_t currentFrame_ = 0;
+  uint32_t currentUmsgid_ = 0;
+  bool currentGone_ = false;
+  squish::FrameHeader frame_;
+  squish::Xmsg xmsg_;
+
+  std::string text_;
+  int64_t textPos_ = 0;
+  bool endOfText_ = false;
+  std::string dateText_;
+  std::string timeText_;
+
+  std::string searchName1_;
+  std::string searchName2_;
+  uint32_t searchHash1_ = 0;
+  uint32_t searchHash2_ = 0;
+
+  uint16_t status_ = 0;
+};
+
+}  // namespace msgbase

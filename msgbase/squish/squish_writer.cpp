@@ -1,0 +1,216 @@
+// Composing and storing messages; purging to the maximum, deleting, rewriting a header.
+#include <algorithm>
+
+#include "fidoutil/date_text.h"
+#include "fidoutil/date_time.h"
+#include "fidoutil/text.h"
+#include "msgbase/squish/squish_hash.h"
+#include "msgbase/squish/squish_msg_base.h"
+
+namespace msgbase {
+
+using namespace squish;
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+
+// The index hash of a message: 0 once it is received, so that searches pass it by.
+uint32_t IndexHash(const Xmsg& xmsg) {
+  if ((xmsg.attr & kAttrReceived) != 0) return 0;
+  return SquishHash(fido::CutTo(xmsg.to, kNameWidth));
+}
+
+}  // namespace
+
+void SquishMsgBase::ClearText() {
+  text_.clear();
+  textPos_ = 0;
+}
+
+void SquishMsgBase::StartNewMessage() {
+  xmsg_ = {};
+  frame_ = {};
+  ClearText();
+  endOfText_ = false;
+  dateText_.clear();
+  timeText_.clear();
+  LineOpen = false;
+}
+
+void SquishMsgBase::WriteText(const std::string& text) {
+  for (char c : text) WriteChar(c);
+}
+
+void SquishMsgBase::WriteChar(char c) {
+  if (text_.size() < kTextBufferSize) {
+    text_ += c;
+    textPos_ = static_cast<int64_t>(text_.size());
+  }
+  if (c == kCr) {
+    LineOpen = false;
+  } else if (c != kLf) {
+    LineOpen = true;
+  }
+}
+
+void SquishMsgBase::WriteLine(const std::string& text) {
+  WriteText(text);
+  WriteChar(kCr);
+}
+
+uint16_t SquishMsgBase::WriteMessage() {
+  const fido::DateTimeRec written = fido::MessageTextsToDateTime(dateText_, timeText_);
+  xmsg_.dateString = fido::CutTo(fido::FormatDateMask(written, kDateStringMask) +
+                                     fido::CutTo(timeText_, kTimeTextWidth) +
+                                     std::string(kDateStringSeconds),
+                                 kDateStringWidth - 1);
+  xmsg_.dateWritten = fido::PackTime(written);
+  xmsg_.dateArrived = fido::CurrentPackedTime();
+
+  if (!LockBase()) return status_ = kLockFailed;
+  if (!indexLoaded_) {
+    UnlockBase();
+    return status_ = kNoIndex;
+  }
+  // The stored text ends with one NUL, counted in the message length; the buffer keeps the text
+  // as composed.
+  text_ += '\0';
+  const uint32_t msgLength = static_cast<uint32_t>(kXmsgSize + text_.size());
+  std::optional<FreeFrame> reused = FindFreeFrame(msgLength);
+  const uint32_t f = reused ? reused->offset : AppendOffset();
+  if (!reused && int64_t{f} + int64_t(frameHeaderLength_) + msgLength > int64_t{UINT32_MAX}) {
+    text_.pop_back();
+    UnlockBase();
+    return status_ = kBaseFull;
+  }
+
+  frame_ = {};
+  frame_.signature = kFrameSignature;
+  // A damaged header may name the reused frame as the last message frame; it cannot follow itself.
+  frame_.prev = header_.lastFrame != f ? header_.lastFrame : 0;
+  frame_.frameLength = reused ? reused->header.frameLength : msgLength;
+  frame_.msgLength = msgLength;
+  frame_.type = kMessageFrame;
+  currentFrame_ = f;
+  currentGone_ = true;  // until it is stored
+  // The frame is written whole before any chain points at it.
+  uint16_t rc = WriteFrameHeaderAt(f, frame_);
+  if (rc == 0) rc = WriteXmsgAt(XmsgOffset(f), xmsg_);
+  if (rc == 0) rc = WriteFrameText(f);
+  text_.pop_back();
+  if (rc != 0) {
+    UnlockBase();
+    return status_ = rc;
+  }
+
+  if (reused) TakeFreeFrame(*reused);
+  if (frame_.prev != 0 && !LinkFrameAfter(frame_, frame_.prev, f)) {
+    frame_.prev = 0;
+    WriteFrameHeaderAt(f, frame_);
+  }
+  if (frame_.prev == 0) header_.beginFrame = f;
+  header_.lastFrame = f;
+  if (!reused) header_.endFrame = static_cast<uint32_t>(XmsgOffset(f) + msgLength);
+
+  const uint32_t umsgid = header_.nextUmsgid++;
+  index_.push_back({f, umsgid, IndexHash(xmsg_)});
+  MarkIndexChanged(index_.size() - 1, index_.size());
+  header_.numMsgs = static_cast<uint32_t>(index_.size());
+  header_.highMsg = header_.numMsgs;
+  currentUmsgid_ = umsgid;
+  currentGone_ = false;
+
+  PurgeToMaximum();
+  ordinal_ = MessageCount();
+  UnlockBase();
+  return status_ = 0;
+}
+
+void SquishMsgBase::PurgeToMaximum() {
+  const uint32_t maximum = header_.maxMsgs;
+  const uint32_t protectedCount = header_.skipMsgs;
+  if (maximum == 0 || protectedCount >= maximum) return;
+  while (MessageCount() > int64_t{maximum}) {
+    const size_t before = index_.size();
+    DeleteByUmsgid(index_[protectedCount].umsgid);
+    if (index_.size() >= before) break;  // nothing could be deleted
+  }
+}
+
+uint16_t SquishMsgBase::DeleteByUmsgid(uint32_t umsgid) {
+  if (!LockBase()) return status_ = kLockFailed;
+  uint16_t rc = 0;
+  // Records move down: they must be those on disk, not ones kept from an earlier lock.
+  if (indexLoaded_ && !indexFresh_) {
+    WriteIndex();
+    ReadIndex();
+  }
+  if (!indexLoaded_) {
+    rc = kNoIndex;
+  } else {
+    auto found = std::find_if(index_.begin(), index_.end(),
+                              [&](const IndexRecord& r) { return r.umsgid == umsgid; });
+    if (found != index_.end()) RemoveMessageAt(static_cast<size_t>(found - index_.begin()));
+  }
+  if (!UnlockBase() && rc == 0) rc = status_;
+  return status_ = rc;
+}
+
+void SquishMsgBase::RemoveMessageAt(size_t i) {
+  const uint32_t f = index_[i].offset;
+  FrameHeader h;
+  // An index record that leads to no message frame only leaves the index.
+  if (f >= headerLength_ && ReadFrameHeaderAt(f, h) == 0 && h.IsMessage()) {
+    if (h.prev == 0 || header_.beginFrame == f) header_.beginFrame = h.next;
+    if (h.next == 0 || header_.lastFrame == f) header_.lastFrame = h.prev;
+    UnlinkFrame(h);
+    h.type = kFreeFrame;
+    h.next = 0;
+    if (header_.freeFrame != 0 && header_.lastFreeFrame != 0 &&
+        LinkFrameAfter(h, header_.lastFreeFrame, f)) {
+      header_.lastFreeFrame = f;
+    } else {
+      h.prev = 0;
+      header_.freeFrame = header_.lastFreeFrame = f;
+    }
+    if (WriteFrameHeaderAt(f, h) == 0 && freeCache_.Loaded()) freeCache_.Add(f, h.frameLength);
+  }
+  index_.erase(index_.begin() + static_cast<std::ptrdiff_t>(i));
+  MarkIndexChanged(i, index_.size());
+  header_.numMsgs = static_cast<uint32_t>(index_.size());
+  if (header_.highMsg > 0) --header_.highMsg;
+  if (static_cast<int64_t>(i) < ordinal_) --ordinal_;
+}
+
+uint16_t SquishMsgBase::DeleteMessage() {
+  // A message already gone is not in the index any more, and nothing happens.
+  const uint16_t rc = DeleteByUmsgid(currentUmsgid_);
+  if (rc == 0) currentGone_ = true;
+  return rc;
+}
+
+uint16_t SquishMsgBase::RewriteHeader() {
+  if (!LockBase()) return status_ = kLockFailed;
+  uint16_t rc = kMessageGone;
+  // Only the frame of the message this object loaded, and only while it still is that message:
+  // another program may have deleted it and reused its frame.
+  auto found = std::find_if(index_.begin(), index_.end(), [&](const IndexRecord& r) {
+    return r.offset == currentFrame_ && r.umsgid == currentUmsgid_;
+  });
+  FrameHeader onDisk;
+  if (!currentGone_ && found != index_.end() && ReadFrameHeaderAt(currentFrame_, onDisk) == 0 &&
+      onDisk.IsMessage()) {
+    rc = WriteXmsgAt(XmsgOffset(currentFrame_), xmsg_);
+    if (rc == 0) {
+      found->hash = IndexHash(xmsg_);
+      const size_t i = static_cast<size_t>(found - index_.begin());
+      MarkIndexChanged(i, i + 1);
+    }
+  }
+  if (!UnlockBase() && rc == 0) rc = status_;
+  return status_ = rc;
+}
+
+}  // namespace msgbase
