@@ -1,9 +1,51 @@
 #include "pelk/notify.h"
 
+#include "fidoutil/date_text.h"
+#include "msgbase/fido/fido_format.h"
+#include "msgbase/fido/fido_msg_base.h"
+
 namespace pelk {
 
-// Writes nothing yet: the netmail writer of the message base library replaces this definition.
-void SendFileAttach(const std::string&, const std::string&, const std::string&,
-                    const fido::FidoAddress&, const fido::FidoAddress&) {}
+namespace {
+
+// Hold for pickup has no setter; these bytes ORed into the attribute word make its kill-sent,
+// local and hold bits (0380h) certain.
+constexpr uint8_t kAttributesLowBits = 0x80;
+constexpr uint8_t kAttributesHighBits = 0x03;
+
+void OrByte(msgbase::FidoMsgBase& netmail, int32_t position, uint8_t bits) {
+  netmail.WriteByteAt(position, static_cast<uint8_t>(netmail.ReadByteAt(position) | bits));
+}
+
+}  // namespace
+
+uint16_t SendFileAttach(const std::string& netmailDir, const std::string& toName,
+                        const std::string& subject, const fido::FidoAddress& origin,
+                        const fido::FidoAddress& destination) {
+  namespace ff = msgbase::fido_format;
+  // A folder that cannot be opened shows in WriteMessage's code: no message file can be made.
+  msgbase::FidoMsgBase netmail;
+  netmail.SetAreaPath(netmailDir);
+  netmail.OpenBase();
+  netmail.SetAreaKind(msgbase::kNetmailArea);
+  netmail.StartNewMessage();
+  netmail.SetToName(toName);
+  netmail.SetFromName(kFileAttachFrom);
+  netmail.SetOrigAddr(origin);
+  netmail.SetDestAddr(destination);
+  netmail.SetSubject(subject);
+  netmail.SetLocal(true);
+  netmail.SetSent(false);
+  netmail.SetKillSent(true);
+  netmail.SetFileAttach(true);
+  netmail.SetDate(fido::ShortDateText());
+  netmail.SetTime(fido::ShortTimeText());
+  netmail.SetPrivate(true);
+  OrByte(netmail, ff::kAttributes, kAttributesLowBits);
+  OrByte(netmail, ff::kAttributes + 1, kAttributesHighBits);
+  const uint16_t code = netmail.WriteMessage();
+  netmail.CloseBase();
+  return code;
+}
 
 }  // namespace pelk
