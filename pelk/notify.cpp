@@ -1,5 +1,6 @@
 #include "pelk/notify.h"
 
+#include "dos/errors.h"
 #include "fidoutil/date_text.h"
 #include "msgbase/fido/fido_format.h"
 #include "msgbase/fido/fido_msg_base.h"
@@ -19,9 +20,9 @@ void OrByte(msgbase::FidoMsgBase& netmail, int32_t position, uint8_t bits) {
 
 }  // namespace
 
-uint16_t SendFileAttach(const std::string& netmailDir, const std::string& toName,
-                        const std::string& subject, const fido::FidoAddress& origin,
-                        const fido::FidoAddress& destination) {
+void SendFileAttach(const std::string& netmailDir, const std::string& toName,
+                    const std::string& subject, const fido::FidoAddress& origin,
+                    const fido::FidoAddress& destination) {
   namespace ff = msgbase::fido_format;
   // A folder that cannot be opened shows in WriteMessage's code: no message file can be made.
   msgbase::FidoMsgBase netmail;
@@ -45,7 +46,7 @@ uint16_t SendFileAttach(const std::string& netmailDir, const std::string& toName
   OrByte(netmail, ff::kAttributes + 1, kAttributesHighBits);
   const uint16_t code = netmail.WriteMessage();
   netmail.CloseBase();
-  return code;
+  dos::ThrowIfError(code, "write file attach into", netmailDir);
 }
 
 }  // namespace pelk
