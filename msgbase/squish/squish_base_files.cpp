@@ -102,6 +102,12 @@ uint16_t SquishMsgBase::ReadBaseHeader() {
   if (header.frameHeaderSize == 0) header.frameHeaderSize = static_cast<uint16_t>(frameHeaderLength_);
   // A shorter frame header would put the message header record over the frame's own fields.
   if (header.frameHeaderSize < kFrameHeaderSize) return status_ = kBadBaseHeader;
+  // A header said to be longer than the place where frames begin would overwrite them when it is
+  // written back.
+  for (uint32_t frame : {header.beginFrame, header.lastFrame, header.freeFrame,
+                         header.lastFreeFrame, header.endFrame}) {
+    if (frame != 0 && frame < headerLength_) return status_ = kBadBaseHeader;
+  }
   header_ = std::move(header);
   frameHeaderLength_ = header_.frameHeaderSize;
   diskHeader_ = std::move(bytes);
