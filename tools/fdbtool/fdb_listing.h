@@ -1,0 +1,19 @@
+// The two forms of `fdbtool list`: a table as the BBS lists an area to its callers, and JSON for
+// scripts.
+#pragma once
+
+#include <string>
+
+#include "tools/fdbtool/fdb_area.h"
+
+namespace fdbtool {
+
+// Name, size, date (MM-DD-YY), CRC-32 and the description, its further lines indented under the
+// first.
+std::string ListingText(const FdbArea& area);
+
+// {"area": N, "files": [{"record", "name", "size", "date" (YYYY-MM-DD HH:MM:SS), "crc", "tag",
+// "description": [lines]}]}
+std::string ListingJson(const FdbArea& area);
+
+}  // namespace fdbtool
