@@ -31,12 +31,6 @@ std::optional<FreeFrameCache::Entry> FreeFrameCache::TakeBestFit(uint32_t needed
   return taken;
 }
 
-void FreeFrameCache::Remove(uint32_t offset) {
-  for (size_t i = 0; i < used_; ++i) {
-    if (entries_[i].offset == offset) entries_[i] = {};
-  }
-}
-
 size_t FreeFrameCache::Count() const {
   size_t n = 0;
   for (size_t i = 0; i < used_; ++i) n += entries_[i].offset != 0 ? 1 : 0;

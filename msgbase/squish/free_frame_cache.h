@@ -26,8 +26,6 @@ class FreeFrameCache {
   // The entry with the smallest frame length greater than `needed` (the first of equals), taken
   // out of the cache; none when no entry is long enough.
   std::optional<Entry> TakeBestFit(uint32_t needed);
-  // Forgets the entry of the frame at `offset`, if any.
-  void Remove(uint32_t offset);
   // Entries in use (empty ones in between do not count).
   size_t Count() const;
 
