@@ -43,8 +43,8 @@ uint16_t WriteReport(msgbase::MsgBase& area, const RunContext& ctx) {
 
 // Posts into the area of the identifier, or says why the report is lost.
 void PostInto(RunContext& ctx, const msgbase::MsgAreaId& id) {
-  const std::string area = "message area " + fido::NumberText(ctx.config.main.reportArea) +
-                           " (" + id + ")";
+  const std::string area =
+      "message area " + fido::NumberText(ctx.config.main.reportArea) + " (" + id + ")";
   // The factory answers with an open backend or none; one more try after making the folder,
   // so that an area that cannot be opened costs one warning and not an endless loop.
   std::unique_ptr<msgbase::MsgBase> base;
@@ -83,8 +83,7 @@ void PostReport(RunContext& ctx) {
   if (!id.empty()) {
     PostInto(ctx, id);
   } else if (number != 0) {
-    Warn(ctx, "Report not posted: no message area " + fido::NumberText(number) +
-                  " in MESSAGES.RA");
+    Warn(ctx, "Report not posted: no message area " + fido::NumberText(number) + " in MESSAGES.RA");
   }
   ctx.reportLines.clear();
 }
