@@ -69,8 +69,14 @@ TEST_F(FileAttachTest, OneAttachPerLinkSentTo) {
   const testdata::RunResult r = bbs_.RunPelk();
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
-  // Nothing for the sender, who has seen the file, nor for 2:280/9, which is no !LINK.
-  ASSERT_EQ(BbsFixture::List(bbs_.NetmailDir()), (Names{"1.msg", "2.msg"}));
+  // Nothing for the sender, who has seen the file, nor for 2:280/9, which is no !LINK. (The
+  // tickets for the links get their own attaches at the end of the run.)
+  Names forwarded;
+  for (const std::string& name : BbsFixture::List(bbs_.NetmailDir())) {
+    const std::string subject = BbsFixture::ReadFile(bbs_.NetmailDir() + name).substr(72, 72);
+    if (subject.find("FOO.ZIP") != std::string::npos) forwarded.push_back(name);
+  }
+  ASSERT_EQ(forwarded, (Names{"1.msg", "2.msg"}));
   const std::string first = BbsFixture::ReadFile(bbs_.NetmailDir() + "1.msg");
   const std::string second = BbsFixture::ReadFile(bbs_.NetmailDir() + "2.msg");
   EXPECT_EQ(first.substr(0, kHeaderSize),
