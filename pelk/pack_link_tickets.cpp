@@ -1,8 +1,92 @@
 #include "pelk/pack_link_tickets.h"
 
-namespace pelk {
+#include <iostream>
+#include <optional>
 
-// Packing needs the archivers; until they are built, link tickets wait in the outbound folders.
-void PackLinkTickets(RunContext&) {}
+#include "dos/errors.h"
+#include "dos/find.h"
+#include "dos/fsops.h"
+#include "dos/path.h"
+#include "fidoutil/address.h"
+#include "fidoutil/clock.h"
+#include "fidoutil/file_helpers.h"
+#include "fidoutil/number_text.h"
+#include "fidoutil/time_slice.h"
+#include "pelk/archivers.h"
+#include "pelk/notify.h"
+
+namespace pelk {
+namespace {
+
+constexpr const char* kSeparateTickets = "TIC";
+
+std::vector<std::string> WaitingTickets(const std::string& outboundDir) {
+  std::vector<dos::FindEntry> entries;
+  std::vector<std::string> names;
+  if (dos::FindFiles(outboundDir + "*.TIC", 0, entries) != dos::kOk) return names;
+  for (const dos::FindEntry& entry : entries) names.push_back(entry.name);
+  return names;
+}
+
+// The archiver a compression selects; none for "TIC" and for anything that names no archiver,
+// whose tickets go singly.
+std::optional<ArchiverKind> PackingKind(const std::string& compression) {
+  if (compression == kSeparateTickets || compression.empty()) return std::nullopt;
+  return KindOfLetter(compression[0]);
+}
+
+// Tickets that cannot be deleted stay and are packed again by the next run.
+void DeletePackedTickets(const std::string& outboundDir, const std::vector<std::string>& names) {
+  for (const std::string& name : names) dos::Delete(outboundDir + name);
+}
+
+void SendSingly(const RunContext& ctx, const LinkEntry& link) {
+  const MainConfig& main = ctx.config.main;
+  for (const std::string& name : WaitingTickets(link.outboundDir)) {
+    fido::ReleaseTimeSlice();
+    SendFileAttach(main.netmailDir, link.name, link.outboundDir + name, main.mainAddress,
+                   link.address);
+  }
+}
+
+void PackForLink(RunContext& ctx, const LinkEntry& link, ArchiverKind kind,
+                 const std::string& archiveName) {
+  const MainConfig& main = ctx.config.main;
+  const std::string archivePath = link.outboundDir + archiveName;
+  const bool existed = fido::FileExists(archivePath);
+  std::string folder = link.outboundDir;
+  if (dos::EndsWithSeparator(folder) && folder.size() > 1) folder.pop_back();
+  dos::ThrowIfError(dos::ChangeDir(folder), "change directory", folder);
+  const std::vector<std::string> tickets = WaitingTickets(link.outboundDir);
+  if (tickets.empty()) return;
+
+  const Packed packed = PackArchive(ctx.screen, kind, archivePath, tickets);
+  DeletePackedTickets(link.outboundDir, packed.names);
+  if (!packed.problem.empty() || packed.names.size() < tickets.size()) {
+    // The log is closed by now.
+    const std::string problem = packed.problem.empty() ? "not every ticket was packed"
+                                                       : packed.problem;
+    std::cerr << "pelk: tickets for " << fido::AddrToText(link.address) << " wait in "
+              << link.outboundDir << ": " << problem << "\n";
+  }
+  // An archive that was not made gets no file attach; one that existed has one already.
+  if (!existed && !packed.names.empty()) {
+    SendFileAttach(main.netmailDir, link.name, archivePath, main.mainAddress, link.address);
+  }
+}
+
+}  // namespace
+
+void PackLinkTickets(RunContext& ctx) {
+  const std::string archiveName = "ALLTICS." + fido::ZeroPad(fido::Now().dateTime.day, 3);
+  for (const LinkEntry& link : ctx.config.links) {
+    const std::optional<ArchiverKind> kind = PackingKind(link.compression);
+    if (kind) {
+      PackForLink(ctx, link, *kind, archiveName);
+    } else {
+      SendSingly(ctx, link);
+    }
+  }
+}
 
 }  // namespace pelk

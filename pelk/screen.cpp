@@ -52,6 +52,11 @@ void Screen::DrawScreen() {
   Emit({1, 1, kScreenColumns, kScreenRows});
 }
 
+void Screen::Redraw() {
+  Emit({1, 1, kScreenColumns, kScreenRows});
+  terminal_.MoveCursor(window_.left + cursorColumn_ - 1, window_.top + cursorRow_ - 1);
+}
+
 void Screen::ShowTicketName(const std::string& text) {
   WriteField(Field::kTicketName, 7, 19, 6, 8, text);
 }

@@ -30,6 +30,8 @@ class Screen {
   Screen& operator=(const Screen&) = delete;
 
   void DrawScreen();
+  // Draws the grid again as it stands, after a child program may have written on the terminal.
+  void Redraw();
   void ShowTicketName(const std::string& text);
   void ShowFileName(const std::string& text);
   void ShowArea(const std::string& text);

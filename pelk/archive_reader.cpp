@@ -1,0 +1,154 @@
+#include "pelk/archive_reader.h"
+
+#include <cstdio>
+
+#include "dos/errors.h"
+#include "dos/find.h"
+#include "dos/fsops.h"
+#include "fidoutil/time_slice.h"
+#include "pelk/archive_entry_name.h"
+
+namespace pelk {
+namespace {
+
+constexpr size_t kReadBlock = 64 * 1024;
+
+}  // namespace
+
+ArchiveReader::ArchiveReader() : archive_(archive_read_new()), buffer_(kReadBlock) {
+  archive_read_support_format_zip(archive_);
+  archive_read_support_format_rar(archive_);
+  archive_read_support_format_rar5(archive_);
+  archive_read_support_format_lha(archive_);
+}
+
+ArchiveReader::~ArchiveReader() { archive_read_free(archive_); }
+
+int ArchiveReader::Open(const std::string& path) {
+  if (int code = file_.Open(path, dos::Access::kRead)) return code;
+  archive_read_set_callback_data(archive_, this);
+  archive_read_set_read_callback(archive_, &ReadCallback);
+  archive_read_set_seek_callback(archive_, &SeekCallback);
+  if (archive_read_open1(archive_) != ARCHIVE_OK) NoteDamage();
+  return dos::kOk;
+}
+
+bool ArchiveReader::Next(archive_entry*& entry) {
+  if (!damage_.empty()) return false;
+  const int r = archive_read_next_header(archive_, &entry);
+  if (r == ARCHIVE_EOF) return false;
+  if (r < ARCHIVE_WARN) {
+    NoteDamage();
+    return false;
+  }
+  return true;
+}
+
+int ArchiveReader::NextBlock(const void*& data, size_t& size) {
+  la_int64_t offset = 0;
+  const int r = archive_read_data_block(archive_, &data, &size, &offset);
+  if (r == ARCHIVE_EOF) return 0;
+  // A warning here is a bad CRC at the entry's end.
+  if (r != ARCHIVE_OK) {
+    NoteDamage();
+    return -1;
+  }
+  return 1;
+}
+
+void ArchiveReader::NoteDamage() {
+  const char* text = archive_error_string(archive_);
+  damage_ = text != nullptr && *text != '\0' ? text : "not a readable archive";
+}
+
+la_ssize_t ArchiveReader::ReadCallback(archive* a, void* self, const void** buffer) {
+  auto* reader = static_cast<ArchiveReader*>(self);
+  size_t got = 0;
+  if (int code = reader->file_.Read(reader->buffer_.data(), reader->buffer_.size(), got)) {
+    archive_set_error(a, code, "read %s: %s", reader->file_.PathText().c_str(),
+                      dos::ErrorText(code).c_str());
+    return -1;
+  }
+  *buffer = reader->buffer_.data();
+  return static_cast<la_ssize_t>(got);
+}
+
+la_int64_t ArchiveReader::SeekCallback(archive*, void* self, la_int64_t offset, int whence) {
+  auto* reader = static_cast<ArchiveReader*>(self);
+  dos::File& file = reader->file_;
+  int64_t base = 0;
+  if (whence == SEEK_CUR && file.Tell(base) != dos::kOk) return ARCHIVE_FATAL;
+  if (whence == SEEK_END && file.Size(base) != dos::kOk) return ARCHIVE_FATAL;
+  const int64_t target = base + offset;
+  if (target < 0 || file.Seek(target) != dos::kOk) return ARCHIVE_FATAL;
+  return target;
+}
+
+ArchiveListing ListArchive(const std::string& path) {
+  ArchiveListing listing;
+  ArchiveReader reader;
+  dos::ThrowIfError(reader.Open(path), "open", path);
+  archive_entry* entry = nullptr;
+  while (reader.Next(entry)) {
+    const char* name = archive_entry_pathname(entry);
+    listing.entries.push_back({name != nullptr ? name : "",
+                               archive_entry_filetype(entry) == AE_IFREG &&
+                                   archive_entry_hardlink(entry) == nullptr});
+  }
+  listing.damage = reader.Damage();
+  return listing;
+}
+
+namespace {
+
+// Writes the current entry to a new file beside the target name, then renames it over that name,
+// so that a damaged entry never leaves half a file where a whole one was.
+bool ExtractEntry(ArchiveReader& reader, const std::string& targetDir, const std::string& name) {
+  std::string temporary;
+  dos::File out;
+  dos::ThrowIfError(out.CreateUnique(targetDir, temporary), "create", targetDir);
+  const int written = reader.ReadData([&out](const void* data, size_t size) {
+    fido::ReleaseTimeSlice();
+    return out.Write(data, size);
+  });
+  const int closed = out.Close();
+  if (written != dos::kOk || closed != dos::kOk || !reader.Damage().empty()) {
+    dos::Delete(temporary);
+    dos::ThrowIfError(written != dos::kOk ? written : closed, "write", temporary);
+    return false;
+  }
+  const std::string target = targetDir + name;
+  if (int code = dos::Replace(temporary, target)) {
+    dos::Delete(temporary);
+    dos::ThrowIfError(code, "rename", target);
+  }
+  return true;
+}
+
+}  // namespace
+
+UnpackResult ExtractArchive(const std::string& path, const std::string& targetDir,
+                            const std::string& mask) {
+  UnpackResult result;
+  ArchiveReader reader;
+  dos::ThrowIfError(reader.Open(path), "open", path);
+  archive_entry* entry = nullptr;
+  while (reader.Next(entry)) {
+    fido::ReleaseTimeSlice();
+    const char* stored = archive_entry_pathname(entry);
+    if (stored == nullptr || archive_entry_filetype(entry) != AE_IFREG ||
+        archive_entry_hardlink(entry) != nullptr) {
+      continue;
+    }
+    const std::string name = SafeEntryName(stored);
+    // A folder of that name in the target stays; the entry is passed over.
+    if (name.empty() || !dos::MatchMask(name, mask) || dos::IsDirectory(targetDir + name)) {
+      continue;
+    }
+    if (ExtractEntry(reader, targetDir, name)) result.written.push_back(name);
+  }
+  result.damage = reader.Damage();
+  return result;
+}
+
+}  // namespace pelk

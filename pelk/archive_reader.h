@@ -1,0 +1,84 @@
+// Reading ZIP, RAR and LHA archives in process, through libarchive over a file opened by the
+// platform layer.
+#pragma once
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/file.h"
+
+namespace pelk {
+
+// One entry as an archive lists it.
+struct ListedEntry {
+  std::string storedName;  // as stored, folder parts and all
+  bool plainFile = false;  // a file (not a folder, link or device)
+};
+
+// What an archive holds; `damage` names what went wrong when the list stopped early.
+struct ArchiveListing {
+  std::vector<ListedEntry> entries;
+  std::string damage;
+};
+
+// What unpacking did: the names written into the target folder, and the damage that stopped it.
+struct UnpackResult {
+  std::vector<std::string> written;
+  std::string damage;
+};
+
+// An open archive; not movable, since libarchive holds a pointer to it.
+class ArchiveReader {
+ public:
+  ArchiveReader();
+  ~ArchiveReader();
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+  // Opens the archive; a file that cannot be opened is its DOS error, one libarchive cannot read
+  // as an archive is kOk with Damage() set.
+  int Open(const std::string& path);
+  // The next entry; false at the end, or on damage (Damage() then says what).
+  bool Next(archive_entry*& entry);
+  // Passes the current entry's bytes, block by block, to the sink, which returns 0 or a DOS
+  // error that ends the reading. Returns the sink's error; damage ends it with Damage() set.
+  template <typename Sink>
+  int ReadData(Sink sink);
+  const std::string& Damage() const { return damage_; }
+
+ private:
+  static la_ssize_t ReadCallback(archive*, void* self, const void** buffer);
+  static la_int64_t SeekCallback(archive*, void* self, la_int64_t offset, int whence);
+  int NextBlock(const void*& data, size_t& size);  // 1 data, 0 end, -1 damage
+  void NoteDamage();
+
+  archive* archive_ = nullptr;
+  dos::File file_;
+  std::vector<char> buffer_;
+  std::string damage_;
+};
+
+template <typename Sink>
+int ArchiveReader::ReadData(Sink sink) {
+  const void* data = nullptr;
+  size_t size = 0;
+  while (NextBlock(data, size) > 0) {
+    if (int code = sink(data, size)) return code;
+  }
+  return 0;
+}
+
+// The entries of the archive at the path.
+ArchiveListing ListArchive(const std::string& path);
+
+// Unpacks into the folder (ending in a separator) every plain file whose safe name
+// (SafeEntryName) matches the DOS mask, overwriting files of that name; folder parts are dropped,
+// links and folders never made. Each file is written beside its final name and renamed over it
+// when complete. Throws dos::IoError when the archive or the folder cannot be used.
+UnpackResult ExtractArchive(const std::string& path, const std::string& targetDir,
+                            const std::string& mask);
+
+}  // namespace pelk

@@ -1,0 +1,197 @@
+#include "pelk/archivers.h"
+
+#include <cstdio>
+
+#include "dos/errors.h"
+#include "dos/file.h"
+#include "dos/find.h"
+#include "dos/fsops.h"
+#include "dos/path.h"
+#include "fidoutil/text.h"
+#include "fidoutil/time_slice.h"
+#include "pelk/archive_entry_name.h"
+#include "pelk/archive_reader.h"
+#include "pelk/archive_writer.h"
+#include "pelk/arj_arc_listing.h"
+#include "pelk/run_swapped.h"
+#include "pelk/staging_folder.h"
+
+namespace pelk {
+namespace {
+
+// The outside programs and their commands: unpack without folders, overwriting; add, creating
+// the archive when it is missing, storing names without folders.
+struct ChildArchiver {
+  const char* program;
+  std::vector<std::string> unpack;  // before the archive
+  std::vector<std::string> pack;    // before the archive; the names follow it
+};
+
+ChildArchiver ChildArchiverOf(ArchiverKind kind) {
+  switch (kind) {
+    case ArchiverKind::kArj: return {"arj", {"e", "-y"}, {"a", "-y", "-e"}};
+    case ArchiverKind::kArc: return {"arc", {"eo"}, {"a"}};
+    case ArchiverKind::kLha: return {"lha", {}, {"a"}};
+    case ArchiverKind::kRar: return {"rar", {}, {"a", "-ep", "-y"}};
+    case ArchiverKind::kZip: break;
+  }
+  return {"", {}, {}};
+}
+
+bool ReadInProcess(ArchiverKind kind) { return kind != ArchiverKind::kArj && kind != ArchiverKind::kArc; }
+
+std::string StatusText(uint16_t status) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04Xh", static_cast<unsigned>(status));
+  return text;
+}
+
+// A child runs in another folder than ours: it gets the absolute host path.
+std::string ChildPath(const std::string& dosPath) {
+  std::string host;
+  dos::ThrowIfError(dos::HostPathForCreate(dosPath, host), "resolve", dosPath);
+  if (host.starts_with("/")) return host;
+  std::string current;
+  dos::ThrowIfError(dos::CurrentDir(current), "get current directory", ".");
+  return current + host;
+}
+
+// Changes into a folder for a child and back again.
+class FolderForChild {
+ public:
+  explicit FolderForChild(const std::string& folder) {
+    dos::ThrowIfError(dos::CurrentDir(previous_), "get current directory", ".");
+    dos::ThrowIfError(dos::ChangeDir(folder), "change directory", folder);
+  }
+  ~FolderForChild() { dos::ChangeDir(previous_); }
+  FolderForChild(const FolderForChild&) = delete;
+  FolderForChild& operator=(const FolderForChild&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// Runs the program and draws the screen again; "" when it ran, else why it did not.
+std::string RunArchiver(Screen& screen, const std::string& program,
+                        const std::vector<std::string>& args, uint16_t& status) {
+  fido::ReleaseTimeSlice();
+  status = RunSwapped(program, args);
+  screen.Redraw();
+  fido::ReleaseTimeSlice();
+  if (status == kProgramNotFound) return program + " not found on PATH";
+  if (status > 0xFF) return "cannot run " + program + ": status " + StatusText(status);
+  return "";
+}
+
+ArchiveListing ListEntries(ArchiverKind kind, const std::string& path) {
+  if (ReadInProcess(kind)) return ListArchive(path);
+  dos::File file;
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  const ReadAtFunction readAt = [&file](int64_t offset, void* buffer, size_t n) {
+    size_t got = 0;
+    dos::ThrowIfError(file.ReadAt(offset, buffer, n, got), "read", file.PathText());
+    return got;
+  };
+  return kind == ArchiverKind::kArj ? ListArjEntries(readAt) : ListArcEntries(readAt);
+}
+
+// The outside program unpacks into a folder of its own; only files with safe names that match
+// the mask move on into the target. An archive with anything but plain files (links above all)
+// is not handed to the program at all.
+Unpacked UnpackWithChild(Screen& screen, ArchiverKind kind, const std::string& archivePath,
+                         const std::string& targetDir, const std::string& mask) {
+  Unpacked result;
+  result.kind = kind;
+  const ArchiveListing listing = ListEntries(kind, archivePath);
+  for (const ListedEntry& entry : listing.entries) {
+    if (!entry.plainFile) {
+      result.problem = archivePath + " holds " + entry.storedName + ", which is not a file";
+      return result;
+    }
+  }
+  const ChildArchiver archiver = ChildArchiverOf(kind);
+  std::vector<std::string> args = archiver.unpack;
+  args.push_back(ChildPath(archivePath));
+  StagingFolder staging(targetDir);
+  uint16_t status = 0;
+  {
+    FolderForChild folder(staging.Path());
+    result.problem = RunArchiver(screen, archiver.program, args, status);
+  }
+  if (!result.problem.empty()) {
+    result.archiverRan = false;
+    return result;
+  }
+  for (const std::string& name : staging.Files()) {
+    if (SafeEntryName(name) != name || !dos::MatchMask(name, mask)) continue;
+    if (dos::IsDirectory(targetDir + name)) continue;
+    const std::string target = targetDir + name;
+    dos::ThrowIfError(dos::Replace(staging.Path() + name, target), "rename", target);
+  }
+  if (!listing.damage.empty()) result.problem = archivePath + ": " + listing.damage;
+  return result;
+}
+
+// Whether the archive now lists each name (without regard to case) as a file.
+Packed ListedNames(ArchiverKind kind, const std::string& archivePath,
+                   const std::vector<std::string>& names) {
+  Packed packed;
+  if (!dos::Exists(archivePath)) {
+    packed.problem = archivePath + " was not made";
+    return packed;
+  }
+  const ArchiveListing listing = ListEntries(kind, archivePath);
+  if (!listing.damage.empty()) {
+    packed.problem = archivePath + ": " + listing.damage;
+    return packed;
+  }
+  for (const std::string& name : names) {
+    const std::string upper = fido::UpperText(name);
+    for (const ListedEntry& entry : listing.entries) {
+      if (entry.plainFile && fido::UpperText(SafeEntryName(entry.storedName)) == upper) {
+        packed.names.push_back(name);
+        break;
+      }
+    }
+  }
+  return packed;
+}
+
+}  // namespace
+
+Unpacked UnpackArchive(Screen& screen, const std::string& archivePath,
+                       const std::string& targetDir, const std::string& mask) {
+  Unpacked result;
+  result.kind = KindOfArchive(archivePath);
+  if (!result.kind) return result;
+  if (!ReadInProcess(*result.kind)) {
+    return UnpackWithChild(screen, *result.kind, archivePath, targetDir, mask);
+  }
+  const UnpackResult unpacked = ExtractArchive(archivePath, targetDir, mask);
+  if (!unpacked.damage.empty()) result.problem = archivePath + ": " + unpacked.damage;
+  return result;
+}
+
+Packed PackArchive(Screen& screen, ArchiverKind kind, const std::string& archivePath,
+                   const std::vector<std::string>& names) {
+  if (kind == ArchiverKind::kZip) {
+    Packed packed;
+    packed.problem = AddToZip(archivePath, names);
+    if (!packed.problem.empty()) return packed;
+  } else {
+    const ChildArchiver archiver = ChildArchiverOf(kind);
+    std::vector<std::string> args = archiver.pack;
+    args.push_back(ChildPath(archivePath));
+    for (const std::string& name : names) args.push_back(NameArgument(name));
+    uint16_t status = 0;
+    Packed packed;
+    packed.problem = RunArchiver(screen, archiver.program, args, status);
+    if (packed.problem.empty() && status != 0) {
+      packed.problem = std::string(archiver.program) + " ended with code " + std::to_string(status);
+    }
+    if (!packed.problem.empty()) return packed;
+  }
+  return ListedNames(kind, archivePath, names);
+}
+
+}  // namespace pelk

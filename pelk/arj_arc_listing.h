@@ -1,0 +1,26 @@
+// The entries of ARJ and ARC archives, read from their headers. Those archives are unpacked and
+// packed by outside programs; this is how pelk checks, before and after, what they hold.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "pelk/archive_reader.h"
+
+namespace pelk {
+
+// Reads up to n bytes at the offset into the buffer; returns how many it read (fewer only at the
+// end of the archive).
+using ReadAtFunction = std::function<size_t(int64_t offset, void* buffer, size_t n)>;
+
+// An entry is a plain file when ARJ calls it binary or text, it has no extended headers and, made
+// on a Unix-like host, its mode is that of a regular file. The main header is not listed.
+ArchiveListing ListArjEntries(const ReadAtFunction& readAt);
+
+// An entry is a plain file when its method is one of those below 20 (higher methods are
+// information and folder records).
+ArchiveListing ListArcEntries(const ReadAtFunction& readAt);
+
+}  // namespace pelk
