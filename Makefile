@@ -1,11 +1,15 @@
 # Drives CMake and Ninja. `make` builds into build/ (programs in build/bin/), `make test` runs every
 # test, `make asan` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# `make demo` runs pelk and mirt on a sample system in build/demo/, `make install PREFIX=/usr/local`
+# installs the programs, manual pages and documentation (DESTDIR is honoured), `make deb` builds
+# a Debian package in build/.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all bootstrap configure test asan bench clean
+.PHONY: all bootstrap configure test asan bench demo install deb clean
 
 all: bootstrap
 	cmake -S . -B $(BUILD) -G Ninja
@@ -27,6 +31,15 @@ bench: bootstrap
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	cmake --build $(BENCH_BUILD) --target run_benchmarks
+
+demo: bootstrap
+	BUILD=$(BUILD) JOBS=$(JOBS) scripts/demo
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+deb: all
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
