@@ -45,8 +45,9 @@ uint16_t WriteReport(msgbase::MsgBase& area, const RunContext& ctx) {
 void PostInto(RunContext& ctx, const msgbase::MsgAreaId& id) {
   const std::string area =
       "message area " + fido::NumberText(ctx.config.main.reportArea) + " (" + id + ")";
-  // The factory answers with an open backend or none; one more try after making the folder,
-  // so that an area that cannot be opened costs one warning and not an endless loop.
+  // A backend the factory hands back is open, even when it answers false (a base that could not
+  // be created but opened). One more try after making the folder: an area that cannot be opened
+  // costs one warning, not an endless loop.
   std::unique_ptr<msgbase::MsgBase> base;
   msgbase::OpenMsgArea(base, id);
   if (!base) {
