@@ -11,8 +11,6 @@ constexpr uint8_t kArjMark0 = 0x60, kArjMark1 = 0xEA;
 constexpr size_t kArjMaxBasicHeader = 2600;
 constexpr size_t kArjBasicHeaderFixed = 30;  // through the host data field
 constexpr uint8_t kArjBinary = 0, kArjText = 1;
-constexpr uint8_t kArjHostUnix = 2, kArjHostNext = 8;
-constexpr uint16_t kModeTypeMask = 0xF000, kModeRegular = 0x8000;
 
 constexpr uint8_t kArcMark = 0x1A;
 constexpr uint8_t kArcEnd = 0;
@@ -28,9 +26,8 @@ std::string Read(const ReadAtFunction& readAt, int64_t offset, size_t n) {
 
 // The ARJ header at the offset: false with the damage noted when it is not whole.
 struct ArjHeader {
-  uint8_t hostOs = 0, fileType = 0;
+  uint8_t fileType = 0;
   uint32_t compressedSize = 0;
-  uint16_t mode = 0;
   std::string name;
   bool extended = false;
   int64_t end = 0;  // the offset after the header and its extended headers
@@ -49,14 +46,10 @@ int ReadArjHeader(const ReadAtFunction& readAt, int64_t offset, ArjHeader& h) {
   if (basic.size() < size) return -1;
   fido::ByteReader b(basic);
   const uint8_t firstHeaderSize = b.U8();
-  b.Skip(2);  // archiver versions
-  h.hostOs = b.U8();
-  b.Skip(2);  // flags, method
+  b.Skip(5);  // archiver versions, host, flags, method
   h.fileType = b.U8();
   b.Skip(5);  // reserved, date and time
   h.compressedSize = b.U32();
-  b.Skip(10);  // original size, CRC, position of the name
-  h.mode = b.U16();
   if (firstHeaderSize > size) return -1;
   const size_t nameEnd = basic.find('\0', firstHeaderSize);
   h.name = basic.substr(firstHeaderSize, nameEnd == std::string::npos ? std::string::npos
@@ -75,12 +68,10 @@ int ReadArjHeader(const ReadAtFunction& readAt, int64_t offset, ArjHeader& h) {
   return 1;
 }
 
+// Links and other Unix special files have a type of their own and carry their details in
+// extended headers.
 bool ArjPlainFile(const ArjHeader& h) {
-  if (h.fileType != kArjBinary && h.fileType != kArjText) return false;
-  if (h.extended) return false;
-  const bool unixHost = h.hostOs == kArjHostUnix || h.hostOs == kArjHostNext;
-  const uint16_t type = h.mode & kModeTypeMask;
-  return !unixHost || type == 0 || type == kModeRegular;
+  return (h.fileType == kArjBinary || h.fileType == kArjText) && !h.extended;
 }
 
 }  // namespace

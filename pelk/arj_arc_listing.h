@@ -15,8 +15,8 @@ namespace pelk {
 // end of the archive).
 using ReadAtFunction = std::function<size_t(int64_t offset, void* buffer, size_t n)>;
 
-// An entry is a plain file when ARJ calls it binary or text, it has no extended headers and, made
-// on a Unix-like host, its mode is that of a regular file. The main header is not listed.
+// An entry is a plain file when ARJ calls it binary or text and it has no extended headers. The
+// main header is not listed.
 ArchiveListing ListArjEntries(const ReadAtFunction& readAt);
 
 // An entry is a plain file when its method is one of those below 20 (higher methods are
