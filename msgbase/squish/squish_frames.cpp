@@ -111,11 +111,11 @@ void SquishMsgBase::TakeFreeFrame(const FreeFrame& frame) {
 }
 
 uint32_t SquishMsgBase::AppendOffset() {
-  // Past the end of the used file and past whatever the file holds, so that a damaged header
-  // never makes a new frame overwrite another.
+  // At the end of the file, which the end of the used file never passes in a sound base: a damaged
+  // header then can neither make a new frame overwrite another nor leave a gap in the file.
   int64_t fileSize = 0;
-  dataFile_.Size(fileSize);
-  int64_t at = std::max({int64_t{header_.endFrame}, fileSize, static_cast<int64_t>(headerLength_)});
+  if (dataFile_.Size(fileSize) != 0) fileSize = header_.endFrame;
+  const int64_t at = std::max(fileSize, static_cast<int64_t>(headerLength_));
   return static_cast<uint32_t>(std::min<int64_t>(at, UINT32_MAX));
 }
 
