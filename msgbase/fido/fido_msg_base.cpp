@@ -250,7 +250,9 @@ uint16_t FidoMsgBase::WriteMessage() {
   }
   pending_ = false;
   current_ = number;
-  return 0;
+  // The message has its number; a folder that cannot be made durable is still a failure to
+  // report, since after a power cut the message may be gone.
+  return static_cast<uint16_t>(dos::CommitDir(directory_.empty() ? "." : directory_));
 }
 
 uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {
@@ -267,7 +269,6 @@ uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {
     code = dos::Rename(tempName_, MessagePath(number));
     if (code == 0) {
       present_.Set(number, true);
-      dos::CommitDir(directory_.empty() ? "." : directory_);
       return 0;
     }
     if (!dos::Exists(MessagePath(number))) return static_cast<uint16_t>(code);
