@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i <= kMessageFiles; ++i) files.push_back({std::to_string(i) + ".msg", pieces[i]});
   const std::string dir = fuzz::ScratchDir() + "net/";
   fuzz::PlaceFiles(dir, files);
-  fuzz::WalkArea("F" + dir);
+  fuzz::WalkArea("F" + dir, static_cast<int64_t>(size) + 1);
   return 0;
 }

@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          {"msghdr.bbs", pieces[3]},
                          {"msgtxt.bbs", pieces[4]},
                          {"lastread.bbs", pieces[5]}});
-  fuzz::WalkArea("H001" + dir);
+  fuzz::WalkArea("H001" + dir, static_cast<int64_t>(size) + 1);
   return 0;
 }

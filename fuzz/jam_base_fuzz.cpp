@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          {"area.jdt", pieces[1]},
                          {"area.jdx", pieces[2]},
                          {"area.jlr", pieces[3]}});
-  fuzz::WalkArea("J" + dir + "area");
+  fuzz::WalkArea("J" + dir + "area", static_cast<int64_t>(size) + 1);
   return 0;
 }

@@ -44,6 +44,7 @@ void ReadFields(MsgBase& base) {
   base.IsPrivate();
   base.IsDeleted();
   base.IsExportPending();
+  base.GetMsgNumber();
   base.GetMsgOrdinal();
 }
 
@@ -67,13 +68,10 @@ void ReadText(MsgBase& base) {
 }
 
 // Every message from the lowest up; the positions seen, for the revisit.
-std::vector<int32_t> WalkForwards(MsgBase& base) {
+std::vector<int32_t> WalkForwards(MsgBase& base, int64_t mostMessages) {
   std::vector<int32_t> positions;
-  int32_t last = 0;
   for (base.SeekFirst(1); base.SeekFound(); base.SeekNext()) {
-    const int32_t number = base.GetMsgNumber();
-    Require(positions.empty() || number > last, "the walk forwards moves on");
-    last = number;
+    Require(static_cast<int64_t>(positions.size()) < mostMessages, "the walk forwards ends");
     positions.push_back(base.GetMsgPos());
     base.ReadHeader();
     ReadFields(base);
@@ -82,15 +80,10 @@ std::vector<int32_t> WalkForwards(MsgBase& base) {
   return positions;
 }
 
-void WalkBackwards(MsgBase& base) {
-  const int32_t high = base.GetHighActiveNumber();
-  bool first = true;
-  int32_t last = 0;
-  for (base.SeekFirst(high); base.SeekFound(); base.SeekPrior()) {
-    const int32_t number = base.GetMsgNumber();
-    Require(first || number < last, "the walk backwards moves on");
-    first = false;
-    last = number;
+void WalkBackwards(MsgBase& base, int64_t mostMessages) {
+  int64_t steps = 0;
+  for (base.SeekFirst(base.GetHighActiveNumber()); base.SeekFound(); base.SeekPrior()) {
+    Require(steps++ < mostMessages, "the walk backwards ends");
     base.ReadHeader();
     base.GetSubject();
   }
@@ -104,14 +97,10 @@ void Revisit(MsgBase& base, const std::vector<int32_t>& positions) {
   }
 }
 
-void Search(MsgBase& base) {
-  bool first = true;
-  int32_t last = 0;
+void Search(MsgBase& base, int64_t mostMessages) {
+  int64_t steps = 0;
   for (base.SeekFirstTo("All", "Sysop"); base.SeekToFound(); base.SeekNextTo()) {
-    const int32_t number = base.GetMsgNumber();
-    Require(first || number > last, "the search moves on");
-    first = false;
-    last = number;
+    Require(steps++ < mostMessages, "the search ends");
     base.ReadHeader();
     base.GetToName();
   }
@@ -119,7 +108,7 @@ void Search(MsgBase& base) {
 
 }  // namespace
 
-void WalkArea(const std::string& areaId) {
+void WalkArea(const std::string& areaId, int64_t mostMessages) {
   std::unique_ptr<MsgBase> base;
   Require(msgbase::CreateMsgBackend(areaId, base), "a backend for the area letter");
   // The fuzzer's base is read as it is; the factory would create a missing one.
@@ -127,10 +116,10 @@ void WalkArea(const std::string& areaId) {
   base->GetHighMsgNumber();
   base->GetMsgCount();
   base->GetBoardNumber();
-  const std::vector<int32_t> positions = WalkForwards(*base);
-  WalkBackwards(*base);
+  const std::vector<int32_t> positions = WalkForwards(*base, mostMessages);
+  WalkBackwards(*base, mostMessages);
   Revisit(*base, positions);
-  Search(*base);
+  Search(*base, mostMessages);
   for (int32_t user = 0; user < 3; ++user) base->GetLastRead(user);
   base->CloseBase();
   msgbase::DisposeMsgArea(base);

@@ -9,8 +9,12 @@
 
 namespace mirt {
 
+// The short form leaves out a zone 0, which reads back as the own address's zone: a link of zone
+// 0 would become a link of another system with every rewrite.
+std::string AddressText(const fido::FidoAddress& address) { return fido::AddrToText4D(address); }
+
 std::string LinkLine(const LinkEntry& link) {
-  return "!LINK " + fido::AddrToText(link.address) + " " + link.password + " " + link.directory +
+  return "!LINK " + AddressText(link.address) + " " + link.password + " " + link.directory +
          " " + link.compression + " " + link.name;
 }
 
@@ -23,7 +27,7 @@ std::string AreaLine(const FileEcho& echo) {
     // nor links keeps its 0.
     line += fido::NumberText(echo.number) + " ";
   }
-  for (const fido::FidoAddress& link : echo.links) line += "@" + fido::AddrToText(link) + " ";
+  for (const fido::FidoAddress& link : echo.links) line += "@" + AddressText(link) + " ";
   return line;
 }
 

@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "fidoutil/address.h"
 #include "mirt/config_image.h"
 
 namespace mirt {
 
 // The lines of the rewritten file, without their line ends.
 std::vector<std::string> ConfigLines(const ConfigImage& image);
+
+// An address as the rewritten lines give it: the zone always written, so that it reads back the
+// same whatever the own address.
+std::string AddressText(const fido::FidoAddress& address);
 
 // The "!LINK" line of one link.
 std::string LinkLine(const LinkEntry& link);
