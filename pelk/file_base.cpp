@@ -6,6 +6,7 @@
 #include "dos/path.h"
 #include "fidoutil/date_time.h"
 #include "fidoutil/text.h"
+#include "pelk/fix_hint.h"
 #include "pelk/file_base_record.h"
 
 namespace pelk {
@@ -76,7 +77,8 @@ dos::File FileBase::OpenOrCreate(const std::string& path) {
     dos::ThrowIfError(rc, "create", path);
     return file;
   }
-  dos::ThrowIfError(rc, "open", path);
+  WithFix("make the folders IDX, HDR and TXT in the file database folder that CONFIG.RA names",
+          [&] { dos::ThrowIfError(rc, "open", path); });
   return file;
 }
 

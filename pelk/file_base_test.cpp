@@ -213,6 +213,8 @@ TEST_F(FileBaseTest, AMissingFolderStopsTheRunWithPathNotFound) {
   } catch (const dos::IoError& e) {
     EXPECT_EQ(e.Code(), dos::kPathNotFound);
     EXPECT_EQ(e.Path(), bbs_.HostPath("nowhere/") + "IDX/FDB12.IDX");
+    EXPECT_NE(std::string(e.what()).find("; make the folders IDX, HDR and TXT"), std::string::npos)
+        << e.what();
   }
 }
 

@@ -14,6 +14,10 @@ constexpr const char* kUsage =
     "Processes the tickets of the inbound named in CONFIG (default PELK.CFG in the current\n"
     "directory) for the RemoteAccess system in the directory named by the environment variable "
     "RA.\n"
+    "Environment: RA the RemoteAccess folder (required); DOS_DRIVE_X maps the DOS drive X: of\n"
+    "paths in the configuration and RA's files to a folder (DOS_DRIVE_C=/srv/bbs); TZ, when set,\n"
+    "adds the offset from UTC to tickets' Path lines; PATH finds arj, arc, lha and rar;\n"
+    "FIDO_CLOCK=\"YYYY-MM-DD HH:MM:SS\" fixes the clock and DOS_FAULT injects faults (tests).\n"
     "Exit status: 0 after a complete run, 1 when RA is not set, otherwise the DOS error number\n"
     "of the file operation that failed.\n";
 
@@ -27,9 +31,18 @@ int Run(int argc, char** argv) {
     std::puts("pelk 2.0");
     return 0;
   }
-  // The screen is released before an error line is printed, so the line lands below it.
-  pelk::Screen screen(pelk::Terminal::StandardOutput());
-  return pelk::RunPelk(args, screen);
+  int code = 0;
+  {
+    // The screen is released before an error line is printed, so the line lands below it.
+    pelk::Screen screen(pelk::Terminal::StandardOutput());
+    code = pelk::RunPelk(args, screen);
+  }
+  if (code == pelk::kExitRaNotSet) {
+    std::fputs("pelk: RA is not set; set RA to the RemoteAccess folder, the one holding "
+               "CONFIG.RA\n",
+               stderr);
+  }
+  return code;
 }
 
 }  // namespace

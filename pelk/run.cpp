@@ -6,6 +6,7 @@
 #include "dos/find.h"
 #include "dos/fsops.h"
 #include "fidoutil/time_slice.h"
+#include "pelk/fix_hint.h"
 #include "pelk/held_tickets.h"
 #include "pelk/pack_link_tickets.h"
 #include "pelk/process_ticket.h"
@@ -67,10 +68,16 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
     return kExitRaNotSet;
   }
 
-  ctx.config = LoadConfiguration(ctx.configPath);
-  ctx.ra = LoadRaData(ctx.raDir, screen);
+  ctx.config = WithFix(
+      "name the configuration file as pelk's argument, or start pelk in the folder that holds it",
+      [&] { return LoadConfiguration(ctx.configPath); });
+  ctx.ra = WithFix("set RA to the RemoteAccess folder, the one holding CONFIG.RA, MESSAGES.RA and "
+                   "FILES.RA",
+                   [&] { return LoadRaData(ctx.raDir, screen); });
   const std::string& inbound = ctx.config.main.inboundDir;
-  dos::ThrowIfError(dos::ChangeDir(inbound), "change directory", inbound);
+  WithFix("the first line of " + ctx.configPath + " that is not a comment names the inbound", [&] {
+    dos::ThrowIfError(dos::ChangeDir(inbound), "change directory", inbound);
+  });
 
   UnpackTicketArchives(ctx);
   ProcessTickets(ctx);

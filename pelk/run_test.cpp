@@ -95,7 +95,8 @@ TEST(PelkRun, RaNotSetOrEmptyStopsWithOne) {
     bbs.WriteAll();
     RunResult r = bbs.RunPelk({}, env);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err,
+              "pelk: RA is not set; set RA to the RemoteAccess folder, the one holding CONFIG.RA\n");
     EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up.", "!! RA Environment variable not set."}));
   }
 }
@@ -116,7 +117,9 @@ TEST(PelkRun, MissingConfigurationStopsWithTwo) {
   bbs.WriteRaFiles();
   RunResult r = bbs.RunPelk();
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.err, "pelk: open PELK.CFG: error 2 (file not found)\n");
+  EXPECT_EQ(r.err,
+            "pelk: open PELK.CFG: error 2 (file not found); name the configuration file as pelk's "
+            "argument, or start pelk in the folder that holds it\n");
   EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up."}));
 }
 
@@ -125,7 +128,9 @@ TEST(PelkRun, MissingRaFolderStopsWithThree) {
   bbs.WriteAll();
   RunResult r = bbs.RunPelk({}, {{"RA", bbs.Root() + "NORA"}});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_NE(r.err.find("NORA: error 3 (path not found)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("NORA: error 3 (path not found); set RA to the RemoteAccess folder"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up."}));
 }
 
@@ -135,7 +140,10 @@ TEST(PelkRun, MissingInboundStopsWithThree) {
   std::filesystem::remove_all(bbs.InboundDir());
   RunResult r = bbs.RunPelk();
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_NE(r.err.find("inbound/: error 3 (path not found)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("inbound/: error 3 (path not found); the first line of PELK.CFG that is "
+                       "not a comment names the inbound"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(PelkRun, UnmappedDriveNamesTheVariable) {
