@@ -1,0 +1,120 @@
+// End to end: the ticket archives links send, unpacked into the inbound at the start of a run.
+#include "pelk/unpack_archives.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dos/fsops.h"
+#include "pelk/hand_made_zip.h"
+#include "testdata/fixture.h"
+
+namespace pelk {
+namespace {
+
+using testdata::BbsFixture;
+using Names = std::vector<std::string>;
+
+std::string TicketText(const std::string& file) {
+  return "Area UTILS\r\nFile " + file + "\r\nDesc Greeting\r\nFrom 2:280/2\r\nPw secret\r\n";
+}
+
+class UnpackBbs {
+ public:
+  UnpackBbs() {
+    bbs.AddLink("2:280/2", "secret", "Jan Two");
+    bbs.AddFileArea(12);
+    bbs.AddEcho("UTILS 12");
+    for (const char* kind : {"IDX", "HDR", "TXT"}) dos::MakeDir(bbs.FileBaseDir() + kind);
+    bbs.WriteAll();
+  }
+  // Packs the named files of a scratch folder with the shell command ("zip -q", "arj a -y",
+  // "arc a") into the inbound under the name, which may need renaming after the archiver.
+  void Pack(const std::string& command, const std::string& made, const std::string& name,
+            const std::vector<std::pair<std::string, std::string>>& files) {
+    const std::string scratch = bbs.Root() + "scratch/";
+    std::filesystem::create_directories(scratch);
+    std::string names;
+    for (const auto& [file, contents] : files) {
+      std::ofstream(scratch + file, std::ios::binary) << contents;
+      names += " " + file;
+    }
+    const std::string line = "cd '" + scratch + "' && " + command + " " + made + names +
+                             " >/dev/null 2>&1 && mv " + made + " '" + bbs.InboundDir() + name +
+                             "'";
+    ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    std::filesystem::remove_all(scratch);
+  }
+  Names Logged(const std::string& prefix) const {
+    Names found;
+    for (const std::string& line : bbs.LogLines()) {
+      if (line.size() > 16 && line.substr(16).starts_with(prefix)) found.push_back(line.substr(16));
+    }
+    return found;
+  }
+
+  BbsFixture bbs;
+};
+
+// Tickets that arrive in ZIP, ARJ and ARC archives are processed in the run that unpacks them.
+TEST(UnpackTicketArchivesTest, TicketsFromArchivesAreProcessedInTheSameRun) {
+  UnpackBbs b;
+  b.Pack("zip -q", "a.zip", "ALLTICS.001", {{"T1.TIC", TicketText("F1.ZIP")}});
+  b.Pack("arj a -y", "a.arj", "ALLTICS.002", {{"T2.TIC", TicketText("F2.ZIP")}});
+  b.Pack("arc a", "a.arc", "alltics.003", {{"T3.TIC", TicketText("F3.ZIP")}});
+  for (const char* file : {"F1.ZIP", "F2.ZIP", "F3.ZIP"}) b.bbs.AddFile(file, "data");
+  const testdata::RunResult r = b.bbs.RunPelk();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(b.Logged(">> Unpacking"), (Names{">> Unpacking ALLTICS.001", ">> Unpacking ALLTICS.002",
+                                             ">> Unpacking alltics.003"}));
+  EXPECT_EQ(b.Logged("   >> Processing"),
+            (Names{"   >> Processing F1.ZIP in UTILS", "   >> Processing F2.ZIP in UTILS",
+                   "   >> Processing F3.ZIP in UTILS"}));
+  EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{});
+  EXPECT_EQ(BbsFixture::List(b.bbs.FileAreaDir(12)), (Names{"F1.ZIP", "F2.ZIP", "F3.ZIP"}));
+}
+
+// Whatever matches the mask goes after the attempt, archive or not, empty or not; an archive
+// whose program is missing waits for a run that has it.
+TEST(UnpackTicketArchivesTest, WhatMatchesTheMaskIsDeletedUnlessItsProgramIsMissing) {
+  UnpackBbs b;
+  b.bbs.AddFile("ALLTICS.001", "");
+  b.bbs.AddFile("ALLTICS.002", "Area UTILS\r\n");
+  b.bbs.AddFile("ALLTICS.003", "7z\xBC\xAF\x27\x1C");
+  b.Pack("arj a -y", "a.arj", "ALLTICS.004", {{"T4.TIC", TicketText("F4.ZIP")}});
+  b.bbs.AddFile("OTHER.ZIP", HandMadeZip({{"T5.TIC", TicketText("F5.ZIP")}}));
+  const testdata::RunResult r =
+      b.bbs.RunPelk({}, {{"PATH", b.bbs.Root() + "no-programs-here"}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), (Names{"ALLTICS.004", "OTHER.ZIP"}));
+  EXPECT_EQ(b.Logged("!!"), Names{"!! arj not found on PATH"});
+}
+
+// A hostile archive puts its files into the inbound and nowhere else, and makes no links.
+TEST(UnpackTicketArchivesTest, AHostileArchiveStaysInTheInbound) {
+  UnpackBbs b;
+  Names before = BbsFixture::List(b.bbs.Root());
+  before.push_back("PELK.LOG");
+  std::sort(before.begin(), before.end());
+  b.bbs.AddFile("ALLTICS.001", HandMadeZip({{"../x", "up"},
+                                            {"/etc/pelk-hostile-x", "root"},
+                                            {"a/b/c.diz", "deep"},
+                                            {"-rf", "dash"},
+                                            {"PELK.CFG", "!LINK", true},
+                                            {"../ra/CONFIG.RA", "gone"}}));
+  const testdata::RunResult r = b.bbs.RunPelk();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()),
+            (Names{"-rf", "CONFIG.RA", "c.diz", "pelk-hostile-x", "x"}));
+  EXPECT_EQ(BbsFixture::List(b.bbs.Root()), before);
+  EXPECT_FALSE(std::filesystem::exists("/etc/pelk-hostile-x"));
+  EXPECT_NE(BbsFixture::ReadFile(b.bbs.RaDir() + "CONFIG.RA"), "gone");
+}
+
+}  // namespace
+}  // namespace pelk
