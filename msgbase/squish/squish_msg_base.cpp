@@ -100,7 +100,12 @@ bool SquishMsgBase::IsPrivate() { return HasAttribute(kAttrPrivate); }
 bool SquishMsgBase::IsDeleted() { return currentGone_; }
 bool SquishMsgBase::IsExportPending() { return !HasAttribute(kAttrScanned); }
 
-int32_t SquishMsgBase::GetHighMsgNumber() { return static_cast<int32_t>(header_.nextUmsgid - 1); }
+int32_t SquishMsgBase::GetHighMsgNumber() {
+  // Outside the lock the header in memory may be older than the one other writers left; it is
+  // only ever changed under the lock, so reading it again loses nothing.
+  if (!lockHeld_ && dataFile_.IsOpen()) ReadBaseHeader();
+  return static_cast<int32_t>(header_.nextUmsgid - 1);
+}
 uint16_t SquishMsgBase::GetBoardNumber() { return 0; }
 
 }  // namespace msgbase

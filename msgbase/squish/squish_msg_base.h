@@ -134,6 +134,7 @@ class SquishMsgBase : public MsgBase {
   void SeekNextTo() override;
   bool SeekToFound() override;
 
+  // The next UMSGID to allot, less one, from the base header as it is on disk.
   int32_t GetHighMsgNumber() override;
   void SetAreaKind(uint8_t kind) override;
   uint16_t GetBoardNumber() override;

@@ -52,6 +52,22 @@ TEST_F(SquishReaderTest, AReaderSeesAnotherWritersMessagesAtItsNextSeek) {
   ASSERT_EQ(Store("All", "two\r", "B"), 0);
   EXPECT_EQ(Senders(reader), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(reader.GetMsgCount(), 2);
+  ASSERT_EQ(Store("All", "three\r", "C"), 0);
+  EXPECT_EQ(reader.GetHighActiveNumber(), 3);
+}
+
+TEST_F(SquishReaderTest, TheChainIsVisibleFromTheHeaders) {
+  EXPECT_EQ(base_.GetBeginFrame(), 0u);
+  EXPECT_EQ(base_.GetHighWater(), 0u);
+  ASSERT_EQ(Store("All", "one\r"), 0);
+  ASSERT_EQ(Store("All", "two\r"), 0);
+  EXPECT_EQ(base_.GetBeginFrame(), 256u);
+  base_.SeekFirst(1);
+  base_.ReadHeader();
+  EXPECT_EQ(base_.GetNextFrameOfs(), FrameOffset(2));
+  base_.SeekNext();
+  base_.ReadHeader();
+  EXPECT_EQ(base_.GetNextFrameOfs(), 0u);
 }
 
 TEST_F(SquishReaderTest, ControlInformationIsSkipped) {
