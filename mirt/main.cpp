@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dos/errors.h"
 #include "dos/main_guard.h"
 #include "mirt/run.h"
 
@@ -13,6 +14,9 @@ constexpr const char* kUsage =
     "directory, runs the requests found in its netmail folder, answers each of them, rewrites\n"
     "PELK.CFG and asks the uplink for echoes that were created or removed. MIRT.HLP holds the\n"
     "text sent for %H.\n"
+    "Environment: DOS_DRIVE_X maps the DOS drive X: of paths in PELK.CFG to a folder\n"
+    "(DOS_DRIVE_C=/srv/bbs); FIDO_CLOCK=\"YYYY-MM-DD HH:MM:SS\" fixes the clock and DOS_FAULT\n"
+    "injects faults (tests).\n"
     "Exit status: 0 after a complete run, otherwise the DOS error number of the file operation\n"
     "that failed.\n";
 
@@ -29,7 +33,16 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "mirt: takes no arguments (try mirt --help)\n");
     return 1;
   }
-  return mirt::RunMirt();
+  const mirt::RunFiles files;
+  try {
+    return mirt::RunMirt(files);
+  } catch (const dos::IoError& error) {
+    // PELK.CFG is looked for in the current directory only.
+    if (error.Code() != dos::kFileNotFound || error.Path() != files.configFile) throw;
+    std::fprintf(stderr, "mirt: %s; run mirt in the folder that holds %s\n", error.what(),
+                 files.configFile.c_str());
+    return error.Code();
+  }
 }
 
 }  // namespace

@@ -253,8 +253,22 @@ TEST_F(MirtRunTest, AMissingConfigurationIsError2AndTouchesNothing) {
   int status = 0;
   std::string err = Shell(root_, kMirt + " 2>&1", status);
   EXPECT_EQ(status, 2);
-  EXPECT_NE(err.find("mirt: open PELK.CFG: error 2"), std::string::npos) << err;
+  EXPECT_EQ(err,
+            "mirt: open PELK.CFG: error 2 (file not found); run mirt in the folder that holds "
+            "PELK.CFG\n");
   EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
+}
+
+TEST_F(MirtRunTest, ANetmailFolderOnAnUnmappedDriveNamesTheVariable) {
+  std::string config = kConfig;
+  config.replace(config.find("!NETMAIL netmail/"), 17, "!NETMAIL Q:\\NETMAIL\\");
+  WriteBytes(root_ / "PELK.CFG", config);
+  int status = 0;
+  std::string err = Shell(root_, "env -u DOS_DRIVE_Q " + kMirt + " 2>&1", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err,
+            "mirt: netmail folder Q:\\NETMAIL\\ cannot be opened; map drive Q: with "
+            "DOS_DRIVE_Q\n");
 }
 
 TEST_F(MirtRunTest, ANetmailFolderThatCannotBeOpenedIsReportedAndTheFileStillRewritten) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/errors.h"
+#include "dos/path.h"
 #include "fidoutil/address.h"
 #include "mirt/config_image.h"
 #include "mirt/config_rewrite.h"
@@ -44,7 +46,10 @@ std::unique_ptr<msgbase::MsgBase> OpenNetmail(const std::string& netmailPath, Ru
   std::unique_ptr<msgbase::MsgBase> area;
   msgbase::OpenMsgArea(area, NetmailAreaId(netmailPath));
   if (!area) {
-    report.Failure(0, "netmail folder " + netmailPath + " cannot be opened");
+    std::string host;
+    const bool unmapped = dos::HostPath(netmailPath, host) == dos::kInvalidDrive;
+    report.Failure(0, "netmail folder " + netmailPath + " cannot be opened" +
+                          (unmapped ? "; " + dos::LastDriveHint() : ""));
     return area;
   }
   area->SetAreaKind(msgbase::kNetmailArea);
