@@ -1,12 +1,12 @@
 #include "dos/path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <vector>
 
 #include "dos/ascii_case.h"
+#include "dos/case_variant.h"
 #include "dos/errors.h"
 
 namespace dos {
@@ -29,21 +29,6 @@ bool NameExists(const std::string& hostPath) {
 void AppendComponent(std::string& host, const std::string& name) {
   if (!host.empty() && host.back() != '/') host += '/';
   host += name;
-}
-
-// The entry of the directory whose name equals `name` without regard to case; of several, the
-// smallest, so that every run picks the same one. Empty when there is none.
-std::string FindCaseVariant(const std::string& directory, const std::string& name) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return "";
-  std::string found;
-  while (dirent* entry = readdir(dir)) {
-    if (EqualIgnoringCase(entry->d_name, name) && (found.empty() || found > entry->d_name)) {
-      found = entry->d_name;
-    }
-  }
-  closedir(dir);
-  return found;
 }
 
 struct SplitPath {

@@ -1,0 +1,168 @@
+#include "dos/case_variant.h"
+
+#include <dirent.h>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "dos/ascii_case.h"
+
+namespace dos {
+
+namespace {
+
+// Local file systems: every change to them passes through this kernel, which reports it.
+bool ReportsEveryChange(long type) {
+  switch (type) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // XFS
+    case 0x9123683E:  // Btrfs
+    case 0x01021994:  // tmpfs
+    case 0xF2F52010:  // F2FS
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The names of one directory, by upper-cased name (a directory filled by other programs may
+// hold several that differ only in case).
+using NameIndex = std::unordered_map<std::string, std::set<std::string>>;
+
+void AddName(NameIndex& index, const std::string& name) { index[UpperCased(name)].insert(name); }
+
+void RemoveName(NameIndex& index, const std::string& name) {
+  auto it = index.find(UpperCased(name));
+  if (it == index.end()) return;
+  it->second.erase(name);
+  if (it->second.empty()) index.erase(it);
+}
+
+std::string SmallestVariant(const NameIndex& index, const std::string& name) {
+  auto it = index.find(UpperCased(name));
+  return it == index.end() ? "" : *it->second.begin();
+}
+
+// Reads the directory's names into the index; false when it cannot be read. `watchable` says
+// whether its file system reports every change.
+bool ReadNames(const std::string& directory, NameIndex& index, bool& watchable) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return false;
+  struct statfs fs;
+  watchable = fstatfs(dirfd(dir), &fs) == 0 && ReportsEveryChange(fs.f_type);
+  while (dirent* entry = readdir(dir)) AddName(index, entry->d_name);
+  closedir(dir);
+  return true;
+}
+
+class CaseIndexCache {
+ public:
+  ~CaseIndexCache() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  std::string Find(const std::string& directory, const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ == kNotOpened) fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const int wd = fd_ < 0 ? -1 : inotify_add_watch(fd_, directory.c_str(), kWatchMask);
+    if (wd < 0) return ReadVariant(directory, name);
+    auto it = indexes_.find(wd);
+    if (it == indexes_.end()) {
+      // Changes from here on queue up as events; applied to the read after it, in order, they
+      // leave the index as the directory is, whatever happened during the read.
+      Entry entry;
+      bool watchable = false;
+      if (!ReadNames(directory, entry.names, watchable) || !watchable) {
+        inotify_rm_watch(fd_, wd);
+        return SmallestVariant(entry.names, name);
+      }
+      EvictIfFull();
+      it = indexes_.emplace(wd, std::move(entry)).first;
+    }
+    it->second.lastUse = ++useClock_;
+    ApplyEvents();
+    // An overflowed event queue dropped every index, this one too: read it again.
+    if (indexes_.count(wd) == 0) {
+      inotify_rm_watch(fd_, wd);
+      return ReadVariant(directory, name);
+    }
+    return SmallestVariant(indexes_[wd].names, name);
+  }
+
+ private:
+  static constexpr int kNotOpened = -2;
+  static constexpr size_t kMaxDirectories = 64;
+  static constexpr uint32_t kWatchMask =
+      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+
+  struct Entry {
+    NameIndex names;
+    uint64_t lastUse = 0;
+  };
+
+  static std::string ReadVariant(const std::string& directory, const std::string& name) {
+    NameIndex names;
+    bool watchable = false;
+    ReadNames(directory, names, watchable);
+    return SmallestVariant(names, name);
+  }
+
+  void EvictIfFull() {
+    if (indexes_.size() < kMaxDirectories) return;
+    auto oldest = indexes_.begin();
+    for (auto it = indexes_.begin(); it != indexes_.end(); ++it) {
+      if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    }
+    inotify_rm_watch(fd_, oldest->first);
+    indexes_.erase(oldest);
+  }
+
+  void ApplyEvents() {
+    alignas(inotify_event) char buffer[64 * 1024];
+    while (true) {
+      const ssize_t got = read(fd_, buffer, sizeof buffer);
+      if (got <= 0) return;  // EAGAIN: nothing more queued
+      for (ssize_t pos = 0; pos < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + pos);
+        pos += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        Apply(*event);
+      }
+    }
+  }
+
+  void Apply(const inotify_event& event) {
+    if ((event.mask & IN_Q_OVERFLOW) != 0) {
+      indexes_.clear();
+      return;
+    }
+    auto it = indexes_.find(event.wd);
+    if (it == indexes_.end()) return;
+    if ((event.mask & IN_IGNORED) != 0) {  // the directory is gone or unmounted
+      indexes_.erase(it);
+      return;
+    }
+    if (event.len == 0) return;
+    const std::string name = event.name;  // NUL-padded
+    if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) AddName(it->second.names, name);
+    if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) RemoveName(it->second.names, name);
+  }
+
+  std::mutex mutex_;
+  int fd_ = kNotOpened;
+  std::unordered_map<int, Entry> indexes_;  // by watch descriptor: one per directory inode
+  uint64_t useClock_ = 0;
+};
+
+}  // namespace
+
+std::string FindCaseVariant(const std::string& directory, const std::string& name) {
+  static CaseIndexCache cache;
+  return cache.Find(directory.empty() ? "." : directory, name);
+}
+
+}  // namespace dos

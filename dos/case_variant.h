@@ -1,0 +1,22 @@
+// Finding the entry of a directory whose name differs from a given one only in case.
+//
+// Every name that does not exist yet (a new file, a temporary name, a rename's destination) asks
+// this, so reading the whole directory each time would make filling a folder with n files cost
+// n² reads. Directories on file systems whose every change this machine's kernel reports
+// (inotify) keep an index of their upper-cased names, built by one read and then brought up to
+// date from the kernel's change events before each answer: what another process adds, renames
+// or removes is seen exactly as a fresh read would see it. Directory times cannot do this: two
+// changes within one tick of the file system's clock leave the same time. Elsewhere (network and
+// other file systems, or without inotify) each question reads the directory.
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+// The entry of the host directory ("" for the current one) whose name equals `name` without
+// regard to case; of several, the smallest, so that every run picks the same one. Empty when
+// there is none or the directory cannot be read.
+std::string FindCaseVariant(const std::string& directory, const std::string& name);
+
+}  // namespace dos

@@ -1,0 +1,119 @@
+#include "dos/case_variant.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dos/errors.h"
+#include "dos/file.h"
+#include "dos/path.h"
+#include "dos/test_dir.h"
+
+namespace dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the change in a child process, so that the layer learns of it only from the directory.
+void InAnotherProcess(const std::function<void()>& change) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    change();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+std::string CreatePath(const TestDir& dir, const std::string& relative) {
+  std::string host;
+  EXPECT_EQ(HostPathForCreate(dir / relative, host), kOk);
+  return host;
+}
+
+// Each name is resolved once before the change, which builds the directory's index, and again
+// after it: the second answer must be what a fresh read of the directory gives.
+TEST(CaseVariant, FollowsChangesMadeAfterTheDirectoryWasRead) {
+  struct Query {
+    std::string name, before, after;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::function<void(const TestDir&)> change;
+    std::vector<Query> queries;
+  } cases[] = {
+      {"a variant made by another program is the file created", {},
+       [](const TestDir& d) { InAnotherProcess([&] { d.Write("new.txt", "x"); }); },
+       {{"NEW.TXT", "NEW.TXT", "new.txt"}}},
+      {"a variant removed by another program no longer counts", {"report.txt"},
+       [](const TestDir& d) { InAnotherProcess([&] { fs::remove(d / "report.txt"); }); },
+       {{"REPORT.TXT", "report.txt", "REPORT.TXT"}}},
+      {"a rename by another program moves the name", {"a.tic"},
+       [](const TestDir& d) { InAnotherProcess([&] { fs::rename(d / "a.tic", d / "Mail.Pkt"); }); },
+       {{"A.TIC", "a.tic", "A.TIC"}, {"MAIL.PKT", "MAIL.PKT", "Mail.Pkt"}}},
+      {"of several variants the smallest, then the next", {"Foo.bar", "foo.BAR", "FOO.bar"},
+       [](const TestDir& d) { InAnotherProcess([&] { fs::remove(d / "FOO.bar"); }); },
+       {{"foo.bar", "FOO.bar", "Foo.bar"}}},
+      {"a folder removed and made again holds only its new names", {"sub/old.txt"},
+       [](const TestDir& d) {
+         InAnotherProcess([&] {
+           fs::remove_all(d / "sub");
+           d.Write("sub/new.txt", "x");
+         });
+       },
+       {{"sub/OLD.TXT", "sub/old.txt", "sub/OLD.TXT"}, {"sub/NEW.TXT", "sub/NEW.TXT", "sub/new.txt"}}},
+      {"files the layer creates itself are found at once", {},
+       [](const TestDir& d) {
+         for (const char* name : {"Out1.Tic", "Out2.Tic"}) {
+           File file;
+           ASSERT_EQ(file.Create(d / name), kOk);
+         }
+       },
+       {{"OUT1.TIC", "OUT1.TIC", "Out1.Tic"}, {"out2.tic", "out2.tic", "Out2.Tic"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDir dir;
+    dir.MakeDir("sub");
+    for (const std::string& file : c.files) dir.Write(file, "x");
+    for (const Query& q : c.queries) EXPECT_EQ(CreatePath(dir, q.name), dir / q.before) << q.name;
+    c.change(dir);
+    for (const Query& q : c.queries) EXPECT_EQ(CreatePath(dir, q.name), dir / q.after) << q.name;
+  }
+}
+
+// More folders than the index keeps at once: those dropped are read again when asked.
+TEST(CaseVariant, ManyFoldersStayCorrect) {
+  TestDir dir;
+  constexpr int kFolders = 200;
+  for (int i = 0; i < kFolders; ++i) {
+    dir.MakeDir("d" + std::to_string(i));
+    EXPECT_EQ(CreatePath(dir, "d" + std::to_string(i) + "/NAME"),
+              dir / ("d" + std::to_string(i) + "/NAME"));
+  }
+  InAnotherProcess([&] {
+    for (int i = 0; i < kFolders; ++i) dir.Write("d" + std::to_string(i) + "/name", "x");
+  });
+  for (int i = 0; i < kFolders; ++i) {
+    EXPECT_EQ(CreatePath(dir, "d" + std::to_string(i) + "/NAME"),
+              dir / ("d" + std::to_string(i) + "/name"));
+  }
+}
+
+TEST(CaseVariant, AFolderThatCannotBeReadHasNoVariant) {
+  TestDir dir;
+  EXPECT_EQ(FindCaseVariant(dir / "missing", "NAME"), "");
+  dir.Write("file", "x");
+  EXPECT_EQ(FindCaseVariant(dir / "file", "NAME"), "");
+}
+
+}  // namespace
+}  // namespace dos
