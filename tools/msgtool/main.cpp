@@ -17,9 +17,17 @@ constexpr const char* kUsage =
     "       msgtool delete AREAID NUMBER\n"
     "       msgtool find AREAID NAME [NAME2] [--json]\n"
     "       msgtool lastread AREAID KEY [NUMBER]\n"
-    "AREAID: F, J, H, S or E followed by the area text.\n";
+    "AREAID: F, J, H, S or E followed by the area text: F/srv/bbs/netmail/ (a *.MSG folder),\n"
+    "J/srv/bbs/jam/utils (a JAM base), H005/srv/bbs/msgbase/ (Hudson board 5), S and E for\n"
+    "Squish and Ezycom.\n"
+    "Environment: DOS_DRIVE_X maps the DOS drive X: of area texts to a folder\n"
+    "(DOS_DRIVE_C=/srv/bbs).\n";
 
 int Run(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
   msgtool::CommandLine line;
   std::string error;
   const std::set<std::string> valueOptions = {"kind", "from", "to",   "subject", "orig",
