@@ -171,6 +171,10 @@ std::string AddToZip(const std::string& archivePath, const std::vector<std::stri
   if (error.empty()) {
     if (int code = dos::Replace(temporary, archivePath)) error = FileError("rename", archivePath, code);
   }
+  // The tickets are deleted once the archive lists them: its new name must last.
+  if (error.empty()) {
+    if (int code = dos::CommitDir(directory)) return FileError("commit", directory, code);
+  }
   if (!error.empty()) {
     writer.Abandon();
     dos::Delete(temporary);
