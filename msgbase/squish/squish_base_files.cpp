@@ -49,7 +49,8 @@ uint16_t SquishMsgBase::OpenSqd() {
   }
   uint8_t field[2] = {0, 0};
   size_t got = 0;
-  if (int rc = dataFile_.ReadAt(kBaseLengthOffset, field, sizeof field, got)) return status_ = Code(rc);
+  if (int rc = dataFile_.ReadAt(kBaseLengthOffset, field, sizeof field, got))
+    return status_ = Code(rc);
   if (got < sizeof field) return status_ = dos::kReadPastEnd;
   const size_t length = BaseHeaderLength(static_cast<uint16_t>(field[0] | (field[1] << 8)));
   if (length > kBaseHeaderMaxSize || length < kBaseHeaderMinSize) return status_ = kBadBaseHeader;
@@ -99,7 +100,8 @@ uint16_t SquishMsgBase::ReadBaseHeader() {
   if (got < bytes.size()) return status_ = dos::kReadPastEnd;
   BaseHeader header;
   DecodeBaseHeader(bytes, header);
-  if (header.frameHeaderSize == 0) header.frameHeaderSize = static_cast<uint16_t>(frameHeaderLength_);
+  if (header.frameHeaderSize == 0)
+    header.frameHeaderSize = static_cast<uint16_t>(frameHeaderLength_);
   // A shorter frame header would put the message header record over the frame's own fields.
   if (header.frameHeaderSize < kFrameHeaderSize) return status_ = kBadBaseHeader;
   // A header said to be longer than the place where frames begin would overwrite them when it is
@@ -149,7 +151,8 @@ bool SquishMsgBase::LockBase() {
     ReadIndex();
     freeCache_.Reset(false);
     // A UMSGID is never given twice, even when the header's counter was damaged.
-    if (indexLoaded_ && header_.nextUmsgid <= GetMaxUmsgid()) header_.nextUmsgid = GetMaxUmsgid() + 1;
+    if (indexLoaded_ && header_.nextUmsgid <= GetMaxUmsgid())
+      header_.nextUmsgid = GetMaxUmsgid() + 1;
   }
   lockHeld_ = true;
   lockLevel_ = 1;

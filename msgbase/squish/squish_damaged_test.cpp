@@ -65,50 +65,61 @@ TEST_F(SquishDamagedTest, DamagedMessagesReadAsGoneOrCut) {
   const std::vector<Damage> damages = {
       {"frame offset beyond .sqd",
        [](const SquishDamagedTest& t) { t.Patch32(".sqi", kIndexRecordSize, 0x7FFFFFF0); },
-       {"A", "(gone)", "C"}, ""},
+       {"A", "(gone)", "C"},
+       ""},
       {"frame offset 0, the base header",
        [](const SquishDamagedTest& t) { t.Patch32(".sqi", kIndexRecordSize, 0); },
-       {"A", "(gone)", "C"}, ""},
+       {"A", "(gone)", "C"},
+       ""},
       {"frame offset inside a text",
        [](const SquishDamagedTest& t) { t.Patch32(".sqi", kIndexRecordSize, 256 + 28 + 240); },
-       {"A", "(gone)", "C"}, ""},
+       {"A", "(gone)", "C"},
+       ""},
       {"frame offset on the last bytes of .sqd",
        [](const SquishDamagedTest& t) {
          t.Patch32(".sqi", kIndexRecordSize, static_cast<uint32_t>(t.Read(".sqd").size() - 10));
        },
-       {"A", "(gone)", "C"}, ""},
+       {"A", "(gone)", "C"},
+       ""},
       {"no signature",
        [](const SquishDamagedTest& t) { t.Patch32(".sqd", t.FrameField(2, 0), 0x21212121); },
-       {"A", "(gone)", "C"}, ""},
+       {"A", "(gone)", "C"},
+       ""},
       {"a free frame in the index",
        [](const SquishDamagedTest& t) {
          t.Patch16(".sqd", t.FrameField(2, kFrameTypeOffset), kFreeFrame);
        },
-       {"A", "(gone)", "C"}, ""},
+       {"A", "(gone)", "C"},
+       ""},
       {"message length beyond the frame",
        [](const SquishDamagedTest& t) {
          t.Patch32(".sqd", t.FrameField(2, kFrameMsgLengthOffset), 0xFFFFFFFF);
        },
-       {"A", "B", "C"}, "text of B\r"},
+       {"A", "B", "C"},
+       "text of B\r"},
       {"frame and message length beyond the file",
        [](const SquishDamagedTest& t) {
          t.Patch32(".sqd", t.FrameField(2, kFrameLengthOffset), 0xFFFFFFF0);
          t.Patch32(".sqd", t.FrameField(2, kFrameMsgLengthOffset), 0xFFFFFFF0);
        },
-       {"A", "B", "C"}, "text of B\r"},
+       {"A", "B", "C"},
+       "text of B\r"},
       {"message length below its header record",
        [](const SquishDamagedTest& t) {
          t.Patch32(".sqd", t.FrameField(2, kFrameMsgLengthOffset), 10);
        },
-       {"A", "B", "C"}, ""},
+       {"A", "B", "C"},
+       ""},
       {"control information longer than the message",
        [](const SquishDamagedTest& t) {
          t.Patch32(".sqd", t.FrameField(2, kFrameControlLengthOffset), 0xFFFFFFFF);
        },
-       {"A", "B", "C"}, ""},
+       {"A", "B", "C"},
+       ""},
       {"a cut record at the end of .sqi",
        [](const SquishDamagedTest& t) { t.Write(".sqi", t.Read(".sqi") + "12345"); },
-       {"A", "B", "C"}, "text of B\r"},
+       {"A", "B", "C"},
+       "text of B\r"},
   };
   const std::string sqd = Read(".sqd");
   const std::string sqi = Read(".sqi");
@@ -229,7 +240,7 @@ TEST_F(SquishDamagedTest, ALoopingFreeChainHandsOutEachFrameOnce) {
 }
 
 TEST_F(SquishDamagedTest, DamagedCountersAreSetRightAtTheNextStore) {
-  Patch32(".sqd", kBaseNextUmsgidOffset, 2);      // would give a UMSGID twice
+  Patch32(".sqd", kBaseNextUmsgidOffset, 2);         // would give a UMSGID twice
   Patch32(".sqd", kBaseEndFrameOffset, 0xFFFFFF00);  // beyond the file
   Patch32(".sqd", kBaseNumMsgsOffset, 1000);
   SquishMsgBase base;

@@ -124,13 +124,13 @@ constexpr size_t kTextBufferSize = 34000;
 constexpr size_t kFreeCacheEntries = 500;
 
 // Result codes of this backend.
-constexpr uint16_t kLockFailed = 5;          // the update lock could not be had
-constexpr uint16_t kMessageGone = 13;        // the message to rewrite is no longer in the base
-constexpr uint16_t kIndexNotOpen = 100;      // OpenBase: the ".sqi" cannot be opened
-constexpr uint16_t kBaseIsOpen = 176;        // CreateBase on a base this object holds open
-constexpr uint16_t kBaseFull = 101;          // a frame would end beyond 32-bit offsets (disk full)
+constexpr uint16_t kLockFailed = 5;      // the update lock could not be had
+constexpr uint16_t kMessageGone = 13;    // the message to rewrite is no longer in the base
+constexpr uint16_t kIndexNotOpen = 100;  // OpenBase: the ".sqi" cannot be opened
+constexpr uint16_t kBaseIsOpen = 176;    // CreateBase on a base this object holds open
+constexpr uint16_t kBaseFull = 101;      // a frame would end beyond 32-bit offsets (disk full)
 constexpr uint16_t kIndexPositionFailed = 300;
-constexpr uint16_t kNoIndex = 999;           // no index in memory
-constexpr uint16_t kBadBaseHeader = 1001;    // a base-header or frame-header length out of range
+constexpr uint16_t kNoIndex = 999;         // no index in memory
+constexpr uint16_t kBadBaseHeader = 1001;  // a base-header or frame-header length out of range
 
 }  // namespace msgbase::squish

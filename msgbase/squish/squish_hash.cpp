@@ -8,7 +8,8 @@ uint32_t SquishHash(std::string_view text) {
   uint32_t h = 0;
   for (char c : text) {
     h = (h << 4) + static_cast<unsigned char>(fido::LowerChar(c));
-    // The format folds the top nibble back with OR (not the usual XOR); stored indexes depend on it.
+    // The format folds the top nibble back with OR (not the usual XOR); stored indexes depend on
+    // it.
     if (uint32_t g = h & 0xF0000000u; g != 0) h |= (g >> 24) | g;
   }
   return h & 0x7FFFFFFFu;

@@ -50,8 +50,12 @@ void SquishMsgBase::SetAttrBits(bool on, uint32_t mask) {
 void SquishMsgBase::SetDestAddr(const fido::FidoAddress& address) { xmsg_.dest = address; }
 void SquishMsgBase::SetOrigAddr(const fido::FidoAddress& address) { xmsg_.orig = address; }
 // A NUL always follows within the field.
-void SquishMsgBase::SetFromName(const std::string& name) { xmsg_.from = fido::CutTo(name, kNameWidth - 1); }
-void SquishMsgBase::SetToName(const std::string& name) { xmsg_.to = fido::CutTo(name, kNameWidth - 1); }
+void SquishMsgBase::SetFromName(const std::string& name) {
+  xmsg_.from = fido::CutTo(name, kNameWidth - 1);
+}
+void SquishMsgBase::SetToName(const std::string& name) {
+  xmsg_.to = fido::CutTo(name, kNameWidth - 1);
+}
 void SquishMsgBase::SetSubject(const std::string& subject) {
   xmsg_.subject = fido::CutTo(subject, kSubjectWidth - 1);
 }
@@ -59,8 +63,12 @@ void SquishMsgBase::SetReplyTo(int32_t number) { xmsg_.replyTo = static_cast<uin
 void SquishMsgBase::SetFirstReply(int32_t number) {
   xmsg_.replies[0] = static_cast<uint32_t>(number);
 }
-void SquishMsgBase::SetDate(const std::string& date) { dateText_ = fido::CutTo(date, kDateTimeTextWidth); }
-void SquishMsgBase::SetTime(const std::string& time) { timeText_ = fido::CutTo(time, kDateTimeTextWidth); }
+void SquishMsgBase::SetDate(const std::string& date) {
+  dateText_ = fido::CutTo(date, kDateTimeTextWidth);
+}
+void SquishMsgBase::SetTime(const std::string& time) {
+  timeText_ = fido::CutTo(time, kDateTimeTextWidth);
+}
 void SquishMsgBase::SetLocal(bool on) { SetAttrBits(on, kAttrLocal); }
 void SquishMsgBase::SetReceived(bool on) { SetAttrBits(on, kAttrReceived); }
 void SquishMsgBase::SetPrivate(bool on) { SetAttrBits(on, kAttrPrivate); }

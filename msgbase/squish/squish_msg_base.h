@@ -186,7 +186,9 @@ class SquishMsgBase : public MsgBase {
   int64_t MessageCount() const { return static_cast<int64_t>(index_.size()); }
   bool OrdinalInRange() const { return ordinal_ >= 1 && ordinal_ <= MessageCount(); }
   int64_t XmsgOffset(uint32_t frame) const { return int64_t{frame} + frameHeaderLength_; }
-  int64_t TextOffset(uint32_t frame) const { return XmsgOffset(frame) + int64_t{squish::kXmsgSize}; }
+  int64_t TextOffset(uint32_t frame) const {
+    return XmsgOffset(frame) + int64_t{squish::kXmsgSize};
+  }
   bool HasAttribute(uint32_t mask) const { return (xmsg_.attr & mask) != 0; }
 
   // Reads the header (its length as OpenSqd found it); the bytes read stay in diskHeader_.

@@ -15,7 +15,8 @@ constexpr uint16_t kMaxLineLength = 255;
 }  // namespace
 
 int32_t SquishMsgBase::GetMsgNumber() {
-  return OrdinalInRange() ? static_cast<int32_t>(index_[static_cast<size_t>(ordinal_ - 1)].umsgid) : -1;
+  return OrdinalInRange() ? static_cast<int32_t>(index_[static_cast<size_t>(ordinal_ - 1)].umsgid)
+                          : -1;
 }
 
 int64_t SquishMsgBase::GetIndexOfs() const {
@@ -81,7 +82,8 @@ void SquishMsgBase::ReadFrameText() {
   // Control information and text: the message length less its header record, never more than the
   // frame holds nor than the buffer takes; a file that ends sooner gives what it has.
   const uint32_t stored = std::min(frame_.msgLength, frame_.frameLength);
-  const size_t wanted = std::min<size_t>(stored > kXmsgSize ? stored - kXmsgSize : 0, kTextBufferSize);
+  const size_t wanted =
+      std::min<size_t>(stored > kXmsgSize ? stored - kXmsgSize : 0, kTextBufferSize);
   text_.resize(wanted);
   size_t got = 0;
   if (int rc = dataFile_.ReadAt(TextOffset(currentFrame_), text_.data(), wanted, got)) {

@@ -71,7 +71,10 @@ TEST_F(SquishReaderTest, TheChainIsVisibleFromTheHeaders) {
 }
 
 TEST_F(SquishReaderTest, ControlInformationIsSkipped) {
-  ASSERT_EQ(Store("All", "\x01" "CTRL\rBody\r"), 0);
+  ASSERT_EQ(Store("All",
+                  "\x01"
+                  "CTRL\rBody\r"),
+            0);
   Patch32(".sqd", 256 + kFrameControlLengthOffset, 6);
   base_.SeekFirst(1);
   base_.ReadHeader();

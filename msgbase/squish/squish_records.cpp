@@ -64,8 +64,8 @@ std::string EncodeBaseHeader(const BaseHeader& header) {
   w.U32(header.maxMsgs);
   w.U16(header.keepDays);
   w.U16(header.frameHeaderSize);
-  const size_t tailSize = std::max(BaseHeaderLength(header.length), kBaseHeaderMinSize) -
-                          kBaseHeaderMinSize;
+  const size_t tailSize =
+      std::max(BaseHeaderLength(header.length), kBaseHeaderMinSize) - kBaseHeaderMinSize;
   std::string tail = header.tail.substr(0, tailSize);
   tail.resize(tailSize, '\0');
   w.Bytes(tail);

@@ -1,4 +1,6 @@
 // The record layouts, the index hash and the free-frame cache.
+#include "msgbase/squish/squish_records.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "fidoutil/byte_codec.h"
 #include "msgbase/squish/free_frame_cache.h"
 #include "msgbase/squish/squish_hash.h"
-#include "msgbase/squish/squish_records.h"
 
 namespace msgbase::squish {
 namespace {

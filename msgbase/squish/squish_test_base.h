@@ -33,7 +33,9 @@ class SquishBaseTest : public ::testing::Test {
  public:
   // The area text names the base in upper case; its files are made in lower case.
   std::string AreaText() const { return dir_ / "MAIL/BASE"; }
-  std::string Read(const std::string& extension) const { return dir_.Read("MAIL/base" + extension); }
+  std::string Read(const std::string& extension) const {
+    return dir_.Read("MAIL/base" + extension);
+  }
   void Write(const std::string& extension, const std::string& bytes) const {
     dir_.Write("MAIL/base" + extension, bytes);
   }
@@ -50,7 +52,8 @@ class SquishBaseTest : public ::testing::Test {
     base.WriteText(text);
     return base.WriteMessage();
   }
-  uint16_t Store(const std::string& to, const std::string& text, const std::string& from = "Sysop") {
+  uint16_t Store(const std::string& to, const std::string& text,
+                 const std::string& from = "Sysop") {
     return Store(base_, to, text, from);
   }
 

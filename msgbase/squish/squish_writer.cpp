@@ -16,10 +16,12 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
-// The index hash of a message: 0 once it is received, so that searches pass it by.
-uint32_t IndexHash(const Xmsg& xmsg) {
-  if ((xmsg.attr & kAttrReceived) != 0) return 0;
-  return SquishHash(fido::CutTo(xmsg.to, kNameWidth));
+uint32_t AddresseeHash(const Xmsg& xmsg) { return SquishHash(fido::CutTo(xmsg.to, kNameWidth)); }
+
+// The index hash a rewritten header gives its message: 0 once it is received, so that searches
+// pass it by.
+uint32_t RewrittenHash(const Xmsg& xmsg) {
+  return (xmsg.attr & kAttrReceived) != 0 ? 0 : AddresseeHash(xmsg);
 }
 
 }  // namespace
@@ -62,10 +64,10 @@ void SquishMsgBase::WriteLine(const std::string& text) {
 
 uint16_t SquishMsgBase::WriteMessage() {
   const fido::DateTimeRec written = fido::MessageTextsToDateTime(dateText_, timeText_);
-  xmsg_.dateString = fido::CutTo(fido::FormatDateMask(written, kDateStringMask) +
-                                     fido::CutTo(timeText_, kTimeTextWidth) +
-                                     std::string(kDateStringSeconds),
-                                 kDateStringWidth - 1);
+  xmsg_.dateString =
+      fido::CutTo(fido::FormatDateMask(written, kDateStringMask) +
+                      fido::CutTo(timeText_, kTimeTextWidth) + std::string(kDateStringSeconds),
+                  kDateStringWidth - 1);
   xmsg_.dateWritten = fido::PackTime(written);
   xmsg_.dateArrived = fido::CurrentPackedTime();
 
@@ -115,7 +117,7 @@ uint16_t SquishMsgBase::WriteMessage() {
   if (!reused) header_.endFrame = static_cast<uint32_t>(XmsgOffset(f) + msgLength);
 
   const uint32_t umsgid = header_.nextUmsgid++;
-  index_.push_back({f, umsgid, IndexHash(xmsg_)});
+  index_.push_back({f, umsgid, AddresseeHash(xmsg_)});
   MarkIndexChanged(index_.size() - 1, index_.size());
   header_.numMsgs = static_cast<uint32_t>(index_.size());
   header_.highMsg = header_.numMsgs;
@@ -204,7 +206,7 @@ uint16_t SquishMsgBase::RewriteHeader() {
       onDisk.IsMessage()) {
     rc = WriteXmsgAt(XmsgOffset(currentFrame_), xmsg_);
     if (rc == 0) {
-      found->hash = IndexHash(xmsg_);
+      found->hash = RewrittenHash(xmsg_);
       const size_t i = static_cast<size_t>(found - index_.begin());
       MarkIndexChanged(i, i + 1);
     }

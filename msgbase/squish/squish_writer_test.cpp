@@ -64,9 +64,9 @@ TEST_F(SquishWriterTest, TheFirstMessageFollowsTheHeader) {
   const std::string sqd = Read(".sqd");
   constexpr uint32_t kLength = 238 + 7;  // "Hello", CR and NUL
   ASSERT_EQ(sqd.size(), 256 + 28 + kLength);
-  EXPECT_EQ(U32At(sqd, 4), 1u);    // messages
-  EXPECT_EQ(U32At(sqd, 8), 1u);    // highest message
-  EXPECT_EQ(U32At(sqd, 20), 2u);   // next UMSGID
+  EXPECT_EQ(U32At(sqd, 4), 1u);   // messages
+  EXPECT_EQ(U32At(sqd, 8), 1u);   // highest message
+  EXPECT_EQ(U32At(sqd, 20), 2u);  // next UMSGID
   EXPECT_EQ(U32At(sqd, 104), 256u);
   EXPECT_EQ(U32At(sqd, 108), 256u);
   EXPECT_EQ(U32At(sqd, 112), 0u);
