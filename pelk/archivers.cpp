@@ -97,12 +97,17 @@ ArchiveListing ListEntries(ArchiverKind kind, const std::string& path) {
 
 // The outside program unpacks into a folder of its own; only files with safe names that match
 // the mask move on into the target. An archive with anything but plain files (links above all)
-// is not handed to the program at all.
+// is not handed to the program at all: it would make them.
 Unpacked UnpackWithChild(Screen& screen, ArchiverKind kind, const std::string& archivePath,
                          const std::string& targetDir, const std::string& mask) {
   Unpacked result;
   result.kind = kind;
+  // What lies past damage is not known, so a damaged archive is not handed on either.
   const ArchiveListing listing = ListEntries(kind, archivePath);
+  if (!listing.damage.empty()) {
+    result.problem = archivePath + ": " + listing.damage;
+    return result;
+  }
   for (const ListedEntry& entry : listing.entries) {
     if (!entry.plainFile) {
       result.problem = archivePath + " holds " + entry.storedName + ", which is not a file";
@@ -128,7 +133,6 @@ Unpacked UnpackWithChild(Screen& screen, ArchiverKind kind, const std::string& a
     const std::string target = targetDir + name;
     dos::ThrowIfError(dos::Replace(staging.Path() + name, target), "rename", target);
   }
-  if (!listing.damage.empty()) result.problem = archivePath + ": " + listing.damage;
   return result;
 }
 

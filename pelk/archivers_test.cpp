@@ -127,13 +127,24 @@ TEST_F(ArchiversTest, WhatIsNoArchiveIsLeftAlone) {
   EXPECT_THROW(Unpack("missing"), dos::IoError);
 }
 
-// An ARJ archive holding a link is not given to the program: it would make the link.
-TEST_F(ArchiversTest, AnArjArchiveWithALinkIsNotUnpacked) {
+// An ARJ archive holding a link is not given to the program: it would make the link. Nor is a
+// damaged one, whose rest nobody knows.
+TEST_F(ArchiversTest, ArchivesWithLinksOrDamageAreNotGivenToThePrograms) {
   dir_.Write("link.arj", HandMadeArj("passwd", 6));
   const Unpacked u = Unpack("link.arj");
   EXPECT_NE(u.problem.find("not a file"), std::string::npos) << u.problem;
   EXPECT_TRUE(u.archiverRan);
   EXPECT_TRUE(Listed(dir_ / "in").empty());
+
+  Shell(dir_, "cd src && arc a ../t.arc FILE_ID.DIZ A.TIC && arj a -y ../t.arj FILE_ID.DIZ A.TIC");
+  for (const char* name : {"t.arc", "t.arj"}) {
+    SCOPED_TRACE(name);
+    const std::string whole = dir_.Read(name);
+    dir_.Write(name, whole.substr(0, whole.size() - 12));  // the last header is cut
+    const Unpacked cut = Unpack(name);
+    EXPECT_NE(cut.problem.find("damaged"), std::string::npos) << cut.problem;
+    EXPECT_TRUE(Listed(dir_ / "in").empty());
+  }
 
   dir_.Write("file.arj", HandMadeArj("passwd", 0));
   const ArchiveListing listing = ListArjEntries([&](int64_t offset, void* buffer, size_t n) {
