@@ -1,0 +1,74 @@
+// Creating, opening and closing an area, and the files its message directory shares.
+#include <string>
+
+#include "dos/errors.h"
+#include "dos/fsops.h"
+#include "msgbase/ezycom/ezycom_msg_base.h"
+#include "msgbase/shared_file.h"
+
+namespace msgbase {
+
+using namespace ezycom;
+
+namespace {
+
+// Makes the file unless it exists; a file another writer made a moment ago is kept.
+uint16_t CreateIfMissing(const std::string& path) {
+  dos::File file;
+  const int code = file.CreateNew(path);
+  return code == dos::kFileExists ? 0 : static_cast<uint16_t>(code);
+}
+
+// Puts a file of `size` zero bytes in place unless one exists. It is filled aside and renamed into
+// place without replacing, so nobody finds it half filled or has a count overwritten by its zeros.
+void CreateZeroFileIfMissing(const std::string& directory, const std::string& path, size_t size) {
+  if (FileExistsByName(path)) return;
+  const std::string aside = UniqueTempName(directory);
+  if (aside.empty()) return;
+  if (ExtendFile(aside, static_cast<int64_t>(size)) != 0 || dos::Rename(aside, path) != 0) {
+    dos::Delete(aside);
+  }
+}
+
+}  // namespace
+
+bool EzyMsgBase::BaseExists() { return HasAreaNumber() && FileExistsByName(HeaderPath()); }
+
+uint16_t EzyMsgBase::CreateBase(uint16_t, uint16_t) {
+  if (!HasAreaNumber()) return status_ = kNoSuchArea;
+  if (!MakePath(areaDirectory_)) return status_ = dos::kPathNotFound;
+  uint16_t code = CreateIfMissing(HeaderPath());
+  if (code == 0) code = CreateIfMissing(TextPath());
+  // The shared files serve the whole message directory; the area works without them.
+  CreateIfMissing(SharedPath(kFastFileName));
+  CreateZeroFileIfMissing(messageDirectory_, SharedPath(kExportFileName), kExportFileSize);
+  CreateZeroFileIfMissing(messageDirectory_, SharedPath(kCountFileName), kCountFileSize);
+  return status_ = code;
+}
+
+uint16_t EzyMsgBase::OpenBase() {
+  if (!HasAreaNumber()) return status_ = kNoSuchArea;
+  CloseBase();
+  if (!FileExistsByName(HeaderPath())) {
+    const uint16_t created = CreateBase(0, 0);
+    if (created != 0) return created;
+  }
+  uint16_t code = 0;
+  if (!ResetRetry(headerFile_, HeaderPath(), OpenMode::kReadWriteDenyNone) ||
+      !ResetRetry(textFile_, TextPath(), OpenMode::kReadDenyNone)) {
+    code = LastIoError();
+    headerFile_.Close();
+    textFile_.Close();
+  }
+  current_ = 0;
+  found_ = false;
+  return status_ = code;
+}
+
+uint16_t EzyMsgBase::CloseBase() {
+  headerFile_.Close();
+  textFile_.Close();
+  return 0;
+}
+
+}  // namespace msgbase
