@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "msgbase/ezycom/ezycom_msg_base.h"
 #include "msgbase/fido/fido_msg_base.h"
 #include "msgbase/hudson/hudson_msg_base.h"
 #include "msgbase/jam/jam_msg_base.h"
@@ -18,6 +19,8 @@ constexpr uint16_t kNewBaseKeepDays = 10;
 // The backend the identifier's first character selects, or none.
 std::unique_ptr<MsgBase> NewBackend(char letter) {
   switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'E':
+      return std::make_unique<EzyMsgBase>();
     case 'F':
       return std::make_unique<FidoMsgBase>();
     case 'H':
