@@ -11,6 +11,7 @@
 
 #include "dos/test_dir.h"
 #include "fidoutil/address.h"
+#include "msgbase/ezycom/ezycom_msg_base.h"
 #include "msgbase/factory.h"
 #include "msgbase/msg_base.h"
 
@@ -29,6 +30,8 @@ struct Backend {
   bool endsTextWithCr = false;
   // The format has a bit for the is-receipt attribute.
   bool keepsIsReceipt = true;
+  // The format has a bit for the audit-request attribute.
+  bool keepsAuditReq = true;
 };
 
 const Backend kBackends[] = {
@@ -39,6 +42,15 @@ const Backend kBackends[] = {
      true, false},
     {"Squish", 'S', [](const std::string& folder) { return folder + "/squish/BASE"; }, 34, 71,
      false},
+    // Its last-read words lie in a file the module settings place: beside the area, one record
+    // per user that holds all 999 areas.
+    {"Ezycom", 'E',
+     [](const std::string& folder) {
+       EzyLastReadPath = folder;
+       EzyLastReadRecordSize = 2124;
+       return "0012" + folder + "/ezy/";
+     },
+     35, 72, false, true, true, false},
 };
 
 using Setter = void (MsgBase::*)(bool);
@@ -156,7 +168,8 @@ class Contract : public ::testing::TestWithParam<Backend> {
     EXPECT_EQ(b.GetReplyTo(), m.replyTo);
     EXPECT_EQ(b.GetFirstReply(), m.firstReply);
     for (size_t i = 0; i < kAttributeCount; ++i) {
-      bool kept = GetParam().keepsIsReceipt || kAttributes[i].test != &MsgBase::IsReceipt;
+      bool kept = (GetParam().keepsIsReceipt || kAttributes[i].test != &MsgBase::IsReceipt) &&
+                  (GetParam().keepsAuditReq || kAttributes[i].test != &MsgBase::IsAuditReq);
       EXPECT_EQ((b.*kAttributes[i].test)(), m.attributes[i] && kept) << kAttributes[i].name;
     }
     EXPECT_FALSE(b.IsDeleted());
