@@ -25,6 +25,87 @@ TEST(SquishRecordsTest, RecordSizesAreFixed) {
   EXPECT_EQ(kXmsgDateStringOffset + kXmsgDateStringFieldSize, kXmsgSize);
 }
 
+uint32_t U32At(const std::string& bytes, size_t offset) {
+  fido::ByteReader r(std::string_view(bytes).substr(offset));
+  return r.U32();
+}
+uint16_t U16At(const std::string& bytes, size_t offset) {
+  fido::ByteReader r(std::string_view(bytes).substr(offset));
+  return r.U16();
+}
+
+TEST(SquishRecordsTest, FieldsLieAtTheirOffsets) {
+  BaseHeader base;
+  base.numMsgs = 11;
+  base.highMsg = 12;
+  base.skipMsgs = 13;
+  base.highWater = 14;
+  base.nextUmsgid = 15;
+  base.baseName = "NAME";
+  base.beginFrame = 16;
+  base.lastFrame = 17;
+  base.freeFrame = 18;
+  base.lastFreeFrame = 19;
+  base.endFrame = 20;
+  base.maxMsgs = 21;
+  base.keepDays = 22;
+  base.frameHeaderSize = 23;
+  std::string bytes = EncodeBaseHeader(base);
+  EXPECT_EQ(U16At(bytes, kBaseLengthOffset), kBaseHeaderSize);
+  EXPECT_EQ(U32At(bytes, kBaseNumMsgsOffset), 11u);
+  EXPECT_EQ(U32At(bytes, kBaseHighMsgOffset), 12u);
+  EXPECT_EQ(U32At(bytes, kBaseSkipMsgsOffset), 13u);
+  EXPECT_EQ(U32At(bytes, kBaseHighWaterOffset), 14u);
+  EXPECT_EQ(U32At(bytes, kBaseNextUmsgidOffset), 15u);
+  EXPECT_EQ(bytes.substr(kBaseNameOffset, 5), std::string("NAME\0", 5));
+  EXPECT_EQ(U32At(bytes, kBaseBeginFrameOffset), 16u);
+  EXPECT_EQ(U32At(bytes, kBaseLastFrameOffset), 17u);
+  EXPECT_EQ(U32At(bytes, kBaseFreeFrameOffset), 18u);
+  EXPECT_EQ(U32At(bytes, kBaseLastFreeFrameOffset), 19u);
+  EXPECT_EQ(U32At(bytes, kBaseEndFrameOffset), 20u);
+  EXPECT_EQ(U32At(bytes, kBaseMaxMsgsOffset), 21u);
+  EXPECT_EQ(U16At(bytes, kBaseKeepDaysOffset), 22u);
+  EXPECT_EQ(U16At(bytes, kBaseFrameHeaderSizeOffset), 23u);
+
+  FrameHeader frame{kFrameSignature, 31, 32, 33, 34, 35, kFreeFrame, 36};
+  bytes = EncodeFrameHeader(frame);
+  EXPECT_EQ(U32At(bytes, kFrameSignatureOffset), kFrameSignature);
+  EXPECT_EQ(U32At(bytes, kFrameNextOffset), 31u);
+  EXPECT_EQ(U32At(bytes, kFramePrevOffset), 32u);
+  EXPECT_EQ(U32At(bytes, kFrameLengthOffset), 33u);
+  EXPECT_EQ(U32At(bytes, kFrameMsgLengthOffset), 34u);
+  EXPECT_EQ(U32At(bytes, kFrameControlLengthOffset), 35u);
+  EXPECT_EQ(U16At(bytes, kFrameTypeOffset), kFreeFrame);
+  EXPECT_EQ(U16At(bytes, kFrameReservedOffset), 36u);
+
+  Xmsg xmsg;
+  xmsg.attr = kAttrScanned | kAttrPrivate;
+  xmsg.from = "F";
+  xmsg.to = "T";
+  xmsg.subject = "S";
+  xmsg.orig = {1, 2, 3, 4};
+  xmsg.dest = {5, 6, 7, 8};
+  xmsg.utcOffset = -60;
+  xmsg.replyTo = 41;
+  xmsg.replies[0] = 42;
+  xmsg.replies[8] = 43;
+  xmsg.umsgid = 44;
+  xmsg.dateString = "D";
+  bytes = EncodeXmsg(xmsg);
+  EXPECT_EQ(U32At(bytes, kXmsgAttrOffset), 0x10001u);
+  EXPECT_EQ(bytes.substr(kXmsgFromOffset, 2), std::string("F\0", 2));
+  EXPECT_EQ(bytes.substr(kXmsgToOffset, 2), std::string("T\0", 2));
+  EXPECT_EQ(bytes.substr(kXmsgSubjectOffset, 2), std::string("S\0", 2));
+  EXPECT_EQ(U16At(bytes, kXmsgOrigOffset + 6), 4u);
+  EXPECT_EQ(U16At(bytes, kXmsgDestOffset), 5u);
+  EXPECT_EQ(U16At(bytes, kXmsgUtcOffsetOffset), 0xFFC4u);
+  EXPECT_EQ(U32At(bytes, kXmsgReplyToOffset), 41u);
+  EXPECT_EQ(U32At(bytes, kXmsgRepliesOffset), 42u);
+  EXPECT_EQ(U32At(bytes, kXmsgRepliesOffset + 4 * (kXmsgReplyCount - 1)), 43u);
+  EXPECT_EQ(U32At(bytes, kXmsgUmsgidOffset), 44u);
+  EXPECT_EQ(bytes.substr(kXmsgDateStringOffset, 2), std::string("D\0", 2));
+}
+
 TEST(SquishRecordsTest, ALongerBaseHeaderKeepsTheBytesAfterItsFields) {
   std::string bytes(300, '\0');
   fido::ByteWriter w;
