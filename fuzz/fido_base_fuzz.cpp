@@ -17,7 +17,8 @@ constexpr size_t kMessageFiles = 7;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> pieces = fuzz::SplitFiles(data, size, kMessageFiles + 1);
   std::vector<fuzz::NamedFile> files = {{"lastread", pieces[0]}};
-  for (size_t i = 1; i <= kMessageFiles; ++i) files.push_back({std::to_string(i) + ".msg", pieces[i]});
+  for (size_t i = 1; i <= kMessageFiles; ++i)
+    files.push_back({std::to_string(i) + ".msg", pieces[i]});
   const std::string dir = fuzz::ScratchDir() + "net/";
   fuzz::PlaceFiles(dir, files);
   fuzz::WalkArea("F" + dir, static_cast<int64_t>(size) + 1);

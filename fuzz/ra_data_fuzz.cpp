@@ -26,8 +26,8 @@ bool EndsInSeparator(const std::string& dir) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> pieces = fuzz::SplitFiles(data, size, 3);
   const std::string dir = fuzz::ScratchDir() + "ra/";
-  fuzz::PlaceFiles(dir, {{"CONFIG.RA", pieces[0]}, {"MESSAGES.RA", pieces[1]},
-                         {"FILES.RA", pieces[2]}});
+  fuzz::PlaceFiles(dir,
+                   {{"CONFIG.RA", pieces[0]}, {"MESSAGES.RA", pieces[1]}, {"FILES.RA", pieces[2]}});
   pelk::Screen screen;
   screen.DrawScreen();
   pelk::RaData ra;

@@ -52,6 +52,12 @@ void ChangeCompression(LinkEntry& link, const std::string& line, ReplyLines& rep
     reply.AddReplyLine("ALLTIC compression not changed: it must be one word.");
     return;
   }
+  // The link line gives its fields by position: without a folder before it, the compression
+  // would read back as the folder.
+  if (link.directory.empty()) {
+    reply.AddReplyLine("ALLTIC compression not changed: the link has no outbound directory.");
+    return;
+  }
   link.compression = fido::CutTo(value, kCompressionWidth);
   reply.AddReplyLine("ALLTIC compression changed to " + value);
 }

@@ -275,6 +275,25 @@ TEST(RunCommands, ResultLinesStopAt150AndAreCutTo80) {
   EXPECT_EQ(outcome.results[0], ("Password changed to " + std::string(100, 'y')).substr(0, 80));
 }
 
+TEST(RunCommands, CompressionNeedsTheLinksFolderBeforeIt) {
+  dos::TextReader reader;
+  reader.OpenBytes("C:\\IN\\\r\n!ADDRESS 2:200/5\r\n!LINK 2:200/10 SECRET\r\n");
+  ConfigImage image;
+  ASSERT_EQ(ReadConfigImage(reader, image), 0);
+  CommandResults results = RunCommands(image, image.links[0], kRequester, CommandLines("%A ZIP\r"));
+  EXPECT_EQ(results.replyLines.Lines(),
+            std::vector<std::string>{
+                "ALLTIC compression not changed: the link has no outbound directory."});
+  std::string text;
+  for (const std::string& line : ConfigLines(image)) text += line + "\r\n";
+  reader.OpenBytes(text);
+  ConfigImage again;
+  ASSERT_EQ(ReadConfigImage(reader, again), 0);
+  ASSERT_EQ(again.links.size(), 1u);
+  EXPECT_EQ(again.links[0].directory, "");
+  EXPECT_EQ(again.links[0].compression, "");
+}
+
 TEST(CommandLines, KeepsTheFirst255CharactersOfALine) {
   std::vector<std::string> lines = CommandLines(std::string(300, 'a') + "\rb\r");
   ASSERT_EQ(lines.size(), 2u);
