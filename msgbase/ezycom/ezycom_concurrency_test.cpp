@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "msgbase/ezycom/ezycom_test_base.h"
@@ -63,7 +64,8 @@ TEST_F(EzyConcurrencyTest, TwoProcessesStoringAtOnce) {
   }
 
   constexpr int kStored = kWriters * kMessagesEach;
-  EXPECT_EQ(Headers().size(), kStored * kHeaderRecordSize);
+  const std::string headers = Headers();
+  EXPECT_EQ(headers.size(), kStored * kHeaderRecordSize);
   EXPECT_EQ(base_.GetHighMsgNumber(), kStored);
   EXPECT_EQ(U16At(Read("msgcount.bbs"), 2 * 11), kStored);
   const std::string fast = Read("msgfast.bbs");
@@ -84,7 +86,8 @@ TEST_F(EzyConcurrencyTest, TwoProcessesStoringAtOnce) {
     const int32_t number = base_.GetMsgNumber();
     base_.ReadHeader();
     // The texts lie one after the other in the order of their records.
-    const std::string record = Record(number);
+    const std::string_view record =
+        std::string_view(headers).substr((number - 1) * kHeaderRecordSize, kHeaderRecordSize);
     EXPECT_EQ(U32At(record, kTextOffsetOffset), textEnd) << "message " << number;
     textEnd += U32At(record, kTextLengthOffset);
     // Each writer's messages follow one another in the order it stored them.

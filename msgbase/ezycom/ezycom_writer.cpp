@@ -147,9 +147,13 @@ void EzyMsgBase::UpdateSharedFiles() {
     size_t got = 0;
     if (counts.ReadAt(at, word, kCountSize, got) == 0 && got == kCountSize) {
       fido::ByteReader r(word, kCountSize);
-      fido::ByteWriter w;
-      w.U16(static_cast<uint16_t>(r.U16() + 1));
-      counts.WriteAt(at, w.Data().data(), kCountSize);
+      const uint16_t count = r.U16();
+      // A full count stays full rather than starting again at 0.
+      if (count < std::numeric_limits<uint16_t>::max()) {
+        fido::ByteWriter w;
+        w.U16(static_cast<uint16_t>(count + 1));
+        counts.WriteAt(at, w.Data().data(), kCountSize);
+      }
     }
   }
 }

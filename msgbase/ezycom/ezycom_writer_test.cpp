@@ -189,6 +189,15 @@ TEST_F(EzyWriterTest, CountAndAddresseeIndexAfterEachMessage) {
       << "a received message gets no record";
 }
 
+TEST_F(EzyWriterTest, AFullCountStaysFull) {
+  std::string counts(2048, '\0');
+  counts[22] = '\xFF';
+  counts[23] = '\xFF';
+  Write("msgcount.bbs", counts);
+  ASSERT_EQ(Store("All", "one more"), 0);
+  EXPECT_EQ(Read("msgcount.bbs"), counts);
+}
+
 TEST_F(EzyWriterTest, ExportFlagByAreaKind) {
   const struct {
     uint8_t kind;
