@@ -102,6 +102,11 @@ Unpacked UnpackWithChild(Screen& screen, ArchiverKind kind, const std::string& a
                          const std::string& targetDir, const std::string& mask) {
   Unpacked result;
   result.kind = kind;
+  // The programs expand wildcards in the archive's name themselves: such a name is no name.
+  if (dos::NamePart(archivePath).find_first_of("*?") != std::string::npos) {
+    result.problem = archivePath + ": a wildcard in the name";
+    return result;
+  }
   // What lies past damage is not known, so a damaged archive is not handed on either.
   const ArchiveListing listing = ListEntries(kind, archivePath);
   if (!listing.damage.empty()) {

@@ -145,6 +145,10 @@ TEST_F(ArchiversTest, ArchivesWithLinksOrDamageAreNotGivenToThePrograms) {
     EXPECT_NE(cut.problem.find("damaged"), std::string::npos) << cut.problem;
     EXPECT_TRUE(Listed(dir_ / "in").empty());
   }
+  // The programs would read a wildcard in the archive's name as a pattern.
+  Shell(dir_, "cd src && arj a -y '../t?.arj' A.TIC");
+  EXPECT_NE(Unpack("t?.arj").problem.find("wildcard"), std::string::npos);
+  EXPECT_TRUE(Listed(dir_ / "in").empty());
 
   dir_.Write("file.arj", HandMadeArj("passwd", 0));
   const ArchiveListing listing = ListArjEntries([&](int64_t offset, void* buffer, size_t n) {
