@@ -2,14 +2,18 @@
 # test, `make asan` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # `make demo` runs pelk and mirt on a sample system in build/demo/, `make install PREFIX=/usr/local`
 # installs the programs, manual pages and documentation (DESTDIR is honoured), `make deb` builds
-# a Debian package in build/.
+# a Debian package in build/. `make fuzz` builds the fuzzers with clang in build-fuzz/ and runs each
+# for FUZZ_SECONDS; `make reliability` runs the reliability tests and the fuzzers and rewrites the
+# figures in docs/RELIABILITY.md.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all bootstrap configure test asan bench demo install deb clean
+.PHONY: all bootstrap configure test asan bench fuzz reliability demo install deb clean
 
 all: bootstrap
 	cmake -S . -B $(BUILD) -G Ninja
@@ -31,6 +35,16 @@ bench: bootstrap
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	cmake --build $(BENCH_BUILD) --target run_benchmarks
+
+fuzz: bootstrap
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+	  -DPELK_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	fuzz/run_fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The record is rewritten even when a fuzzer found a crash; the figures then say so.
+reliability: all
+	$(MAKE) fuzz; reliability/update_record $(BUILD) $(FUZZ_BUILD)
 
 demo: bootstrap
 	BUILD=$(BUILD) JOBS=$(JOBS) scripts/demo

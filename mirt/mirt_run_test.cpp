@@ -352,6 +352,9 @@ TEST_F(MirtRunTest, AFailureAtAnyStepLosesNoAnswer) {
       ASSERT_FALSE(state.numbers.count(1) || state.numbers.count(2));
     }
   }
+  // For the reliability record: crash points survived and failures injected (two kinds).
+  RecordProperty("crash_points", steps);
+  RecordProperty("faults_injected", 2 * steps);
 }
 
 }  // namespace

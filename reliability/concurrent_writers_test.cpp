@@ -223,6 +223,8 @@ TEST_P(ConcurrentWriters, EveryMessageStoredOnceUnderItsOwnNumber) {
   EXPECT_EQ(*numbers.begin(), 1);
   EXPECT_EQ(*numbers.rbegin(), kTotal);
   base.checkCounters(dir_.Path());
+  // For the reliability record.
+  if (!HasFailure()) RecordProperty("messages_stored_concurrently", kTotal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, ConcurrentWriters, testing::ValuesIn(kCases),
