@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/scoped_env.h"
 #include "fidoutil/byte_codec.h"
@@ -54,6 +55,36 @@ TEST(EzyAreaText, DriveLettersAndBackslashesAsTheBbsWritesThem) {
   EXPECT_TRUE(dir.Has("EZY/MSG/area1/msgh012.bbs"));
   EXPECT_TRUE(dir.Has("EZY/MSG/msgcount.bbs"));
   EXPECT_TRUE(CloseMsgArea(area));
+}
+
+TEST(EzyAreaText, FilesTheBbsMadeAreFoundWhateverTheirCase) {
+  dos::TestDir dir;
+  for (const char* name : {"MSG/AREA1/MsgH012.BBS", "MSG/AREA1/MsgT012.BBS", "MSG/MsgFast.Bbs"}) {
+    dir.Write(name, "");
+  }
+  dir.Write("MSG/MsgCount.Bbs", std::string(2048, '\0'));
+  EzyMsgBase base;
+  base.SetAreaPath("0012" + dir.Path() + "/MSG/");
+  EXPECT_TRUE(base.BaseExists());
+  ASSERT_EQ(base.OpenBase(), 0);
+  ASSERT_EQ(EzyBaseTest::Store(base, "All", "Hello"), 0);
+  base.CloseBase();
+  EXPECT_EQ(dir.Read("MSG/AREA1/MsgT012.BBS"), std::string("Hello\r\0", 7));
+  EXPECT_EQ(dir.Read("MSG/AREA1/MsgH012.BBS").size(), kHeaderRecordSize);
+  EXPECT_EQ(dir.Read("MSG/MsgFast.Bbs").size(), kFastRecordSize);
+  EXPECT_EQ(dir.Read("MSG/MsgCount.Bbs")[22], 1);
+  EXPECT_FALSE(dir.Has("MSG/area1")) << "no second set of files in lower case";
+  EXPECT_FALSE(dir.Has("MSG/msgcount.bbs"));
+  EXPECT_FALSE(dir.Has("MSG/msgexprt.bbs")) << "an existing area is opened as it is";
+}
+
+TEST(EzyAreaText, AnAreaWithoutItsTextFileDoesNotOpen) {
+  dos::TestDir dir;
+  dir.Write("MSG/area1/msgh012.bbs", std::string(kHeaderRecordSize, '\0'));
+  EzyMsgBase base;
+  base.SetAreaPath("0012" + dir.Path() + "/MSG/");
+  EXPECT_EQ(base.OpenBase(), dos::kFileNotFound);
+  EXPECT_EQ(dir.Read("MSG/area1/msgh012.bbs").size(), kHeaderRecordSize);
 }
 
 TEST(EzyAreaText, AreaNumbersOutsideTheFileNamesAreRefused) {
