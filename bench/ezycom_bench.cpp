@@ -116,7 +116,8 @@ int main() {
     for (double b : blocks) total += b;
     const double floor = FloorSeconds();
     std::printf("  %-34s %8.0f messages/s\n", "storing (all)", kMessages / total);
-    std::printf("  %-34s %8.0f messages/s\n", "storing the first thousand", kBlock / blocks.front());
+    std::printf("  %-34s %8.0f messages/s\n", "storing the first thousand",
+                kBlock / blocks.front());
     std::printf("  %-34s %8.0f messages/s\n", "storing the last thousand", kBlock / blocks.back());
     bench::PrintRatio("cost per message, last : first", blocks.back() / blocks.front(), 1.5, false);
     std::printf("  %-34s %8.0f messages/s  (storing takes %.1fx as long)\n",

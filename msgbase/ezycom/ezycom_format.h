@@ -47,12 +47,12 @@ constexpr size_t kOrigAddrOffset = 20;
 constexpr size_t kCostOffset = 28;
 constexpr size_t kMsgAttrOffset = 30;
 constexpr size_t kNetAttrOffset = 31;
-constexpr size_t kUnusedOffset = 32;      // one byte this backend leaves alone
-constexpr size_t kWrittenOffset = 33;     // PackedDateTime, the time word first
-constexpr size_t kReceivedOffset = 37;    // the same value as written
-constexpr size_t kToNameOffset = 41;      // a length byte and kNameWidth characters
+constexpr size_t kUnusedOffset = 32;    // one byte this backend leaves alone
+constexpr size_t kWrittenOffset = 33;   // PackedDateTime, the time word first
+constexpr size_t kReceivedOffset = 37;  // the same value as written
+constexpr size_t kToNameOffset = 41;    // a length byte and kNameWidth characters
 constexpr size_t kFromNameOffset = 77;
-constexpr size_t kSubjectOffset = 113;    // a length byte and kSubjectWidth characters
+constexpr size_t kSubjectOffset = 113;  // a length byte and kSubjectWidth characters
 constexpr size_t kNameWidth = 35;
 constexpr size_t kSubjectWidth = 72;
 

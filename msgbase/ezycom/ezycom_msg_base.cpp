@@ -61,9 +61,7 @@ void EzyMsgBase::SetCrash(bool on) { header_.SetBit(kNetAttrOffset, kNetCrash, o
 void EzyMsgBase::SetKillSent(bool on) { header_.SetBit(kNetAttrOffset, kNetKillSent, on); }
 void EzyMsgBase::SetSent(bool on) { header_.SetBit(kNetAttrOffset, kNetSent, on); }
 void EzyMsgBase::SetFileAttach(bool on) { header_.SetBit(kNetAttrOffset, kNetFileAttach, on); }
-void EzyMsgBase::SetReceiptReq(bool on) {
-  header_.SetBit(kNetAttrOffset, kNetReceiptRequest, on);
-}
+void EzyMsgBase::SetReceiptReq(bool on) { header_.SetBit(kNetAttrOffset, kNetReceiptRequest, on); }
 void EzyMsgBase::SetAuditReq(bool) {}
 void EzyMsgBase::SetIsReceipt(bool on) { header_.SetBit(kNetAttrOffset, kNetIsReceipt, on); }
 void EzyMsgBase::SetFileReq(bool on) { header_.SetBit(kNetAttrOffset, kNetFileRequest, on); }
@@ -119,8 +117,6 @@ bool EzyMsgBase::IsPrivate() { return header_.Bit(kMsgAttrOffset, kAttrPrivate);
 bool EzyMsgBase::IsDeleted() { return header_.Bit(kMsgAttrOffset, kAttrDeleted); }
 
 void EzyMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
-uint16_t EzyMsgBase::GetBoardNumber() {
-  return HasAreaNumber() ? static_cast<uint16_t>(area_) : 0;
-}
+uint16_t EzyMsgBase::GetBoardNumber() { return HasAreaNumber() ? static_cast<uint16_t>(area_) : 0; }
 
 }  // namespace msgbase

@@ -120,8 +120,8 @@ void EzyMsgBase::StartReadText() {
   status_ = 0;
   textEnd_ = false;
   LineOpen = false;
-  const int64_t wanted =
-      std::min({std::max<int64_t>(length, 0), static_cast<int64_t>(kReadTextLimit), fileSize - offset});
+  const int64_t wanted = std::min(
+      {std::max<int64_t>(length, 0), static_cast<int64_t>(kReadTextLimit), fileSize - offset});
   text_.resize(static_cast<size_t>(wanted));
   size_t got = 0;
   status_ = static_cast<uint16_t>(textFile_.ReadAt(offset, text_.data(), text_.size(), got));

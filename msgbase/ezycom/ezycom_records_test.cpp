@@ -65,8 +65,13 @@ TEST(EzyRecords, LastReadWordsSkipOneWordBeforeEveryGroupOfSixteenAreas) {
     int32_t area;
     int64_t offset;
   } cases[] = {
-      {0, 0, 1, 2},   {0, 0, 16, 32},        {0, 0, 17, 36},          {0, 0, 32, 66},
-      {0, 0, 33, 70}, {3, 2124, 12, 3 * 2124 + 24}, {1, 100, 999, 100 + 2 * (999 + 62)},
+      {0, 0, 1, 2},
+      {0, 0, 16, 32},
+      {0, 0, 17, 36},
+      {0, 0, 32, 66},
+      {0, 0, 33, 70},
+      {3, 2124, 12, 3 * 2124 + 24},
+      {1, 100, 999, 100 + 2 * (999 + 62)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LastReadOffset(c.user, c.recordSize, c.area), c.offset)

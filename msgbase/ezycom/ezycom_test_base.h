@@ -53,7 +53,8 @@ class EzyBaseTest : public ::testing::Test {
     base.WriteText(text);
     return base.WriteMessage();
   }
-  uint16_t Store(const std::string& to, const std::string& text, const std::string& from = "Sysop") {
+  uint16_t Store(const std::string& to, const std::string& text,
+                 const std::string& from = "Sysop") {
     return Store(base_, to, text, from);
   }
 

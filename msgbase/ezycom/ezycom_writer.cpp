@@ -74,8 +74,7 @@ void EzyMsgBase::WriteLine(const std::string& text) {
 
 uint16_t EzyMsgBase::WriteMessage() {
   if (!headerFile_.IsOpen()) return status_ = dos::kFileNotOpen;
-  const fido::PackedDateTime written =
-      fido::PackTime(fido::MessageTextsToDateTime(date_, time_));
+  const fido::PackedDateTime written = fido::PackTime(fido::MessageTextsToDateTime(date_, time_));
   header_.SetU32(kWrittenOffset, written);
   header_.SetU32(kReceivedOffset, written);
   // This open is what keeps two writers of the area apart.
@@ -161,7 +160,8 @@ void EzyMsgBase::UpdateSharedFiles() {
 uint16_t EzyMsgBase::RewriteHeader() {
   if (!CurrentIsRecord()) return status_ = kNoCurrentMessage;
   const int64_t at = static_cast<int64_t>(current_ - 1) * static_cast<int64_t>(kHeaderRecordSize);
-  return status_ = static_cast<uint16_t>(headerFile_.WriteAt(at, header_.Data(), kHeaderRecordSize));
+  return status_ =
+             static_cast<uint16_t>(headerFile_.WriteAt(at, header_.Data(), kHeaderRecordSize));
 }
 
 // The record is read afresh, so only the mark changes whatever the caller loaded last.

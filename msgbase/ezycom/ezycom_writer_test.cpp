@@ -174,10 +174,8 @@ TEST_F(EzyWriterTest, EveryTextEndsWithOneCrAndANul) {
     const char* written;
     std::string stored;
   } cases[] = {
-      {"Hello", std::string("Hello\r\0", 7)},
-      {"Hello\r", std::string("Hello\r\0", 7)},
-      {"a\r\n", std::string("a\r\n\0", 4)},
-      {"a\rb", std::string("a\rb\r\0", 5)},
+      {"Hello", std::string("Hello\r\0", 7)}, {"Hello\r", std::string("Hello\r\0", 7)},
+      {"a\r\n", std::string("a\r\n\0", 4)},   {"a\rb", std::string("a\rb\r\0", 5)},
       {"", std::string("\r\0", 2)},
   };
   size_t offset = 0;
@@ -215,8 +213,7 @@ TEST_F(EzyWriterTest, CountAndAddresseeIndexAfterEachMessage) {
   EXPECT_EQ(U16At(counts, 2 * 11), 3);
   EXPECT_EQ(counts.size(), 2048u);
   EXPECT_EQ(counts.substr(0, 22) + counts.substr(24), std::string(2046, '\0'));
-  EXPECT_EQ(Read("msgfast.bbs"),
-            EncodeFastRecord("Sysop", 12, 1) + EncodeFastRecord("Bob", 12, 3))
+  EXPECT_EQ(Read("msgfast.bbs"), EncodeFastRecord("Sysop", 12, 1) + EncodeFastRecord("Bob", 12, 3))
       << "a received message gets no record";
 }
 
@@ -271,9 +268,9 @@ TEST_F(EzyWriterTest, MissingSharedFilesDoNotStopTheMessage) {
 
 TEST_F(EzyWriterTest, ASecondWriterWaitsForTheTextFile) {
   dos::File holder;
-  ASSERT_EQ(holder.Open(dir_ / "MSG/area1/msgt012.bbs", dos::Access::kReadWrite,
-                        dos::Share::kDenyWrite),
-            0);
+  ASSERT_EQ(
+      holder.Open(dir_ / "MSG/area1/msgt012.bbs", dos::Access::kReadWrite, dos::Share::kDenyWrite),
+      0);
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     holder.Close();
