@@ -53,7 +53,8 @@ TEST(ExtractArchive, HostileNamesLandOnlyInTheTarget) {
 TEST(ExtractArchive, OnlyNamesMatchingTheMaskInAnyCase) {
   dos::TestDir dir;
   dir.MakeDir("in");
-  dir.Write("f.zip", HandMadeZip({{"FILE_ID.DIZ", "desc"}, {"prog.exe", "x"}, {"x/more.Diz", "m"}}));
+  dir.Write("f.zip",
+            HandMadeZip({{"FILE_ID.DIZ", "desc"}, {"prog.exe", "x"}, {"x/more.Diz", "m"}}));
   const UnpackResult r = ExtractArchive(dir / "f.zip", dir / "in/", "*.diz");
   EXPECT_EQ(r.written, (Names{"FILE_ID.DIZ", "more.Diz"}));
   EXPECT_EQ(Listed(dir / "in"), (Names{"FILE_ID.DIZ", "more.Diz"}));

@@ -169,7 +169,9 @@ std::string AddToZip(const std::string& archivePath, const std::vector<std::stri
   for (size_t i = 0; error.empty() && i < files.size(); ++i) error = AddFile(writer, files[i]);
   if (error.empty()) error = writer.Close();
   if (error.empty()) {
-    if (int code = dos::Replace(temporary, archivePath)) error = FileError("rename", archivePath, code);
+    if (int code = dos::Replace(temporary, archivePath)) {
+      error = FileError("rename", archivePath, code);
+    }
   }
   // The tickets are deleted once the archive lists them: its new name must last.
   if (error.empty()) {

@@ -38,7 +38,9 @@ ChildArchiver ChildArchiverOf(ArchiverKind kind) {
   return {"", {}, {}};
 }
 
-bool ReadInProcess(ArchiverKind kind) { return kind != ArchiverKind::kArj && kind != ArchiverKind::kArc; }
+bool ReadInProcess(ArchiverKind kind) {
+  return kind != ArchiverKind::kArj && kind != ArchiverKind::kArc;
+}
 
 std::string StatusText(uint16_t status) {
   char text[8];

@@ -55,9 +55,9 @@ inline constexpr int kBatchFile = 2;        // ".BAT", run by the command proces
 inline constexpr int kCommandProcessor = 3;  // an empty name: the command processor itself
 
 // The kind of the program and, in `name`, the path it was found under: a name with a folder or
-// drive where it says, a bare name along PATH (never in the current folder, as shells do). A name without extension is tried bare, then with ".COM",
-// ".EXE" and ".BAT". Negative: the CheckPath error, -3 for no name or wildcards, -7 for an empty
-// name without a command processor.
+// drive where it says, a bare name along PATH (never in the current folder, as shells do). A
+// name without extension is tried bare, then with ".COM", ".EXE" and ".BAT". Negative: the
+// CheckPath error, -3 for no name or wildcards, -7 for an empty name without a command processor.
 int FindProgram(std::string& name, bool haveCommandProcessor);
 
 // The name bare, + ".COM", + ".EXE" (kProgram) or + ".BAT" (kBatchFile): the first that is a

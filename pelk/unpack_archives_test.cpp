@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dos/fsops.h"
+#include "pelk/archive_reader.h"
 #include "pelk/hand_made_zip.h"
 #include "testdata/fixture.h"
 
@@ -77,6 +78,35 @@ TEST(UnpackTicketArchivesTest, TicketsFromArchivesAreProcessedInTheSameRun) {
                    "   >> Processing F3.ZIP in UTILS"}));
   EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{});
   EXPECT_EQ(BbsFixture::List(b.bbs.FileAreaDir(12)), (Names{"F1.ZIP", "F2.ZIP", "F3.ZIP"}));
+}
+
+// An inbound as links send it: the ticket in an ALLTICS archive, the file a ZIP with its
+// FILE_ID.DIZ. One run files it with that description, and each link's ticket leaves as the link
+// wants it: singly, or in the day's archive.
+TEST(UnpackTicketArchivesTest, AnInboundAsLinksSendIt) {
+  UnpackBbs b;
+  const std::string singly = b.bbs.AddLink("2:280/3", "pw3", "Jim Three", "TIC");
+  const std::string packed = b.bbs.AddLink("2:280/4", "pw4", "Joe Four", "ZIP");
+  b.bbs.AddEcho("FILES 12 @2:280/3 @2:280/4");
+  b.bbs.WriteAll();
+  b.Pack("zip -q", "a.zip", "ALLTICS.004",
+         {{"T1.TIC", "Area FILES\r\nFile FOO.ZIP\r\nDesc Short\r\nFrom 2:280/2\r\nPw secret\r\n"}});
+  b.Pack("zip -q", "f.zip", "FOO.ZIP",
+         {{"FILE_ID.DIZ", "From the archive\r\n"}, {"FOO.EXE", "MZ"}});
+  const testdata::RunResult r = b.bbs.RunPelk();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{});
+  EXPECT_EQ(BbsFixture::List(b.bbs.FileAreaDir(12)), Names{"FOO.ZIP"});
+  EXPECT_EQ(BbsFixture::ReadFile(b.bbs.FileBaseDir() + "TXT/FDB12.TXT"),
+            std::string("From the archive\r\n") + '\0');
+  const Names single = BbsFixture::List(singly);
+  ASSERT_EQ(single.size(), 2u);
+  EXPECT_EQ(single[0], "FOO.ZIP");
+  EXPECT_EQ(BbsFixture::List(packed), (Names{"ALLTICS.005", "FOO.ZIP"}));
+  const ArchiveListing inArchive = ListArchive(packed + "ALLTICS.005");
+  ASSERT_EQ(inArchive.entries.size(), 1u);
+  EXPECT_EQ(inArchive.entries[0].storedName, single[1]);  // the same ticket name for both
+  EXPECT_EQ(BbsFixture::List(b.bbs.NetmailDir()).size(), 4u);  // two files, a ticket, an archive
 }
 
 // Whatever matches the mask goes after the attempt, archive or not, empty or not; an archive
