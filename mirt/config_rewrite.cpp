@@ -13,12 +13,25 @@ namespace mirt {
 // 0 would become a link of another system with every rewrite.
 std::string AddressText(const fido::FidoAddress& address) { return fido::AddrToText4D(address); }
 
-std::string LinkLine(const LinkEntry& link) {
-  return "!LINK " + AddressText(link.address) + " " + link.password + " " + link.directory +
-         " " + link.compression + " " + link.name;
+std::string AddressTextOver(const fido::FidoAddress& address, const fido::FidoAddress& own) {
+  const std::string point = address.point != 0 ? "." + fido::NumberText(address.point) : "";
+  if (address.zone != own.zone) return AddressText(address);
+  if (address.net != own.net) {
+    return fido::NumberText(address.net) + "/" + fido::NumberText(address.node) + point;
+  }
+  return fido::NumberText(address.node) + point;
 }
 
-std::string AreaLine(const FileEcho& echo) {
+namespace {
+
+std::string LinkLineWith(const LinkEntry& link, const std::string& addressText) {
+  return "!LINK " + addressText + " " + link.password + " " + link.directory + " " +
+         link.compression + " " + link.name;
+}
+
+// `text` gives each link address its text.
+template <typename AddressTextOf>
+std::string AreaLineWith(const FileEcho& echo, AddressTextOf text) {
   std::string line = echo.tag + " ";
   if (echo.number == kKillMark) {
     line += "KILL ";
@@ -27,8 +40,24 @@ std::string AreaLine(const FileEcho& echo) {
     // nor links keeps its 0.
     line += fido::NumberText(echo.number) + " ";
   }
-  for (const fido::FidoAddress& link : echo.links) line += "@" + AddressText(link) + " ";
+  for (const fido::FidoAddress& link : echo.links) line += "@" + text(link) + " ";
   return line;
+}
+
+}  // namespace
+
+// A line longer than the reader keeps would lose its end on the next read, and a cut address
+// names another system; such a line gives its addresses in the short forms the reader completes.
+std::string LinkLine(const LinkEntry& link, const fido::FidoAddress& own) {
+  std::string line = LinkLineWith(link, AddressText(link.address));
+  if (line.size() <= kConfigLineLength) return line;
+  return LinkLineWith(link, AddressTextOver(link.address, own));
+}
+
+std::string AreaLine(const FileEcho& echo, const fido::FidoAddress& own) {
+  std::string line = AreaLineWith(echo, AddressText);
+  if (line.size() <= kConfigLineLength) return line;
+  return AreaLineWith(echo, [&](const fido::FidoAddress& a) { return AddressTextOver(a, own); });
 }
 
 namespace {
@@ -55,8 +84,8 @@ std::vector<std::string> ConfigLines(const ConfigImage& image) {
   std::vector<std::string> lines = image.commentLines;
   lines.push_back(image.inboundLine);
   lines.insert(lines.end(), image.keywordLines.begin(), image.keywordLines.end());
-  for (const LinkEntry& link : image.links) lines.push_back(LinkLine(link));
-  for (const FileEcho& echo : image.echoes) lines.push_back(AreaLine(echo));
+  for (const LinkEntry& link : image.links) lines.push_back(LinkLine(link, image.ownAddress));
+  for (const FileEcho& echo : image.echoes) lines.push_back(AreaLine(echo, image.ownAddress));
   return lines;
 }
 

@@ -21,12 +21,17 @@ std::vector<std::string> ConfigLines(const ConfigImage& image);
 // same whatever the own address.
 std::string AddressText(const fido::FidoAddress& address);
 
-// The "!LINK" line of one link.
-std::string LinkLine(const LinkEntry& link);
+// The shortest text that reads back as the address over the own address: the node (and point)
+// alone, net/node, or the whole address.
+std::string AddressTextOver(const fido::FidoAddress& address, const fido::FidoAddress& own);
+
+// The "!LINK" line of one link. A line longer than kConfigLineLength gives the address over the
+// own address instead.
+std::string LinkLine(const LinkEntry& link, const fido::FidoAddress& own);
 
 // The line of one file echo: the tag, "KILL" or the area number, the links, each followed by a
-// blank.
-std::string AreaLine(const FileEcho& echo);
+// blank. A line longer than kConfigLineLength gives the addresses over the own address instead.
+std::string AreaLine(const FileEcho& echo, const fido::FidoAddress& own);
 
 // Replaces `fileName` with the image; throws dos::IoError naming the step that failed, with the
 // old file left in place. A read-only file is not replaced (error 5).

@@ -29,6 +29,14 @@ std::string RewrittenBytes(const std::string& bytes) {
   return out;
 }
 
+// An area line of `count` links given by their node numbers alone, after the header of a system
+// in 2:200: in full, as 2:200/N, the line would be longer than the reader keeps.
+std::string ShortLinks(int count) {
+  std::string text = "IN\\\r\n!ADDRESS 2:200/5\r\nFOO";
+  for (int node = 1; node <= count; ++node) text += " @" + std::to_string(node);
+  return text;
+}
+
 struct RewriteCase {
   const char* name;
   std::string input;
@@ -96,6 +104,8 @@ TEST(RewriteConfig, NormalForm) {
        "IN\\\r\n!ADDRESS 1:1/1\r\nMANY @1:1/1 @1:1/2 @1:1/3 @1:1/4 @1:1/5 @1:1/6 @1:1/7 @1:1/8 "
        "@1:1/9 @1:1/10 @1:1/11 @1:1/12 @1:1/13 @1:1/14 @1:1/15 @1:1/16 @1:1/17 @1:1/18 @1:1/19 "
        "@1:1/20 @1:1/21 @1:1/22 @1:1/23 @1:1/24 @1:1/25 @1:1/26 @1:1/27 \r\n"},
+      {"a line too long in full gives its addresses over the own address", ShortLinks(30),
+       ShortLinks(30) + " \r\n"},
   };
   for (const RewriteCase& c : cases) {
     SCOPED_TRACE(c.name);

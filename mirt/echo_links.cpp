@@ -45,8 +45,9 @@ AddResult AddEchoLink(ConfigImage& image, const std::string& tag,
   }
   if (found->links.size() >= kMaxEchoLinks) return AddResult::kAreaFull;
   // A longer line would be cut when it is read back, and a cut address names another system.
-  size_t grown = AreaLine(*found).size() + AddressText(address).size() + 2;
-  if (grown > kConfigLineLength) return AddResult::kAreaFull;
+  FileEcho grown = *found;
+  grown.links.push_back(address);
+  if (AreaLine(grown, image.ownAddress).size() > kConfigLineLength) return AddResult::kAreaFull;
   found->links.push_back(address);
   return AddResult::kAdded;
 }

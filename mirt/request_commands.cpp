@@ -29,7 +29,8 @@ std::string CommandValue(const std::string& line) {
   return fido::StripBoth(value);
 }
 
-void ChangePassword(LinkEntry& link, const std::string& line, ReplyLines& reply) {
+void ChangePassword(LinkEntry& link, const fido::FidoAddress& own, const std::string& line,
+                    ReplyLines& reply) {
   std::string value = CommandValue(line);
   if (!IsOneWord(value)) {
     reply.AddReplyLine("Password not changed: it must be one word.");
@@ -38,7 +39,7 @@ void ChangePassword(LinkEntry& link, const std::string& line, ReplyLines& reply)
   LinkEntry changed = link;
   changed.password = value;
   // A longer line would be cut when it is read back, taking the link's folder and name with it.
-  if (LinkLine(changed).size() > kConfigLineLength) {
+  if (LinkLine(changed, own).size() > kConfigLineLength) {
     reply.AddReplyLine("Password not changed: it is too long.");
     return;
   }
@@ -137,7 +138,7 @@ CommandResults RunCommands(ConfigImage& image, LinkEntry& link,
     }
     char letter = line.size() > 1 ? fido::UpperChar(line[1]) : '\0';
     if (letter == 'P') {
-      ChangePassword(link, line, results.replyLines);
+      ChangePassword(link, image.ownAddress, line, results.replyLines);
     } else if (letter == 'A') {
       ChangeCompression(link, line, results.replyLines);
     } else if (letter == 'H') {

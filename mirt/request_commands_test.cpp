@@ -244,7 +244,7 @@ TEST(RunCommands, CommandTable) {
        kLinks},
       {"a password that would make the link line too long to read back is refused",
        "",
-       "%P " + std::string(220, 'p') + "\r",
+       "%P " + std::string(230, 'p') + "\r",
        {"Password not changed: it is too long."},
        kLinks},
   };
