@@ -1,6 +1,7 @@
 // Reading an area: the seeks over the header records, the header, the text, the counts.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ int64_t RecordStart(int32_t number) { return static_cast<int64_t>(number - 1) * 
 int32_t EzyMsgBase::RecordCount() const {
   int64_t size = 0;
   if (!headerFile_.IsOpen() || headerFile_.Size(size) != 0) return 0;
-  return static_cast<int32_t>(std::min<int64_t>(size / kRecordSize, INT32_MAX));
+  return static_cast<int32_t>(
+      std::min<int64_t>(size / kRecordSize, std::numeric_limits<int32_t>::max()));
 }
 
 bool EzyMsgBase::CurrentIsRecord() const { return current_ >= 1 && current_ <= RecordCount(); }
@@ -54,9 +56,9 @@ void EzyMsgBase::SeekFirst(int32_t number) {
 // that SeekPrior goes back to the last live one.
 void EzyMsgBase::SeekNext() {
   const int32_t count = RecordCount();
-  for (int32_t n = std::max(current_, 0) + 1; n <= count; ++n) {
-    if (IsLiveRecord(n)) {
-      current_ = n;
+  for (int64_t n = int64_t{std::max(current_, 0)} + 1; n <= count; ++n) {
+    if (IsLiveRecord(static_cast<int32_t>(n))) {
+      current_ = static_cast<int32_t>(n);
       found_ = true;
       return;
     }
@@ -66,9 +68,9 @@ void EzyMsgBase::SeekNext() {
 }
 
 void EzyMsgBase::SeekPrior() {
-  for (int32_t n = std::min(current_ - 1, RecordCount()); n >= 1; --n) {
-    if (IsLiveRecord(n)) {
-      current_ = n;
+  for (int64_t n = std::min<int64_t>(int64_t{current_} - 1, RecordCount()); n >= 1; --n) {
+    if (IsLiveRecord(static_cast<int32_t>(n))) {
+      current_ = static_cast<int32_t>(n);
       found_ = true;
       return;
     }

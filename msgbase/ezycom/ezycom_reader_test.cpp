@@ -2,6 +2,7 @@
 // the last-read words.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,37 @@ TEST_F(EzyReaderTest, ATornLastRecordIsNoMessageAndIsOverwritten) {
   EXPECT_EQ(base_.GetMsgNumber(), 2);
   EXPECT_EQ(Headers().size(), 2 * kHeaderRecordSize);
   EXPECT_EQ(ReadAllText(base_, 2), "two\r");
+}
+
+TEST_F(EzyReaderTest, SeeksFromPositionsFarOutsideTheArea) {
+  ASSERT_EQ(Store("All", "one"), 0);
+  const struct {
+    int32_t position;
+    bool forward;
+    bool found;
+  } cases[] = {
+      {INT32_MAX, true, false},
+      {INT32_MAX, false, true},
+      {INT32_MIN, true, true},
+      {INT32_MIN, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.position) + (c.forward ? " next" : " prior"));
+    base_.SetMsgPos(c.position);
+    EXPECT_FALSE(base_.SeekFound());
+    if (c.forward) {
+      base_.SeekNext();
+    } else {
+      base_.SeekPrior();
+    }
+    EXPECT_EQ(base_.SeekFound(), c.found);
+    if (c.found) {
+      EXPECT_EQ(base_.GetMsgNumber(), 1);
+    }
+  }
+  base_.SetMsgPos(INT32_MAX);
+  base_.SeekNextTo();
+  EXPECT_FALSE(base_.SeekToFound());
 }
 
 TEST_F(EzyReaderTest, SeeksOnAnEmptyOrClosedArea) {

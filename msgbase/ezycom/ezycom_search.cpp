@@ -1,4 +1,5 @@
 // The search for messages not yet received addressed to either of two names.
+#include <algorithm>
 #include <string>
 
 #include "fidoutil/text.h"
@@ -16,7 +17,8 @@ void EzyMsgBase::SeekFirstTo(const std::string& name1, const std::string& name2)
 
 // The seeks pass over deleted records, so only live messages are matched.
 void EzyMsgBase::SeekNextTo() {
-  for (SeekFirst(current_ + 1); found_; SeekNext()) {
+  current_ = std::max(current_, 0);
+  for (SeekNext(); found_; SeekNext()) {
     ReadHeader();
     const std::string to = fido::UpperText(GetToName());
     if (!IsReceived() && (to == searchName1_ || to == searchName2_)) return;
