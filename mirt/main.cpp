@@ -37,10 +37,13 @@ int Run(int argc, char** argv) {
   try {
     return mirt::RunMirt(files);
   } catch (const dos::IoError& error) {
-    // PELK.CFG is looked for in the current directory only.
-    if (error.Code() != dos::kFileNotFound || error.Path() != files.configFile) throw;
-    std::fprintf(stderr, "mirt: %s; run mirt in the folder that holds %s\n", error.what(),
-                 files.configFile.c_str());
+    // PELK.CFG is looked for in the current directory only, and rewritten by every run.
+    if (error.Path() != files.configFile) throw;
+    std::string fix;
+    if (error.Code() == dos::kFileNotFound) fix = "run mirt in the folder that holds ";
+    if (error.Code() == dos::kAccessDenied) fix = "mirt rewrites it after every run: make writable ";
+    if (fix.empty()) throw;
+    std::fprintf(stderr, "mirt: %s; %s%s\n", error.what(), fix.c_str(), files.configFile.c_str());
     return error.Code();
   }
 }

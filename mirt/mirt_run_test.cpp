@@ -259,6 +259,19 @@ TEST_F(MirtRunTest, AMissingConfigurationIsError2AndTouchesNothing) {
   EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
 }
 
+TEST_F(MirtRunTest, AReadOnlyConfigurationIsError5AndSaysToMakeItWritable) {
+  fs::permissions(root_ / "PELK.CFG", fs::perms::owner_write | fs::perms::group_write |
+                                          fs::perms::others_write, fs::perm_options::remove);
+  int status = 0;
+  std::string err = Shell(root_, kMirt + " 2>&1", status);
+  EXPECT_EQ(status, 5);
+  EXPECT_NE(err.find("error 5 (access denied); mirt rewrites it after every run: make writable "
+                     "PELK.CFG\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
+}
+
 TEST_F(MirtRunTest, ANetmailFolderOnAnUnmappedDriveNamesTheVariable) {
   std::string config = kConfig;
   config.replace(config.find("!NETMAIL netmail/"), 17, "!NETMAIL Q:\\NETMAIL\\");
