@@ -7,8 +7,9 @@
 namespace pelk {
 
 // The stored name without its folder parts ("\" and "/" both separate them, a drive's "X:" too);
-// empty when nothing safe is left: an empty name, "." or "..", or a name holding a control
-// character (bytes below 20h and 7Fh), such an entry is skipped.
+// empty when nothing safe is left: an empty name, "." or "..", a name holding a control character
+// (bytes below 20h and 7Fh), or one longer than file systems take (255 bytes), which could only
+// fail. Such an entry is skipped.
 std::string SafeEntryName(const std::string& storedName);
 
 }  // namespace pelk

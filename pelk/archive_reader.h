@@ -9,20 +9,9 @@
 #include <vector>
 
 #include "dos/file.h"
+#include "pelk/archive_listing.h"
 
 namespace pelk {
-
-// One entry as an archive lists it.
-struct ListedEntry {
-  std::string storedName;  // as stored, folder parts and all
-  bool plainFile = false;  // a file (not a folder, link or device)
-};
-
-// What an archive holds; `damage` names what went wrong when the list stopped early.
-struct ArchiveListing {
-  std::vector<ListedEntry> entries;
-  std::string damage;
-};
 
 // What unpacking did: the names written into the target folder, and the damage that stopped it.
 struct UnpackResult {

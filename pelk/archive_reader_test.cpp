@@ -38,7 +38,8 @@ TEST(ExtractArchive, HostileNamesLandOnlyInTheTarget) {
                                      {"a/", ""},
                                      {"..", "up"},
                                      {"bell\x07.txt", "bell"},
-                                     {"c:\\dos\\keep.txt", "new"}}));
+                                     {"c:\\dos\\keep.txt", "new"},
+                                     {std::string(256, 'n'), "too long for any folder"}}));
   const UnpackResult r = ExtractArchive(dir / "evil.zip", dir / "in/", "*.*");
   EXPECT_EQ(r.damage, "");
   EXPECT_EQ(r.written, (Names{"x", "pelk-test-x", "c.diz", "-rf", "keep.txt"}));

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "pelk/archive_reader.h"
+#include "pelk/archive_listing.h"
 
 namespace pelk {
 
