@@ -73,6 +73,10 @@ constexpr uint8_t kNetFileRequest = 0x10;
 constexpr uint8_t kNetReceiptRequest = 0x20;
 constexpr uint8_t kNetIsReceipt = 0x80;
 
+// The dates are read back as the message date text and the time text, the first characters
+// (HH:MM) of the packed value's HH:MM:SS.
+constexpr size_t kTimeTextLength = 5;
+
 // The text. A text is held in a buffer of kTextBufferSize bytes and stored ending with CR and NUL,
 // both counted in its length; a reader takes at most kReadTextLimit bytes of it.
 constexpr size_t kTextBufferSize = 16001;

@@ -92,9 +92,7 @@ std::string EzyMsgBase::GetToName() { return header_.Text(kToNameOffset, kNameWi
 std::string EzyMsgBase::GetSubject() { return header_.Text(kSubjectOffset, kSubjectWidth); }
 uint16_t EzyMsgBase::GetCost() { return header_.U16(kCostOffset); }
 std::string EzyMsgBase::GetDate() { return fido::PackedToDateText(header_.U32(kWrittenOffset)); }
-// The time text is the hour and minute of HH:MM:SS.
 std::string EzyMsgBase::GetTime() {
-  constexpr size_t kTimeTextLength = 5;
   return fido::CutTo(fido::PackedToTimeText(header_.U32(kWrittenOffset)), kTimeTextLength);
 }
 int32_t EzyMsgBase::GetReplyTo() { return header_.U16(kReplyToOffset); }

@@ -9,6 +9,7 @@
 #include "fidoutil/byte_codec.h"
 #include "fidoutil/date_text.h"
 #include "fidoutil/date_time.h"
+#include "fidoutil/text.h"
 #include "msgbase/ezycom/ezycom_msg_base.h"
 #include "msgbase/shared_file.h"
 
@@ -22,7 +23,6 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 // The CR and NUL that close every stored text always find room in the buffer.
 constexpr size_t kClosingBytes = 2;
-constexpr size_t kTimeTextLength = 5;
 
 // A writer holds the text file only while it appends one message, so the wait for it goes in
 // short steps; in all it lasts as long as a wait for a byte-range lock.
@@ -48,7 +48,7 @@ void EzyMsgBase::StartNewMessage() {
   LineOpen = false;
   const fido::PackedDateTime now = fido::CurrentPackedTime();
   date_ = fido::PackedToDateText(now);
-  time_ = fido::PackedToTimeText(now).substr(0, kTimeTextLength);
+  time_ = fido::CutTo(fido::PackedToTimeText(now), kTimeTextLength);
 }
 
 void EzyMsgBase::WriteText(const std::string& text) {
