@@ -169,5 +169,19 @@ TEST(DescriptionFromDizTest, TheReceivedFileIsImportedWhole) {
   EXPECT_EQ(b.Description(), EncodeDescription({"Desc"}));
 }
 
+// A received file of that name is the file, not its own description: it is imported whole.
+TEST(DescriptionFromDizTest, AReceivedFileIdDizIsImported) {
+  DizBbs b;
+  b.bbs.AddEcho("UTILS 12");
+  b.bbs.AddTicket("FOO.TIC", {"Area UTILS", "File file_id.diz", "Desc Greeting", "From 2:280/2",
+                              "Pw secret"});
+  b.bbs.AddFile("file_id.diz", "The file itself\r\n");
+  const testdata::RunResult r = b.Run();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(BbsFixture::ReadFile(b.bbs.FileAreaDir(12) + "file_id.diz"), "The file itself\r\n");
+  EXPECT_EQ(b.Description(), EncodeDescription({"Greeting"}));
+  EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{});
+}
+
 }  // namespace
 }  // namespace pelk
