@@ -2,6 +2,7 @@
 
 #include "dos/fsops.h"
 #include "fidoutil/path_text.h"
+#include "pelk/ticket_auth.h"
 
 namespace fdbtool {
 namespace {
@@ -55,6 +56,11 @@ void CheckIndex(const FdbArea& area, const AreaRecord& record, std::vector<std::
 
 void CheckSize(const FdbArea& area, const AreaRecord& record, const std::string& filesDir,
                std::vector<std::string>& problems) {
+  // A damaged name must not lead the check to a file outside the area's folder.
+  if (!pelk::IsSafeFileName(record.header.fileName)) {
+    problems.push_back(RecordLabel(area, record) + ": not a plain file name");
+    return;
+  }
   const std::string path = fido::WithBackslash(filesDir) + record.header.fileName;
   int64_t size = 0;
   if (dos::FileSize(path, size) != 0) {

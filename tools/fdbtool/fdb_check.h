@@ -12,7 +12,8 @@
 namespace fdbtool {
 
 // One line per problem, in record order after the problems of whole files. `filesDir`, when
-// given, is the area's folder: each recorded size is compared with the file there.
+// given, is the area's folder: each recorded size is compared with the file there, and a name
+// that is not a plain file name is reported instead of followed.
 std::vector<std::string> CheckFdbArea(const FdbArea& area,
                                       const std::optional<std::string>& filesDir);
 

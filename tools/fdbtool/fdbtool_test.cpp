@@ -165,6 +165,12 @@ TEST_F(FdbArea12, EachKindOfDamageIsReportedWithTheRecordAndWhatIsWrong) {
        "FDB12.IDX: 1 records beyond the last header record"},
       {"size differs from the file", [](std::string& h, std::string&, std::string&) { h[13] = 12; },
        1, "record 1 (FOO.ZIP): size 12, the file has 11 bytes"},
+      {"a name that leads out of the folder",
+       [](std::string& h, std::string& i, std::string&) {
+         h.replace(0, 8, std::string("\x07../x.ZIP", 8));
+         i.replace(0, 8, std::string("\x07../x.ZIP", 8));
+       },
+       1, "record 1 (../x.ZI): not a plain file name"},
       {"file missing", [](std::string& h, std::string&, std::string&) { h[194 + 1] = 'Q'; }, 2,
        "QAR.ZIP is missing"},
   };
