@@ -17,6 +17,22 @@ constexpr size_t kCrcWidth = 8;
 constexpr size_t kDescriptionIndent =
     kNameColumn + kSizeColumn + kGapWidth + kDateWidth + kGapWidth + kCrcWidth + kGapWidth;
 
+// Control characters of names and descriptions (ANSI colours of a FILE_ID.DIZ, say) shown as ^X
+// rather than sent to the terminal.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      out += '^';
+      out += static_cast<char>(byte ^ 0x40);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string ShortDate(uint32_t packed) {
   const fido::DateTimeRec t = fido::UnpackTime(packed);
   return fido::ZeroPad(t.month, 2) + "-" + fido::ZeroPad(t.day, 2) + "-" +
@@ -37,13 +53,13 @@ std::string ListingText(const FdbArea& area) {
                     std::to_string(area.records.size()) + " files\n";
   for (const AreaRecord& record : area.records) {
     const pelk::FileBaseEntry& e = record.header;
-    out += fido::PadSpaces(e.fileName, kNameColumn) +
+    out += fido::PadSpaces(Printable(e.fileName), kNameColumn) +
            fido::PadLeft(std::to_string(e.size), ' ', kSizeColumn) + kGap +
            ShortDate(e.importTime) + kGap + fido::HexText8(e.crc) + kGap;
     if (record.descriptionLines.empty()) out += "\n";
     for (size_t i = 0; i < record.descriptionLines.size(); ++i) {
       if (i > 0) out += std::string(kDescriptionIndent, ' ');
-      out += record.descriptionLines[i] + "\n";
+      out += Printable(record.descriptionLines[i]) + "\n";
     }
   }
   return out;

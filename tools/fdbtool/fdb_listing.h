@@ -9,7 +9,7 @@
 namespace fdbtool {
 
 // Name, size, date (MM-DD-YY), CRC-32 and the description, its further lines indented under the
-// first.
+// first; control characters are shown as ^X.
 std::string ListingText(const FdbArea& area);
 
 // {"area": N, "files": [{"record", "name", "size", "date" (YYYY-MM-DD HH:MM:SS), "crc", "tag",

@@ -249,6 +249,17 @@ TEST_F(FdbTool, ListShowsEachFileAsATableAndAsJson) {
             "]}\n");
 }
 
+TEST_F(FdbTool, ControlCharactersOfADescriptionDoNotReachTheTerminal) {
+  WriteSoundArea();
+  text_ = pelk::EncodeDescription({"\x1b[31mRed\x7f"}) + text_;
+  Flush();
+  ToolRun text = Tool({"list", Fdb(), "12"});
+  EXPECT_NE(text.out.find("1a2b3c4d  ^[[31mRed^?\n"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find('\x1b'), std::string::npos);
+  ToolRun json = Tool({"list", Fdb(), "12", "--json"});
+  EXPECT_NE(json.out.find("\"description\": [\"\\u001b[31mRed"), std::string::npos) << json.out;
+}
+
 TEST_F(FdbTool, CheckAnswersOneWhenItFindsProblems) {
   WriteSoundArea();
   ToolRun sound = Tool({"check", Fdb(), "12", "--files", dir_ / "files"});
