@@ -1,8 +1,8 @@
 // Eight processes store 500 messages each into one base at the same time, every message by its
 // own run of `msgtool post`, as programs of a BBS do. Afterwards every message is there once with
 // its own text, under the number its writer was told, numbers are unique, and the counters in the
-// base header agree. Hudson writers each post to their own board of the one base, so the counts
-// per board are checked too.
+// base files agree. Hudson writers each post to their own board of the one base, so the counts per
+// board are checked too; the other formats take all 4000 messages into one area.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +21,7 @@
 #include "dos/spawn.h"
 #include "dos/test_dir.h"
 #include "fidoutil/byte_codec.h"
+#include "msgbase/ezycom/ezycom_format.h"
 #include "msgbase/factory.h"
 #include "msgbase/hudson/hudson_format.h"
 #include "msgbase/jam/jam_format.h"
@@ -103,6 +104,23 @@ void CheckSquishCounters(const std::string& dir) {
   EXPECT_EQ(FileSize(dir + "/area.sqi"), int64_t{kTotal} * int64_t{squish::kIndexRecordSize});
 }
 
+void CheckEzycomCounters(const std::string& dir) {
+  namespace ezycom = msgbase::ezycom;
+  EXPECT_EQ(FileSize(dir + "/area1/msgh001.bbs"),
+            int64_t{kTotal} * int64_t{ezycom::kHeaderRecordSize});
+  EXPECT_EQ(U16At(ReadFile(dir + "/" + ezycom::kCountFileName), 0), kTotal);
+  // One addressee record per message, none twice.
+  const std::string fast = ReadFile(dir + "/" + ezycom::kFastFileName);
+  ASSERT_EQ(fast.size(), size_t{kTotal} * ezycom::kFastRecordSize);
+  std::set<uint32_t> indexed;
+  for (size_t at = 0; at < fast.size(); at += ezycom::kFastRecordSize) {
+    const uint32_t area = U16At(fast, at + ezycom::kFastAreaOffset);
+    const uint32_t number = U16At(fast, at + ezycom::kFastNumberOffset);
+    EXPECT_EQ(area, 1u);
+    EXPECT_TRUE(indexed.insert(number).second) << "message " << number << " indexed twice";
+  }
+}
+
 std::string Board(int writer) {
   std::string number = std::to_string(writer + 1);
   return std::string(3 - number.size(), '0') + number;
@@ -114,6 +132,8 @@ const BaseCase kCases[] = {
      CheckHudsonCounters},
     {"Squish", [](const std::string& dir, int) { return "S" + dir + "/area"; },
      CheckSquishCounters},
+    {"Ezycom", [](const std::string& dir, int) { return "E0001" + dir + "/"; },
+     CheckEzycomCounters},
 };
 
 // One writer: 500 runs of msgtool, each storing one message. Each stored subject and the number
