@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -113,6 +114,14 @@ TEST_F(EzyWriterTest, OpeningAMissingAreaMakesItsFilesAndTheSharedOnes) {
   EXPECT_EQ(Read("msgcount.bbs"), std::string(2048, '\0'));
   EXPECT_EQ(base_.GetMsgCount(), 0);
   EXPECT_EQ(base_.GetHighMsgNumber(), 0);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Path())) {
+    names.insert(std::filesystem::relative(entry.path(), dir_.Path()).string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"MSG", "MSG/area1", "MSG/area1/msgh012.bbs",
+                                          "MSG/area1/msgt012.bbs", "MSG/msgfast.bbs",
+                                          "MSG/msgexprt.bbs", "MSG/msgcount.bbs"}))
+      << "nothing else, no file left aside";
 }
 
 TEST_F(EzyWriterTest, CreatingKeepsWhatExists) {
