@@ -1,0 +1,176 @@
+// pelk over the crash workload, ended right before each of its file-changing operations in turn,
+// or stopped there by a full disk or an I/O error, and then run again to the end: after both runs
+// no received file is lost or partial, every link has or will get its files with their tickets,
+// and the file databases and message bases hold whole records. Each sweep writes its figures to
+// CRASH_FIGURES_DIR/<report base>-<fault>.txt, one line of key=value words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "reliability/crash/crash_workload.h"
+#include "reliability/crash/end_state.h"
+#include "testdata/fixture.h"
+
+namespace crash {
+namespace {
+
+using testdata::BbsFixture;
+using testdata::RunResult;
+
+constexpr int kCrashExit = 99;        // the platform layer's _exit code for crash=N
+constexpr int kDiskWriteError = 101;  // what ENOSPC and EIO become
+
+enum class Fault { kCrash, kNoSpace, kIoError };
+
+const char* BaseName(ReportBase base) { return base == ReportBase::kJam ? "jam" : "hudson"; }
+
+const char* FaultName(Fault fault) {
+  switch (fault) {
+    case Fault::kCrash: return "crash";
+    case Fault::kNoSpace: return "ENOSPC";
+    case Fault::kIoError: return "EIO";
+  }
+  return "";
+}
+
+std::string Plan(Fault fault, long n) {
+  if (fault == Fault::kCrash) return "crash=" + std::to_string(n);
+  return "fail=" + std::to_string(n) + ":" + FaultName(fault);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "\n  " + line;
+  return text;
+}
+
+// The changing operations of an undisturbed run, whose end must be the workload's table.
+long CountOperations(ReportBase base) {
+  BbsFixture bbs;
+  BuildWorkload(bbs, base);
+  const RunResult r = bbs.RunPelk({}, {{"DOS_FAULT", "count"}});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  long operations = 0;
+  EXPECT_EQ(std::sscanf(r.err.c_str(), "dos: %ld", &operations), 1) << r.err;
+  Tolerated tolerated;
+  const std::vector<std::string> problems = CheckBbs(bbs, base, After::kCompleteRun, tolerated);
+  EXPECT_TRUE(problems.empty()) << Joined(problems);
+  return operations;
+}
+
+struct Point {
+  int exitCode = -1;
+  std::vector<std::string> problems;
+  Tolerated tolerated;
+};
+
+Point RunPoint(ReportBase base, Fault fault, long n) {
+  Point point;
+  BbsFixture bbs;
+  BuildWorkload(bbs, base);
+  const RunResult stopped = bbs.RunPelk({}, {{"DOS_FAULT", Plan(fault, n)}});
+  point.exitCode = stopped.exitCode;
+  if (fault == Fault::kCrash && stopped.exitCode != kCrashExit) {
+    point.problems.push_back("the run did not end at the crash: exit " +
+                             std::to_string(stopped.exitCode) + " " + stopped.err);
+  }
+  // A failure the run handles (a report it could not post, a ticket it could not delete after
+  // packing) lets it carry on to the end; any other stops it with the error number.
+  if (fault != Fault::kCrash && stopped.exitCode != kDiskWriteError && stopped.exitCode != 0) {
+    point.problems.push_back("the stopped run exited with " + std::to_string(stopped.exitCode) +
+                             ": " + stopped.err);
+  }
+  for (const std::string& problem :
+       CheckBbs(bbs, base, After::kStoppedRun, point.tolerated))
+    point.problems.push_back("after the stopped run: " + problem);
+
+  const RunResult complete = bbs.RunPelk();
+  if (complete.exitCode != 0) {
+    point.problems.push_back("the next run exited with " + std::to_string(complete.exitCode) +
+                             ": " + complete.err);
+  }
+  for (const std::string& problem :
+       CheckBbs(bbs, base, After::kCompleteRun, point.tolerated))
+    point.problems.push_back("after the next run: " + problem);
+  return point;
+}
+
+// Runs every point on a few threads; each point has its own BBS.
+std::vector<Point> Sweep(ReportBase base, Fault fault, long operations) {
+  std::vector<Point> points(static_cast<size_t>(operations));
+  std::atomic<long> next{1};
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < workers; ++i) {
+    threads.emplace_back([&] {
+      for (long n = next++; n <= operations; n = next++) {
+        points[static_cast<size_t>(n - 1)] = RunPoint(base, fault, n);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return points;
+}
+
+void WriteFigures(ReportBase base, Fault fault, long operations, const std::vector<Point>& points,
+                  double seconds) {
+  long survived = 0, stopped = 0, carriedOn = 0;
+  Tolerated tolerated;
+  for (const Point& p : points) {
+    if (p.problems.empty()) ++survived;
+    (p.exitCode == 0 ? carriedOn : stopped) += 1;
+    tolerated.loneTickets += p.tolerated.loneTickets;
+    tolerated.partialCopies += p.tolerated.partialCopies;
+    tolerated.repeatedTickets += p.tolerated.repeatedTickets;
+  }
+  const std::filesystem::path dir = CRASH_FIGURES_DIR;
+  std::filesystem::create_directories(dir);
+  std::ofstream out(dir / (std::string(BaseName(base)) + "-" + FaultName(fault) + ".txt"));
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1f", seconds);
+  out << "program=pelk report=" << BaseName(base) << " fault=" << FaultName(fault)
+      << " tickets=" << Workload().size() << " operations=" << operations
+      << " points=" << points.size() << " survived=" << survived << " stopped=" << stopped
+      << " carried_on=" << carriedOn << " lone_tickets=" << tolerated.loneTickets
+      << " partial_copies=" << tolerated.partialCopies
+      << " repeated_link_tickets=" << tolerated.repeatedTickets << " seconds=" << time << "\n";
+}
+
+class CrashRecoveryTest : public testing::TestWithParam<std::tuple<ReportBase, Fault>> {};
+
+TEST_P(CrashRecoveryTest, EveryPointOfTheWorkloadLosesNothing) {
+  const auto [base, fault] = GetParam();
+  const auto start = std::chrono::steady_clock::now();
+  const long operations = CountOperations(base);
+  ASSERT_GT(operations, 100);
+  const std::vector<Point> points = Sweep(base, fault, operations);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  WriteFigures(base, fault, operations, points, seconds);
+  for (long n = 1; n <= operations; ++n) {
+    const Point& p = points[static_cast<size_t>(n - 1)];
+    EXPECT_TRUE(p.problems.empty()) << Plan(fault, n) << ":" << Joined(p.problems);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CrashRecoveryTest,
+    testing::Combine(testing::Values(ReportBase::kJam, ReportBase::kHudson),
+                     testing::Values(Fault::kCrash, Fault::kNoSpace, Fault::kIoError)),
+    [](const testing::TestParamInfo<CrashRecoveryTest::ParamType>& info) {
+      std::string name = std::string(BaseName(std::get<0>(info.param))) + "_" +
+                         FaultName(std::get<1>(info.param));
+      return name;
+    });
+
+}  // namespace
+}  // namespace crash
