@@ -1,5 +1,5 @@
 // The property both mirt targets check after they have an image: the rewritten file, read again,
-// rewrites to the same lines.
+// rewrites to the same lines, when no line is longer than the reader keeps.
 #pragma once
 
 #include "mirt/config_image.h"
