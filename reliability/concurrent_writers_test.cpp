@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -68,6 +69,9 @@ struct BaseCase {
   std::function<std::string(const std::string& dir, int writer)> areaOfWriter;
   std::function<void(const std::string& dir)> checkCounters;
 };
+
+// Test names and failure messages show the format.
+void PrintTo(const BaseCase& base, std::ostream* out) { *out << base.name; }
 
 void CheckJamCounters(const std::string& dir) {
   namespace jam = msgbase::jam;
@@ -175,7 +179,7 @@ TEST_P(ConcurrentWriters, EveryMessageStoredOnceUnderItsOwnNumber) {
   std::unique_ptr<msgbase::MsgBase> area;
   if (!msgbase::CreateMsgBackend(areaId, area)) {
     GTEST_SKIP() << "no backend for the letter " << areaId[0]
-                 << " is registered in msgbase/factory.cpp yet";
+                 << " is registered in msgbase/factory.cpp";
   }
   // No limit on the number of messages, so that no store purges older ones.
   ASSERT_EQ(area->CreateBase(0, 0), 0);
