@@ -84,7 +84,7 @@ TEST(EzyStoreFailureTest, AFailingTextOrHeaderWriteLeavesTheAreaAsItWas) {
     EXPECT_EQ(base.GetHighMsgNumber(), 2);
     EXPECT_EQ(EzyBaseTest::ReadAllText(base, 2), "the second message\r");
     const std::string counts = dir.Read("MSG/msgcount.bbs");
-    complete = EzyBaseTest::U16At(counts, 2 * 11) == 2 && dir.Read("MSG/msgexprt.bbs")[11] == 1 &&
+    complete = U16At(counts, 2 * 11) == 2 && dir.Read("MSG/msgexprt.bbs")[11] == 1 &&
                dir.Read("MSG/msgfast.bbs").size() == 2 * kFastRecordSize;
     if (!complete) ++storedWithoutSharedFiles;
   }

@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "fidoutil/byte_codec.h"
+#include "msgbase/testing/backend_test_base.h"
 
 namespace msgbase::jam {
 namespace {
 
-uint32_t U32At(const std::string& bytes, size_t offset) {
-  fido::ByteReader r(std::string_view(bytes).substr(offset));
-  return r.U32();
-}
+using backend_test::U32At;
 
 TEST(JamRecordsTest, BaseHeaderFieldsSitAtTheirOffsets) {
   BaseHeader h{0x11111111, 0x22222222, 0x33333333, 0x44444444, 0x55555555};

@@ -1,32 +1,22 @@
 // A JAM base in a fresh temporary folder, on a fixed clock, for the backend's tests.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <string>
 #include <vector>
 
-#include "dos/test_dir.h"
-#include "fidoutil/byte_codec.h"
 #include "msgbase/jam/jam_msg_base.h"
+#include "msgbase/testing/backend_test_base.h"
 
 namespace msgbase::jam {
 
-// The clock every test runs on.
-inline constexpr const char* kTestClock = "2026-03-15 09:05:08";
+using backend_test::U32At;
 
-class JamBaseTest : public ::testing::Test {
+class JamBaseTest : public backend_test::BackendTest<JamMsgBase> {
  protected:
   void SetUp() override {
-    setenv("FIDO_CLOCK", kTestClock, 1);
     base_.SetAreaPath(AreaText());
     ASSERT_EQ(base_.CreateBase(200, 10), 0);
     ASSERT_EQ(base_.OpenBase(), 0);
-  }
-  void TearDown() override {
-    base_.CloseBase();
-    unsetenv("FIDO_CLOCK");
   }
 
  public:
@@ -37,7 +27,8 @@ class JamBaseTest : public ::testing::Test {
     dir_.Write("MAIL/base" + extension, bytes);
   }
 
-  // Stores a message with the given names and text (written as it is); returns the result.
+  // Stores a message with the given names and text (written as it is), dated by the clock;
+  // returns the result.
   uint16_t Store(JamMsgBase& base, const std::string& from, const std::string& to,
                  const std::string& text, const std::string& subject = "Subject") {
     base.StartNewMessage();
@@ -68,14 +59,6 @@ class JamBaseTest : public ::testing::Test {
     }
     return senders;
   }
-
-  static uint32_t U32At(const std::string& bytes, size_t offset) {
-    fido::ByteReader r(std::string_view(bytes).substr(offset));
-    return r.U32();
-  }
-
-  dos::TestDir dir_;
-  JamMsgBase base_;
 };
 
 }  // namespace msgbase::jam

@@ -8,6 +8,7 @@
 #include "fidoutil/byte_codec.h"
 #include "msgbase/squish/free_frame_cache.h"
 #include "msgbase/squish/squish_hash.h"
+#include "msgbase/testing/backend_test_base.h"
 
 namespace msgbase::squish {
 namespace {
@@ -25,14 +26,8 @@ TEST(SquishRecordsTest, RecordSizesAreFixed) {
   EXPECT_EQ(kXmsgDateStringOffset + kXmsgDateStringFieldSize, kXmsgSize);
 }
 
-uint32_t U32At(const std::string& bytes, size_t offset) {
-  fido::ByteReader r(std::string_view(bytes).substr(offset));
-  return r.U32();
-}
-uint16_t U16At(const std::string& bytes, size_t offset) {
-  fido::ByteReader r(std::string_view(bytes).substr(offset));
-  return r.U16();
-}
+using backend_test::U16At;
+using backend_test::U32At;
 
 TEST(SquishRecordsTest, FieldsLieAtTheirOffsets) {
   BaseHeader base;
