@@ -2,66 +2,34 @@
 // take turns, so every message gets its own record and its own stretch of the text file, and the
 // shared count and index see every message.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "msgbase/ezycom/ezycom_test_base.h"
+#include "msgbase/testing/concurrent_writers.h"
 
 namespace msgbase::ezycom {
 namespace {
 
+using backend_test::Sender;
+using backend_test::TextOf;
+using backend_test::WriterOf;
 using EzyConcurrencyTest = EzyBaseTest;
 
 constexpr int kWriters = 2;
 constexpr int kMessagesEach = 500;
 
-std::string Sender(int writer, int i) {
-  return "Writer " + std::to_string(writer) + " " + std::to_string(i);
-}
-
-// Texts of varying length, so that a text written at a stale offset would show.
-std::string TextOf(const std::string& sender, int i) {
-  return "text of " + sender + std::string(static_cast<size_t>(i % 7) * 10, '.') + "\r";
-}
-
 TEST_F(EzyConcurrencyTest, TwoProcessesStoringAtOnce) {
-  // The writers start together when the pipe is closed, so their stores interleave.
-  int start[2];
-  ASSERT_EQ(pipe(start), 0);
-  std::vector<pid_t> children;
-  for (int writer = 0; writer < kWriters; ++writer) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(start[1]);
-      char ignored;
-      if (read(start[0], &ignored, 1) != 0) _exit(2);
-      EzyMsgBase base;
-      base.SetAreaPath(AreaText());
-      int failures = base.OpenBase() != 0 ? 1 : 0;
-      for (int i = 0; i < kMessagesEach && failures == 0; ++i) {
+  EXPECT_TRUE(backend_test::StoreConcurrently<EzyMsgBase>(
+      AreaText(), kWriters, kMessagesEach, std::chrono::microseconds(100),
+      [](EzyMsgBase& base, int writer, int i) {
         const std::string sender = Sender(writer, i);
-        if (Store(base, "Bob", TextOf(sender, i), sender) != 0) ++failures;
-        // A pause as between two messages of a tosser, so the other writer gets its turns.
-        usleep(100);
-      }
-      base.CloseBase();
-      _exit(failures);
-    }
-    children.push_back(pid);
-  }
-  close(start[0]);
-  close(start[1]);
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
-  }
+        return Store(base, "Bob", TextOf(sender, i), sender);
+      }));
 
   constexpr int kStored = kWriters * kMessagesEach;
   const std::string headers = Headers();
@@ -92,7 +60,7 @@ TEST_F(EzyConcurrencyTest, TwoProcessesStoringAtOnce) {
     textEnd += U32At(record, kTextLengthOffset);
     // Each writer's messages follow one another in the order it stored them.
     const std::string from = base_.GetFromName();
-    const int writer = from[7] - '0';
+    const int writer = WriterOf(from);
     if (writer != lastWriter) ++writerChanges;
     lastWriter = writer;
     int& next = nextOfWriter[writer];

@@ -1,72 +1,42 @@
 // Two processes storing into one base at once: the lock on byte 0 of ".sqd" gives every store its
 // own UMSGID and frame, and the index and the counters stay whole.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "msgbase/squish/squish_test_base.h"
+#include "msgbase/testing/concurrent_writers.h"
 
 namespace msgbase::squish {
 namespace {
 
+using backend_test::Sender;
+using backend_test::TextOf;
+using backend_test::WriterOf;
 using SquishConcurrencyTest = SquishBaseTest;
 
 constexpr int kWriters = 2;
 constexpr int kMessagesEach = 500;
 
-std::string Sender(int writer, int i) {
-  return "Writer " + std::to_string(writer) + " " + std::to_string(i);
-}
-
-// Texts of varying length, so that freed frames fit some later messages and not others.
-std::string TextOf(const std::string& sender, int i) {
-  return "text of " + sender + std::string(static_cast<size_t>(i % 7) * 10, '.') + "\r";
-}
-
 // Every tenth store, a writer deletes its own message from five stores before.
 bool DeletedLater(int i) { return i % 10 == 4; }
 
 TEST_F(SquishConcurrencyTest, TwoProcessesStoringAtOnce) {
-  // The writers start together when the pipe is closed, so their stores interleave.
-  int start[2];
-  ASSERT_EQ(pipe(start), 0);
-  std::vector<pid_t> children;
-  for (int writer = 0; writer < kWriters; ++writer) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(start[1]);
-      char ignored;
-      if (read(start[0], &ignored, 1) != 0) _exit(2);
-      SquishMsgBase base;
-      base.SetAreaPath(AreaText());
-      int failures = base.OpenBase() != 0 ? 1 : 0;
-      std::vector<uint32_t> own;
-      for (int i = 0; i < kMessagesEach && failures == 0; ++i) {
-        if (Store(base, "Bob", TextOf(Sender(writer, i), i), Sender(writer, i)) != 0) ++failures;
+  // The numbers of the writer's own messages; each writer process fills its own copy.
+  std::vector<uint32_t> own;
+  EXPECT_TRUE(backend_test::StoreConcurrently<SquishMsgBase>(
+      AreaText(), kWriters, kMessagesEach, std::chrono::microseconds(200),
+      [&own](SquishMsgBase& base, int writer, int i) {
+        int failures = Store(base, "Bob", TextOf(Sender(writer, i), i), Sender(writer, i)) != 0;
         own.push_back(static_cast<uint32_t>(base.GetMsgNumber()));
         // Frames are freed and reused while the other writer goes on.
         if (i >= 5 && DeletedLater(i - 5) && base.DeleteByUmsgid(own[i - 5]) != 0) ++failures;
-        // A pause as between two messages of a tosser, so the other writer gets its turns.
-        usleep(200);
-      }
-      base.CloseBase();
-      _exit(failures);
-    }
-    children.push_back(pid);
-  }
-  close(start[0]);
-  close(start[1]);
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
-  }
+        return failures;
+      }));
 
   constexpr int kStored = kWriters * kMessagesEach;
   constexpr int kKept = kStored - kWriters * (kMessagesEach / 10);
@@ -90,7 +60,7 @@ TEST_F(SquishConcurrencyTest, TwoProcessesStoringAtOnce) {
     walked.push_back(reader.GetIndexOfs());
     // Each writer's messages follow one another in the order it stored them, less the deleted.
     const std::string from = reader.GetFromName();
-    const int writer = from[7] - '0';
+    const int writer = WriterOf(from);
     if (writer != lastWriter) ++writerChanges;
     lastWriter = writer;
     int& next = nextOfWriter[writer];
