@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint32_t kSecondsPerDay = 86400;
 constexpr size_t kMaxCarriedLine = 255;
+constexpr const char* kTicketBeingWritten = "PETICKET.TMP";
 
 // The text before a line's first blank, compared exactly.
 std::string Keyword(const std::string& line) {
@@ -41,6 +42,24 @@ void CarryBlock(const std::vector<std::string>& lines, size_t& cursor, const cha
 }
 
 void AddLine(std::string& out, const std::string& line) { out += line + "\r\n"; }
+
+// The ticket under the folder's one temporary name, written to its end: a run stopped while it is
+// written leaves no cut ticket under a ticket's name for the mailer or the archiver to send. What
+// such a run left there is written over by the next ticket for the folder, which the next run
+// writes, as the received file is still in the inbound.
+std::string WriteWholeTicket(const std::string& directory, const std::string& text) {
+  dos::File file;
+  const std::string path = directory + kTicketBeingWritten;
+  dos::ThrowIfError(file.Create(path), "create", path);
+  int written = file.Write(text.data(), text.size());
+  if (written == 0) written = file.Close();
+  if (written != 0) {
+    file.Close();
+    dos::Delete(path);
+    dos::ThrowIfError(written, "write", path);
+  }
+  return path;
+}
 
 }  // namespace
 
@@ -98,25 +117,23 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
     number = (last->second + 1) % kTicketNumberCycle;
   }
   const bool held = extension == kHeldTicketExtension;
+  const std::string temporary = WriteWholeTicket(directory, text);
   for (uint32_t tries = 0; tries < kTicketNumberCycle;
        ++tries, number = (number + 1) % kTicketNumberCycle) {
     if (held && dos::Exists(directory + TicketFileName(number, kLinkTicketExtension))) continue;
     const std::string path = directory + TicketFileName(number, extension);
-    dos::File file;
-    const int rc = file.CreateNew(path);
-    if (rc == dos::kFileExists) continue;
-    dos::ThrowIfError(rc, "create", path);
-    int written = file.Write(text.data(), text.size());
-    if (written == 0) written = file.Close();
-    if (written != 0) {
-      // A ticket cut short must not be sent.
-      file.Close();
-      dos::Delete(path);
-      dos::ThrowIfError(written, "write", path);
+    if (dos::Exists(path)) continue;
+    // A rename never replaces: a ticket of that name made meanwhile keeps its name.
+    const int rc = dos::Rename(temporary, path);
+    if (rc == dos::kAccessDenied && dos::Exists(path)) continue;
+    if (rc != 0) {
+      dos::Delete(temporary);
+      dos::ThrowIfError(rc, "rename", temporary);
     }
     lastNumber_[directory] = number;
     return path;
   }
+  dos::Delete(temporary);
   throw dos::IoError(dos::kFileExists, "create", directory + "PE??????" + extension);
 }
 

@@ -37,9 +37,10 @@ std::string LinkTicketText(const MainConfig& config, const TicketInfo& ticket,
 // are kept per folder, so a burst of tickets does not probe the same names again.
 class LinkTicketNames {
  public:
-  // Creates the ticket file and returns its path (directory + name). A held ticket's name is
-  // also kept free of a ".TIC" of the same number, which it is renamed to at the end of the run.
-  // Throws dos::IoError when the file cannot be created.
+  // Creates the ticket file and returns its path (directory + name). The text is written whole
+  // under the folder's temporary name PETICKET.TMP first, so a ticket's name never holds a cut
+  // ticket. A held ticket's name is also kept free of a ".TIC" of the same number, which it is
+  // renamed to at the end of the run. Throws dos::IoError when the file cannot be created.
   std::string CreateTicketFile(const std::string& directory, const std::string& extension,
                                const fido::DateTimeRec& now, const std::string& text);
 
