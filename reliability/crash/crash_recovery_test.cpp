@@ -4,6 +4,8 @@
 // and the file databases and message bases hold whole records. Each sweep writes its figures to
 // CRASH_FIGURES_DIR/<report base>-<fault>.txt, one line of key=value words.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -131,6 +133,7 @@ void WriteFigures(ReportBase base, Fault fault, long operations, const std::vect
     tolerated.loneTickets += p.tolerated.loneTickets;
     tolerated.partialCopies += p.tolerated.partialCopies;
     tolerated.repeatedTickets += p.tolerated.repeatedTickets;
+    tolerated.leftoverTemporaries += p.tolerated.leftoverTemporaries;
   }
   const std::filesystem::path dir = CRASH_FIGURES_DIR;
   std::filesystem::create_directories(dir);
@@ -142,10 +145,25 @@ void WriteFigures(ReportBase base, Fault fault, long operations, const std::vect
       << " points=" << points.size() << " survived=" << survived << " stopped=" << stopped
       << " carried_on=" << carriedOn << " lone_tickets=" << tolerated.loneTickets
       << " partial_copies=" << tolerated.partialCopies
-      << " repeated_link_tickets=" << tolerated.repeatedTickets << " seconds=" << time << "\n";
+      << " repeated_link_tickets=" << tolerated.repeatedTickets
+      << " leftover_temporary_files=" << tolerated.leftoverTemporaries << " seconds=" << time
+      << "\n";
 }
 
-class CrashRecoveryTest : public testing::TestWithParam<std::tuple<ReportBase, Fault>> {};
+// Thousands of runs commit their files to disk; on a memory file system that costs nothing, and
+// a run ended by _exit loses no written data on either, so the BBSes go there when there is one.
+void PreferMemoryFileSystem() {
+  const char* memory = "/dev/shm";
+  std::error_code ignored;
+  if (std::filesystem::is_directory(memory, ignored) && access(memory, W_OK) == 0) {
+    setenv("TMPDIR", memory, 1);
+  }
+}
+
+class CrashRecoveryTest : public testing::TestWithParam<std::tuple<ReportBase, Fault>> {
+ protected:
+  void SetUp() override { PreferMemoryFileSystem(); }
+};
 
 TEST_P(CrashRecoveryTest, EveryPointOfTheWorkloadLosesNothing) {
   const auto [base, fault] = GetParam();

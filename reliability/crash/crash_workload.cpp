@@ -135,7 +135,7 @@ std::string Contents(const Received& r) {
 
 std::string ReportAreaId(const testdata::BbsFixture& bbs, ReportBase base) {
   return base == ReportBase::kJam ? "J" + bbs.SystemPath("ra/jam/area5")
-                                  : "H006" + bbs.SystemPath("ra/msgbase/");
+                                  : "H" + std::string(kHudsonReportBoard) + bbs.SystemPath("ra/msgbase/");
 }
 
 std::string NetmailAreaId(const testdata::BbsFixture& bbs) {
@@ -150,7 +150,7 @@ void BuildWorkload(testdata::BbsFixture& bbs, ReportBase base) {
   for (const Link& link : kLinks)
     bbs.AddLink(link.address, link.password, link.name, link.compression);
   bbs.SetDirective("!CRC", "ON");
-  bbs.SetDirective("!TICKET", base == ReportBase::kJam ? "5 Sysop" : "6 Sysop");
+  bbs.SetDirective("!TICKET", base == ReportBase::kJam ? kJamReport : kHudsonReport);
   bbs.AddEcho("UTILS 12 @2:280/2 @2:280/3 @2:280/4");
   bbs.AddEcho("GAMES 13");
   bbs.AddEcho("PASS @2:280/3 @2:280/4");

@@ -69,6 +69,12 @@ inline constexpr const char* kAllticsOutbound = "ALLTICS.005";  // the clock's d
 // The bytes of a received file (a ZIP with its FILE_ID.DIZ, or bytes made from its name).
 std::string Contents(const Received& r);
 
+// The report areas: JAM area 5 and Hudson area 6, whose board is its MESSAGES.RA record's
+// position.
+inline constexpr const char* kJamReport = "5 Sysop";
+inline constexpr const char* kHudsonReport = "6 Sysop";
+inline constexpr const char* kHudsonReportBoard = "002";
+
 // The area identifier of the report area in the BBS.
 std::string ReportAreaId(const testdata::BbsFixture& bbs, ReportBase base);
 std::string NetmailAreaId(const testdata::BbsFixture& bbs);

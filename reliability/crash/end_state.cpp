@@ -103,6 +103,12 @@ class Checker {
 
   std::string Read(const std::string& path) const { return BbsFixture::ReadFile(path); }
 
+  bool LeftoverTemporary(const std::string& name) {
+    if (!HasExtension(name, ".TMP")) return false;
+    if (Complete()) ++tolerated_.leftoverTemporaries;
+    return true;
+  }
+
   // Whether a file is whole; a partial one is a problem unless it is allowed to be (a copy that
   // nothing refers to yet, after a stopped run).
   bool CheckWhole(const std::string& path, const std::string& want, const std::string& where,
@@ -122,7 +128,7 @@ class Checker {
     namespace f = msgbase::fido_format;
     for (const auto& [upper, name] : FilesIn(bbs_.NetmailDir())) {
       if (!HasExtension(name, ".MSG")) {
-        Problem("netmail folder holds " + name);
+        if (!LeftoverTemporary(name)) Problem("netmail folder holds " + name);
         continue;
       }
       const std::string bytes = Read(bbs_.NetmailDir() + name);
@@ -274,13 +280,13 @@ class Checker {
       if (Complete() && inInbound) Problem(file + " is still in the inbound");
       if (!done && !waits) Problem(file + " is in the inbound without its ticket");
     }
-    if (done && waits) {
+    if (done && !inInbound && waits) {
       // The file goes before its ticket, so a run stopped between the two leaves the ticket.
       const auto named = inboundTickets_.find(Upper(file));
       const bool lone = named != inboundTickets_.end() && named->second.size() == 1 &&
                         named->second.front() == Upper(r.ticket);
       if (lone) {
-        ++tolerated_.loneTickets;
+        if (Complete()) ++tolerated_.loneTickets;
       } else if (Complete()) {
         Problem(file + " is done with and tickets naming it wait in the inbound");
       }
@@ -358,7 +364,9 @@ class Checker {
     for (const auto& [upper, name] : state.files) {
       const bool known = expected.count(upper) || HasExtension(name, ".TIC") ||
                          (index == kPackingLink && upper == kAllticsOutbound);
-      if (!known) Problem(std::string(link.folder) + name + " should not be there");
+      if (!known && !LeftoverTemporary(name)) {
+        Problem(std::string(link.folder) + name + " should not be there");
+      }
     }
     for (const auto& [named, tickets] : state.tickets) {
       if (!expected.count(named)) Problem(std::string(link.folder) + " has a ticket for " + named);
@@ -446,7 +454,7 @@ class Checker {
       for (const std::string& ticket : tickets) allowed.insert(ticket);
     }
     for (const auto& [upper, name] : inbound_) {
-      if (!allowed.count(upper)) Problem("the inbound holds " + name);
+      if (!allowed.count(upper) && !LeftoverTemporary(name)) Problem("the inbound holds " + name);
     }
   }
 

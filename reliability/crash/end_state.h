@@ -21,11 +21,19 @@ enum class After {
   kCompleteRun,
 };
 
-// Names of what the checks tolerated, for the figures.
+// What the checks let pass, counted for the figures.
 struct Tolerated {
-  size_t loneTickets = 0;      // a ticket whose file was done with (deleted before its ticket)
-  size_t partialCopies = 0;    // unreferenced partial copies after a stopped run
-  size_t repeatedTickets = 0;  // a link's second ticket for a file it was sent again
+  // After the complete run: a ticket whose file was done with (the file goes first, so a run
+  // stopped between the two leaves the ticket, logged as not found from then on).
+  size_t loneTickets = 0;
+  // After the stopped run: partial copies that nothing refers to, written over by the next run.
+  size_t partialCopies = 0;
+  // After the complete run: a link's second ticket for a file it was sent again, when the
+  // stopped run forwarded it but could not delete the received file.
+  size_t repeatedTickets = 0;
+  // After the complete run: ".TMP" files that a stopped run was writing, to be renamed into place
+  // (netmail, unpacked tickets, archives, link tickets); no program takes them up.
+  size_t leftoverTemporaries = 0;
 };
 
 // The problems found, one line each; empty when every invariant holds.
