@@ -11,6 +11,7 @@
 
 #include "dos/test_dir.h"
 #include "fidoutil/address.h"
+#include "msgbase/attribute_names.h"
 #include "msgbase/ezycom/ezycom_msg_base.h"
 #include "msgbase/factory.h"
 #include "msgbase/msg_base.h"
@@ -53,27 +54,19 @@ const Backend kBackends[] = {
      35, 72, false, true, true, false},
 };
 
-using Setter = void (MsgBase::*)(bool);
-using Test = bool (MsgBase::*)();
-struct Attribute {
-  const char* name;
-  Setter set;
-  Test test;
-};
-const Attribute kAttributes[] = {
-    {"local", &MsgBase::SetLocal, &MsgBase::IsLocal},
-    {"received", &MsgBase::SetReceived, &MsgBase::IsReceived},
-    {"private", &MsgBase::SetPrivate, &MsgBase::IsPrivate},
-    {"crash", &MsgBase::SetCrash, &MsgBase::IsCrash},
-    {"killsent", &MsgBase::SetKillSent, &MsgBase::IsKillSent},
-    {"sent", &MsgBase::SetSent, &MsgBase::IsSent},
-    {"fileattach", &MsgBase::SetFileAttach, &MsgBase::IsFileAttach},
-    {"receiptreq", &MsgBase::SetReceiptReq, &MsgBase::IsReceiptReq},
-    {"auditreq", &MsgBase::SetAuditReq, &MsgBase::IsAuditReq},
-    {"isreceipt", &MsgBase::SetIsReceipt, &MsgBase::IsReceipt},
-    {"filereq", &MsgBase::SetFileReq, &MsgBase::IsFileReq},
-};
-constexpr size_t kAttributeCount = std::size(kAttributes);
+// The attributes a writer sets on a message and every backend keeps with it; whether an area
+// exports its messages is each format's own matter, and no operation sets "deleted".
+std::vector<AttributeName> KeptAttributes() {
+  std::vector<AttributeName> kept;
+  for (const AttributeName& attribute : AttributeNames()) {
+    if (attribute.set != nullptr && attribute.test != &MsgBase::IsExportPending) {
+      kept.push_back(attribute);
+    }
+  }
+  return kept;
+}
+const std::vector<AttributeName> kAttributes = KeptAttributes();
+const size_t kAttributeCount = kAttributes.size();
 
 // What a message should read back as.
 struct Model {

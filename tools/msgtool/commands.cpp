@@ -8,14 +8,16 @@
 #include "fidoutil/clock.h"
 #include "fidoutil/date_text.h"
 #include "fidoutil/number_text.h"
+#include "msgbase/attribute_names.h"
 #include "msgbase/factory.h"
-#include "tools/msgtool/attributes.h"
 #include "tools/msgtool/message_output.h"
 
 namespace msgtool {
 
 namespace {
 
+using msgbase::AttributeName;
+using msgbase::FindAttribute;
 using msgbase::MsgBase;
 
 // Exit status of failures that carry no library code: usage, an area that does not open.

@@ -1,7 +1,7 @@
 #include "tools/msgtool/message_output.h"
 
 #include "fidoutil/address.h"
-#include "tools/msgtool/attributes.h"
+#include "msgbase/attribute_names.h"
 #include "tools/msgtool/json_text.h"
 
 namespace msgtool {
@@ -12,7 +12,7 @@ constexpr unsigned char kSoftCr = 0x8D;
 
 std::string JoinedAttributes(msgbase::MsgBase& base) {
   std::string text;
-  for (const std::string& name : AttributesOf(base)) text += (text.empty() ? "" : " ") + name;
+  for (const std::string& name : msgbase::AttributesOf(base)) text += (text.empty() ? "" : " ") + name;
   return text;
 }
 
@@ -58,7 +58,7 @@ std::string FullMessage(msgbase::MsgBase& base) {
 
 std::string JsonMessage(msgbase::MsgBase& base) {
   std::string attributes;
-  for (const std::string& name : AttributesOf(base)) {
+  for (const std::string& name : msgbase::AttributesOf(base)) {
     attributes += (attributes.empty() ? "" : ",") + JsonString(name);
   }
   return "{\"number\":" + std::to_string(base.GetMsgNumber()) +
