@@ -7,12 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/file_base_fill.h"
 #include "bench/timing.h"
 #include "dos/errors.h"
-#include "dos/file.h"
-#include "dos/fsops.h"
 #include "pelk/file_base.h"
-#include "pelk/file_base_record.h"
 #include "testdata/fixture.h"
 
 namespace {
@@ -22,39 +20,11 @@ constexpr int kExisting = 100000;
 constexpr int kLinks = 3;
 constexpr uint16_t kArea = 12;
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  dos::File file;
-  dos::ThrowIfError(file.Create(path), "create", path);
-  dos::ThrowIfError(file.Write(bytes.data(), bytes.size()), "write", path);
-}
-
-void MakeFileBaseFolders(const testdata::BbsFixture& bbs) {
-  for (const char* kind : {"IDX", "HDR", "TXT"}) dos::MakeDir(bbs.FileBaseDir() + kind);
-}
-
-// An area database holding `entries` other files, each with a one-line description.
-void FillArea(const testdata::BbsFixture& bbs, int entries) {
-  std::string header, index, text;
-  for (int i = 0; i < entries; ++i) {
-    pelk::FileBaseEntry entry;
-    entry.fileName = "OLD" + std::to_string(i) + ".ZIP";
-    entry.areaTag = "UTILS";
-    entry.descriptionOffset = static_cast<uint32_t>(text.size());
-    header += pelk::EncodeHeaderRecord(entry);
-    index += pelk::EncodeIndexRecord(entry);
-    text += pelk::EncodeDescription({"An old file"});
-  }
-  const pelk::FileBaseFiles files = pelk::FileBaseFilesOf(bbs.FileBaseDir(), kArea);
-  WriteBytes(files.header, header);
-  WriteBytes(files.index, index);
-  WriteBytes(files.text, text);
-}
-
 // Seconds for kFiles imports through AddToFileBase, the area holding `existing` entries first.
 double DirectImports(int existing) {
   testdata::BbsFixture bbs;
-  MakeFileBaseFolders(bbs);
-  if (existing > 0) FillArea(bbs, existing);
+  bench::MakeFileBaseFolders(bbs.FileBaseDir());
+  if (existing > 0) bench::FillFileArea(bbs.FileBaseDir(), kArea, "UTILS", existing);
   pelk::Screen screen;
   pelk::Log log(screen);
   log.Open(bbs.HostPath("PELK.LOG"));
@@ -70,7 +40,6 @@ double DirectImports(int existing) {
 // Seconds of a pelk run over kFiles tickets of kLinks links each.
 double PelkRun(int existing) {
   testdata::BbsFixture bbs;
-  MakeFileBaseFolders(bbs);
   bbs.AddFileArea(kArea);
   std::string echo = "UTILS " + std::to_string(kArea);
   for (int l = 0; l < kLinks; ++l) {
@@ -79,7 +48,8 @@ double PelkRun(int existing) {
     echo += " @" + address;
   }
   bbs.AddEcho(echo);
-  if (existing > 0) FillArea(bbs, existing);
+  bench::MakeFileBaseFolders(bbs.FileBaseDir());
+  if (existing > 0) bench::FillFileArea(bbs.FileBaseDir(), kArea, "UTILS", existing);
   const std::string contents(4096, 'x');
   for (int i = 0; i < kFiles; ++i) {
     const std::string file = "NEW" + std::to_string(i) + ".ZIP";

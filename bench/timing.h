@@ -27,8 +27,8 @@ inline void PrintSpeed(const char* what, double bytes, double seconds) {
 // `ratio` against the target; `atLeast` says whether the ratio must reach it or stay within it.
 inline void PrintRatio(const char* what, double ratio, double target, bool atLeast) {
   bool met = atLeast ? ratio >= target : ratio <= target;
-  std::printf("  %-34s %8.2fx  (target %s %.1fx: %s)\n", what, ratio, atLeast ? ">=" : "<=", target,
-              met ? "met" : "MISSED");
+  std::printf("  %-34s %8.2fx  target %s %.1fx: %s\n", what, ratio, atLeast ? ">=" : "<=", target,
+              met ? "PASS" : "FAIL");
 }
 
 }  // namespace bench

@@ -11,24 +11,11 @@
 #include <unordered_map>
 
 #include "dos/ascii_case.h"
+#include "dos/local_file_system.h"
 
 namespace dos {
 
 namespace {
-
-// Local file systems: every change to them passes through this kernel, which reports it.
-bool ReportsEveryChange(long type) {
-  switch (type) {
-    case 0xEF53:      // ext2, ext3, ext4
-    case 0x58465342:  // XFS
-    case 0x9123683E:  // Btrfs
-    case 0x01021994:  // tmpfs
-    case 0xF2F52010:  // F2FS
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The names of one directory, by upper-cased name (a directory filled by other programs may
 // hold several that differ only in case).
@@ -54,7 +41,7 @@ bool ReadNames(const std::string& directory, NameIndex& index, bool& watchable) 
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return false;
   struct statfs fs;
-  watchable = fstatfs(dirfd(dir), &fs) == 0 && ReportsEveryChange(fs.f_type);
+  watchable = fstatfs(dirfd(dir), &fs) == 0 && IsLocalFileSystem(fs.f_type);
   while (dirent* entry = readdir(dir)) AddName(index, entry->d_name);
   closedir(dir);
   return true;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "dos/ascii_case.h"
+#include "dos/commit_batch.h"
 #include "dos/errors.h"
 #include "dos/fault.h"
 #include "dos/find.h"
@@ -96,6 +97,7 @@ int Replace(const std::string& from, const std::string& to) {
   if (int code = HostPath(from, hostFrom)) return code;
   if (int code = HostPathForCreate(to, hostTo)) return code;
   if (int code = CheckChange()) return code;
+  if (int code = FlushDeferredCommits()) return code;
   // The new file takes the old one's permission bits, so rewriting a file that holds passwords
   // never makes it readable to more users than before.
   struct stat old;
@@ -165,7 +167,8 @@ int CommitDir(const std::string& directory) {
   if (int code = CheckChange()) return code;
   int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DirectoryError(errno, host);
-  int code = fsync(fd) == 0 ? kOk : ErrnoToDos(errno);
+  int code = DeferCommit(fd, directory);
+  if (code < 0) code = fsync(fd) == 0 ? kOk : ErrnoToDos(errno);
   close(fd);
   return code;
 }

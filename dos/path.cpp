@@ -72,6 +72,15 @@ std::string Join(const SplitPath& split, size_t count) {
   return host;
 }
 
+// The resolved path as the caller gets it: "." for the current directory, and the text's
+// trailing separator kept, so that a directory text remains one.
+int Finish(const SplitPath& split, std::string resolved, std::string& hostPath) {
+  if (resolved.empty()) resolved = ".";
+  if (split.trailingSeparator && resolved.back() != '/') resolved += '/';
+  hostPath = std::move(resolved);
+  return kOk;
+}
+
 }  // namespace
 
 const std::string& LastDriveHint() { return lastDriveHint; }
@@ -94,8 +103,17 @@ int HostPath(const std::string& dosPath, std::string& hostPath) {
   SplitPath split;
   if (int code = Split(dosPath, split)) return code;
   hostPath = Join(split, split.components.size());
-  // Most names the system builds are exact: one lstat settles them.
+  // Most names the system builds are exact: one lstat settles them. Most of the others are new
+  // names in an existing folder: one more lstat settles the folder.
   if (!NameExists(hostPath.empty() ? "." : hostPath)) {
+    const std::string* last = split.components.empty() ? nullptr : &split.components.back();
+    std::string parent = Join(split, split.components.size() - (last != nullptr ? 1 : 0));
+    if (last != nullptr && *last != "." && *last != ".." &&
+        NameExists(parent.empty() ? "." : parent)) {
+      const std::string variant = FindCaseVariant(parent, *last);
+      AppendComponent(parent, variant.empty() ? *last : variant);
+      return Finish(split, parent, hostPath);
+    }
     std::string resolved = split.root;
     bool parentExists = true;
     for (const std::string& name : split.components) {
@@ -114,9 +132,7 @@ int HostPath(const std::string& dosPath, std::string& hostPath) {
     }
     hostPath = resolved;
   }
-  if (hostPath.empty()) hostPath = ".";
-  if (split.trailingSeparator && hostPath.back() != '/') hostPath += '/';
-  return kOk;
+  return Finish(split, hostPath, hostPath);
 }
 
 // A name that exists in another case is the file being created, exactly as HostPath resolves it.

@@ -50,6 +50,7 @@ void DurableBatch::Flush() {
     folders.insert(FolderOf(path));
   }
   CommitFolders(folders);
+  dos::ThrowIfError(commits_.Flush(), "commit", commits_.FailedPath());
   written_.clear();
   writtenSet_.clear();
 
@@ -64,6 +65,7 @@ void DurableBatch::Flush() {
     folders.insert(FolderOf(path));
   }
   CommitFolders(folders);
+  dos::ThrowIfError(commits_.Flush(), "commit", commits_.FailedPath());
 }
 
 }  // namespace pelk

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "dos/commit_batch.h"
+
 namespace pelk {
 
 class DurableBatch {
@@ -29,6 +31,9 @@ class DurableBatch {
   void Flush();
 
  private:
+  // Every commit made while the batch exists, the message bases' too, waits for the next flush
+  // and is made durable with the rest at once.
+  dos::CommitBatch commits_;
   std::vector<std::string> written_;
   std::unordered_set<std::string> writtenSet_;
   std::deque<std::string> deletions_;

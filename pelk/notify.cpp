@@ -20,15 +20,23 @@ void OrByte(msgbase::FidoMsgBase& netmail, int32_t position, uint8_t bits) {
 
 }  // namespace
 
-void SendFileAttach(const std::string& netmailDir, const std::string& toName,
-                    const std::string& subject, const fido::FidoAddress& origin,
-                    const fido::FidoAddress& destination) {
+FileAttachWriter::FileAttachWriter(const std::string& netmailDir) : netmailDir_(netmailDir) {}
+
+FileAttachWriter::~FileAttachWriter() {
+  if (netmail_) netmail_->CloseBase();
+}
+
+void FileAttachWriter::Send(const std::string& toName, const std::string& subject,
+                            const fido::FidoAddress& origin, const fido::FidoAddress& destination) {
   namespace ff = msgbase::fido_format;
-  // A folder that cannot be opened shows in WriteMessage's code: no message file can be made.
-  msgbase::FidoMsgBase netmail;
-  netmail.SetAreaPath(netmailDir);
-  netmail.OpenBase();
-  netmail.SetAreaKind(msgbase::kNetmailArea);
+  if (!netmail_) {
+    // A folder that cannot be opened shows in WriteMessage's code: no message file can be made.
+    netmail_ = std::make_unique<msgbase::FidoMsgBase>();
+    netmail_->SetAreaPath(netmailDir_);
+    netmail_->OpenBase();
+    netmail_->SetAreaKind(msgbase::kNetmailArea);
+  }
+  msgbase::FidoMsgBase& netmail = *netmail_;
   netmail.StartNewMessage();
   netmail.SetToName(toName);
   netmail.SetFromName(kFileAttachFrom);
@@ -44,9 +52,7 @@ void SendFileAttach(const std::string& netmailDir, const std::string& toName,
   netmail.SetPrivate(true);
   OrByte(netmail, ff::kAttributes, kAttributesLowBits);
   OrByte(netmail, ff::kAttributes + 1, kAttributesHighBits);
-  const uint16_t code = netmail.WriteMessage();
-  netmail.CloseBase();
-  dos::ThrowIfError(code, "write file attach into", netmailDir);
+  dos::ThrowIfError(netmail.WriteMessage(), "write file attach into", netmailDir_);
 }
 
 }  // namespace pelk

@@ -1,22 +1,41 @@
 // File-attach netmail: tells the mailer to send a file to a link.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "fidoutil/address.h"
+
+namespace msgbase {
+class FidoMsgBase;
+}
 
 namespace pelk {
 
 // The sender name of every file attach.
 inline constexpr const char* kFileAttachFrom = "Pelk 2.0";
 
-// Writes one file-attach message into the netmail folder: from the origin to the destination,
-// addressed to the name, with the full path of the file to send as its subject; private, kill
-// after sending, file attached, local and hold for pickup, with no text. A message that cannot be
-// stored (a missing folder, a full disk) throws dos::IoError: without its attach a file waiting in
-// an outbound is never sent, so the run stops and the ticket is processed again.
-void SendFileAttach(const std::string& netmailDir, const std::string& toName,
-                    const std::string& subject, const fido::FidoAddress& origin,
-                    const fido::FidoAddress& destination);
+// The netmail folder that file attaches go into, read once for all the attaches of a pass: the
+// folder holds every attach of the run, and reading it again for each would make a run of n
+// files cost n² names.
+class FileAttachWriter {
+ public:
+  explicit FileAttachWriter(const std::string& netmailDir);
+  ~FileAttachWriter();
+  FileAttachWriter(const FileAttachWriter&) = delete;
+  FileAttachWriter& operator=(const FileAttachWriter&) = delete;
+
+  // Writes one file-attach message: from the origin to the destination, addressed to the name,
+  // with the full path of the file to send as its subject; private, kill after sending, file
+  // attached, local and hold for pickup, with no text. A message that cannot be stored (a
+  // missing folder, a full disk) throws dos::IoError: without its attach a file waiting in an
+  // outbound is never sent, so the run stops and the ticket is processed again.
+  void Send(const std::string& toName, const std::string& subject,
+            const fido::FidoAddress& origin, const fido::FidoAddress& destination);
+
+ private:
+  std::string netmailDir_;
+  std::unique_ptr<msgbase::FidoMsgBase> netmail_;  // opened by the first Send
+};
 
 }  // namespace pelk

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "dos/commit_batch.h"
 #include "dos/errors.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
@@ -40,17 +41,19 @@ void DeletePackedTickets(const std::string& outboundDir, const std::vector<std::
   for (const std::string& name : names) dos::Delete(outboundDir + name);
 }
 
-void SendSingly(const RunContext& ctx, const LinkEntry& link) {
+void SendSingly(const RunContext& ctx, const LinkEntry& link, FileAttachWriter& attaches) {
   const MainConfig& main = ctx.config.main;
+  // The attaches are made durable together; nothing is deleted before that.
+  dos::CommitBatch commits;
   for (const std::string& name : WaitingTickets(link.outboundDir)) {
     fido::ReleaseTimeSlice();
-    SendFileAttach(main.netmailDir, link.name, link.outboundDir + name, main.mainAddress,
-                   link.address);
+    attaches.Send(link.name, link.outboundDir + name, main.mainAddress, link.address);
   }
+  dos::ThrowIfError(commits.Flush(), "commit", commits.FailedPath());
 }
 
 void PackForLink(RunContext& ctx, const LinkEntry& link, ArchiverKind kind,
-                 const std::string& archiveName) {
+                 const std::string& archiveName, FileAttachWriter& attaches) {
   const MainConfig& main = ctx.config.main;
   const std::string archivePath = link.outboundDir + archiveName;
   const bool existed = fido::FileExists(archivePath);
@@ -71,7 +74,7 @@ void PackForLink(RunContext& ctx, const LinkEntry& link, ArchiverKind kind,
   }
   // An archive that was not made gets no file attach; one that existed has one already.
   if (!existed && !packed.names.empty()) {
-    SendFileAttach(main.netmailDir, link.name, archivePath, main.mainAddress, link.address);
+    attaches.Send(link.name, archivePath, main.mainAddress, link.address);
   }
 }
 
@@ -79,12 +82,13 @@ void PackForLink(RunContext& ctx, const LinkEntry& link, ArchiverKind kind,
 
 void PackLinkTickets(RunContext& ctx) {
   const std::string archiveName = "ALLTICS." + fido::ZeroPad(fido::Now().dateTime.day, 3);
+  FileAttachWriter attaches(ctx.config.main.netmailDir);
   for (const LinkEntry& link : ctx.config.links) {
     const std::optional<ArchiverKind> kind = PackingKind(link.compression);
     if (kind) {
-      PackForLink(ctx, link, *kind, archiveName);
+      PackForLink(ctx, link, *kind, archiveName, attaches);
     } else {
-      SendSingly(ctx, link);
+      SendSingly(ctx, link, attaches);
     }
   }
 }

@@ -22,7 +22,8 @@ constexpr const char* kBadFileNameExtension = ".BAD";
 
 }  // namespace
 
-TicketProcessor::TicketProcessor(RunContext& ctx) : ctx_(ctx), fileBase_(ctx.log, ctx.screen) {}
+TicketProcessor::TicketProcessor(RunContext& ctx)
+    : ctx_(ctx), fileBase_(ctx.log, ctx.screen), attaches_(ctx.config.main.netmailDir) {}
 
 void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   if (ticketsInBatch_ >= kTicketsPerBatch) Finish();
@@ -145,7 +146,7 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
     }
     batch_.Written(WriteLinkTicket(ticketNames_, main, t.info, t.path, outbound,
                                    LinkPassword(ctx_.config, link), false, t.echo, t.now));
-    SendFileAttach(main.netmailDir, LinkName(ctx_.config, link), copy, main.mainAddress, link);
+    attaches_.Send(LinkName(ctx_.config, link), copy, main.mainAddress, link);
   }
 }
 

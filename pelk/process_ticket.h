@@ -9,6 +9,7 @@
 #include "pelk/durable_batch.h"
 #include "pelk/file_base.h"
 #include "pelk/link_ticket.h"
+#include "pelk/notify.h"
 #include "pelk/run.h"
 #include "pelk/ticket.h"
 
@@ -62,6 +63,7 @@ class TicketProcessor {
   FileBase fileBase_;
   LinkTicketNames ticketNames_;
   DurableBatch batch_;
+  FileAttachWriter attaches_;
   int ticketsInBatch_ = 0;
 };
 

@@ -1,0 +1,47 @@
+#include "bench/file_base_fill.h"
+
+#include "dos/errors.h"
+#include "dos/file.h"
+#include "dos/fsops.h"
+#include "pelk/file_base.h"
+#include "pelk/file_base_record.h"
+
+namespace bench {
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  dos::File file;
+  dos::ThrowIfError(file.Create(path), "create", path);
+  dos::ThrowIfError(file.Write(bytes.data(), bytes.size()), "write", path);
+}
+
+}  // namespace
+
+void MakeFileBaseFolders(const std::string& fileBaseDir) {
+  for (const char* kind : {"IDX", "HDR", "TXT"}) {
+    if (!dos::IsDirectory(fileBaseDir + kind)) {
+      dos::ThrowIfError(dos::MakeDir(fileBaseDir + kind), "make folder", fileBaseDir + kind);
+    }
+  }
+}
+
+void FillFileArea(const std::string& fileBaseDir, uint16_t area, const std::string& areaTag,
+                  int entries) {
+  std::string header, index, text;
+  for (int i = 0; i < entries; ++i) {
+    pelk::FileBaseEntry entry;
+    entry.fileName = "OLD" + std::to_string(i) + ".ZIP";
+    entry.areaTag = areaTag;
+    entry.descriptionOffset = static_cast<uint32_t>(text.size());
+    header += pelk::EncodeHeaderRecord(entry);
+    index += pelk::EncodeIndexRecord(entry);
+    text += pelk::EncodeDescription({"An old file"});
+  }
+  const pelk::FileBaseFiles files = pelk::FileBaseFilesOf(fileBaseDir, area);
+  WriteBytes(files.header, header);
+  WriteBytes(files.index, index);
+  WriteBytes(files.text, text);
+}
+
+}  // namespace bench

@@ -1,0 +1,128 @@
+#include "dos/commit_batch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "dos/errors.h"
+#include "dos/local_file_system.h"
+
+namespace dos {
+
+namespace {
+
+// Enough to keep a batch of several dozen tickets in one flush, few enough for any handle limit.
+constexpr size_t kMaxPending = 512;
+
+struct Pending {
+  int fd;
+  std::string pathText;
+  dev_t device;
+  bool directory;
+};
+
+class PendingCommits {
+ public:
+  bool active = false;
+
+  int Add(int fd, const std::string& pathText) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return ErrnoToDos(errno);
+    // One handle per file: the first, opened before any of the later writes, sees their errors.
+    if (!seen_.insert({st.st_dev, st.st_ino}).second) return kOk;
+    int code = kOk;
+    std::string failedPath;  // the caller names its own file
+    if (pending_.size() >= kMaxPending) code = Flush(failedPath);
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+      seen_.erase({st.st_dev, st.st_ino});
+      return fsync(fd) == 0 ? code : ErrnoToDos(errno);
+    }
+    pending_.push_back({copy, pathText, st.st_dev, S_ISDIR(st.st_mode)});
+    return code;
+  }
+
+  int Flush(std::string& failedPath) {
+    int first = kOk;
+    auto fail = [&](int err, const std::string& path) {
+      if (first != kOk) return;
+      first = ErrnoToDos(err);
+      failedPath = path;
+    };
+    std::map<dev_t, bool> synced;  // by device: whether one sync covered it
+    for (const Pending& p : pending_) {
+      if (synced.count(p.device) != 0) continue;
+      struct statfs fs;
+      const bool local = fstatfs(p.fd, &fs) == 0 && IsLocalFileSystem(fs.f_type);
+      if (local && syncfs(p.fd) != 0) fail(errno, p.pathText);
+      synced[p.device] = local;
+    }
+    for (const Pending& p : pending_) {
+      if (!synced[p.device]) {
+        if (fsync(p.fd) != 0) fail(errno, p.pathText);
+      } else if (!p.directory) {
+        // Written back already; this only reports a write-back of this file that failed.
+        if (sync_file_range(p.fd, 0, 0,
+                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+          fail(errno, p.pathText);
+        }
+      }
+      close(p.fd);
+    }
+    pending_.clear();
+    seen_.clear();
+    return first;
+  }
+
+ private:
+  std::vector<Pending> pending_;
+  std::set<std::pair<dev_t, ino_t>> seen_;
+};
+
+std::mutex mutex;
+PendingCommits commits;
+
+}  // namespace
+
+CommitBatch::CommitBatch() {
+  std::lock_guard<std::mutex> lock(mutex);
+  owner_ = !commits.active;
+  commits.active = true;
+}
+
+CommitBatch::~CommitBatch() {
+  if (!owner_) return;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::string ignored;
+  commits.Flush(ignored);
+  commits.active = false;
+}
+
+int CommitBatch::Flush() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return commits.Flush(failedPath_);
+}
+
+int DeferCommit(int fd, const std::string& pathText) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!commits.active) return -1;
+  return commits.Add(fd, pathText);
+}
+
+int FlushDeferredCommits() {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!commits.active) return kOk;
+  std::string ignored;
+  return commits.Flush(ignored);
+}
+
+}  // namespace dos
