@@ -49,9 +49,12 @@ bool HudsonMsgBase::BaseExists() { return CheckFiles() != 1; }
 
 uint16_t HudsonMsgBase::CreateBase(uint16_t, uint16_t) {
   if (!directory_.empty() && !MakePath(directory_)) return lastError_ = dos::kPathNotFound;
-  // A base that lost one of its files is reported, not emptied.
+  // A base that lost one of its files is reported, not emptied. Messages are stored only once
+  // msginfo.bbs is there, so when it has appeared meanwhile another writer created the base.
   for (const char* name : kMessageFileNames) {
-    if (FileSizeByName(PathOf(name)) > 0) return lastError_ = kFilesInconsistent;
+    if (FileSizeByName(PathOf(name)) > 0) {
+      return lastError_ = FileExistsByName(PathOf(kInfoFileName)) ? 0 : kFilesInconsistent;
+    }
   }
   // Only files that do not exist are made, so a writer that created the base a moment ago, and
   // may be storing into it already, keeps what it wrote.
@@ -88,8 +91,6 @@ uint16_t HudsonMsgBase::OpenBase() {
     if (check == 1) {
       result = CreateBase(100, 100);
       if (result != 0) return result;
-    } else if (check == 2) {
-      return lastError_ = kFilesInconsistent;
     }
     const std::initializer_list<std::pair<dos::File*, const char*>> files = {
         {&indexFile_, kIndexFileName},
@@ -102,6 +103,7 @@ uint16_t HudsonMsgBase::OpenBase() {
         result = LastIoError();
       }
     }
+    if (result == 0 && check == 2) result = ConfirmInconsistency();
   }
   // Under this object's lock the copy is newer than the file: it holds the counters to write back.
   if (result == 0 && !locked_ && ReadInfo() != 0) result = kInfoUnreadable;
@@ -113,6 +115,18 @@ uint16_t HudsonMsgBase::OpenBase() {
     locked_ = false;
   }
   return lastError_ = result;
+}
+
+uint16_t HudsonMsgBase::ConfirmInconsistency() {
+  // The sizes were read without the lock, perhaps between two appends of another writer's store.
+  // Under the lock no store is under way, so a mismatch then is real.
+  uint16_t code = LockRangeRetry(infoFile_, kLockOffset, kLockLength);
+  if (code == dos::kLockViolation) return kLockNotTaken;
+  if (code != 0) return code;
+  uint16_t check = CheckFiles();
+  code = UnlockRange(infoFile_, kLockOffset, kLockLength);
+  if (check != 0) return kFilesInconsistent;
+  return code;
 }
 
 uint16_t HudsonMsgBase::CloseBase() {

@@ -1,10 +1,13 @@
-// Several writers share one base: two processes open an empty folder and store 500 messages each
-// at the same time.
+// Several writers share one base: processes that open an empty folder and store at the same time,
+// and a base opened while another writer is in the middle of a store.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +78,128 @@ TEST(HudsonConcurrencyTest, TwoProcessesCreatingAndStoringAtOnceLoseNothing) {
   }
   EXPECT_EQ(next[0], kPerWriter);
   EXPECT_EQ(next[1], kPerWriter);
+}
+
+// Like a program run once per message: every writer opens the base afresh for each message, so
+// opening meets the other writers' stores at every stage.
+constexpr int kShortWriters = 8;
+constexpr int kOpensEach = 60;
+
+[[noreturn]] void RunShortLivedWriter(const dos::TestDir& dir, int board) {
+  int failures = 0;
+  for (int i = 0; i < kOpensEach; ++i) {
+    HudsonMsgBase base;
+    base.SetAreaPath(hudson_test::AreaText(dir, board));
+    if (base.OpenBase() != 0 ||
+        Store(base, {.text = MessageText(static_cast<char>('0' + board), i)}) != 0 ||
+        base.CloseBase() != 0) {
+      ++failures;
+    }
+  }
+  _exit(failures);
+}
+
+TEST(HudsonConcurrencyTest, WritersOpeningTheBaseForEveryMessageAllStore) {
+  dos::TestDir dir;  // empty: the first writers make the base while others already store
+  std::vector<pid_t> children;
+  for (int board = 1; board <= kShortWriters; ++board) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) RunShortLivedWriter(dir, board);
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "failed opens or stores: " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+
+  std::set<int32_t> numbers;
+  for (int board = 1; board <= kShortWriters; ++board) {
+    auto base = OpenBoard(dir, board);
+    EXPECT_EQ(base->GetMsgCount(), kOpensEach) << "board " << board;
+    int i = 0;
+    for (base->SeekFirst(1); base->SeekFound(); base->SeekNext(), ++i) {
+      base->ReadHeader();
+      EXPECT_TRUE(numbers.insert(base->GetMsgNumber()).second) << base->GetMsgNumber();
+      ASSERT_EQ(hudson_test::ReadWholeText(*base), MessageText(static_cast<char>('0' + board), i));
+    }
+    EXPECT_EQ(i, kOpensEach) << "board " << board;
+    if (board == kShortWriters) {
+      EXPECT_EQ(base->CheckFiles(), 0);
+      EXPECT_EQ(base->GetHighMsgNumber(), kShortWriters * kOpensEach);
+      EXPECT_EQ(base->GetTotalMsgs(), kShortWriters * kOpensEach);
+    }
+  }
+  ASSERT_EQ(numbers.size(), size_t{kShortWriters * kOpensEach});
+  EXPECT_EQ(*numbers.begin(), 1);
+  EXPECT_EQ(*numbers.rbegin(), kShortWriters * kOpensEach);
+}
+
+// Open descriptors of this process on the file.
+int OpenCount(const std::string& path) {
+  int count = 0;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
+    if (std::filesystem::read_symlink(entry.path(), ignored) == path) ++count;
+  }
+  return count;
+}
+
+TEST(HudsonConcurrencyTest, OpeningDuringAnotherWritersStoreWaitsForItsLock) {
+  struct Case {
+    const char* name;
+    bool writerFinishes;  // false: it broke off, leaving the files out of step
+    uint16_t expected;
+  };
+  const Case cases[] = {
+      {"the store is finished", true, 0},
+      {"the writer broke off", false, kFilesInconsistent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::TestDir dir;
+    ASSERT_EQ(Store(*OpenBoard(dir, 1), {}), 0);
+    const std::string header = dir.Read(kHeaderFileName);
+    const std::string addressee = dir.Read(kToIndexFileName);
+    const std::string index = dir.Read(kIndexFileName);
+
+    // The other writer holds the lock and has appended its header, not yet the rest.
+    dos::File writer;
+    ASSERT_EQ(writer.Open(dir / kInfoFileName, dos::Access::kReadWrite), 0);
+    ASSERT_EQ(writer.Lock(kLockOffset, kLockLength), 0);
+    dir.Write(kHeaderFileName, header + header);
+    const int opensBefore = OpenCount(dir / kInfoFileName);
+
+    std::atomic<bool> done = false;
+    uint16_t result = 0;
+    std::thread opener([&] {
+      HudsonMsgBase base;
+      base.SetAreaPath(hudson_test::AreaText(dir, 1));
+      result = base.OpenBase();
+      done = true;
+    });
+    // Once the opener has msginfo.bbs open it has seen the files out of step.
+    while (!done && OpenCount(dir / kInfoFileName) == opensBefore) std::this_thread::yield();
+    if (c.writerFinishes) {
+      dir.Write(kToIndexFileName, addressee + addressee);
+      dir.Write(kIndexFileName, index + index);
+    }
+    EXPECT_EQ(writer.Unlock(kLockOffset, kLockLength), 0);
+    opener.join();
+    EXPECT_EQ(result, c.expected);
+  }
+}
+
+TEST(HudsonConcurrencyTest, CreatingABaseAnotherWriterMadeKeepsItsMessages) {
+  dos::TestDir dir;
+  ASSERT_EQ(Store(*OpenBoard(dir, 1), {}), 0);
+  const std::string before = hudson_test::Snapshot(dir);
+  HudsonMsgBase late;  // it found no base a moment ago
+  late.SetAreaPath(hudson_test::AreaText(dir, 1));
+  EXPECT_EQ(late.CreateBase(100, 100), 0);
+  EXPECT_EQ(hudson_test::Snapshot(dir), before);
 }
 
 }  // namespace

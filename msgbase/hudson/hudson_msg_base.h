@@ -145,7 +145,8 @@ class HudsonMsgBase : public MsgBase {
   virtual uint16_t SeekAllToEnd();
   // Positions the index, addressee and header files at the record.
   virtual uint16_t SeekToRecord(uint16_t record);
-  // 1 when one of the five files is missing, 2 when their sizes do not fit together, else 0.
+  // 1 when one of the five files is missing, 2 when their sizes do not fit together, else 0. The
+  // sizes are read without the lock, so a store under way elsewhere can give 2 for a sound base.
   virtual uint16_t CheckFiles();
   // Appends a header record number to an export list in the base directory.
   virtual uint16_t AppendExportRecord(const std::string& listName, uint16_t record);
@@ -174,6 +175,9 @@ class HudsonMsgBase : public MsgBase {
   };
 
   std::string PathOf(const char* fileName) const;
+  // After CheckFiles found sizes that do not fit: kFilesInconsistent when they still do not under
+  // the lock, 0 when a store was under way; the lock's code when it cannot be taken.
+  uint16_t ConfirmInconsistency();
   uint16_t ReadInfo();
   uint16_t WriteInfo();
   uint16_t ReleaseLock();
