@@ -1,8 +1,7 @@
 // pelk over the crash workload, ended right before each of its file-changing operations in turn,
 // or stopped there by a full disk or an I/O error, and then run again to the end: after both runs
 // no received file is lost or partial, every link has or will get its files with their tickets,
-// and the file databases and message bases hold whole records. Each sweep writes its figures to
-// CRASH_FIGURES_DIR/<report base>-<fault>.txt, one line of key=value words.
+// and the file databases and message bases hold whole records.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -123,31 +121,30 @@ std::vector<Point> Sweep(ReportBase base, Fault fault, long operations) {
   return points;
 }
 
-void WriteFigures(ReportBase base, Fault fault, long operations, const std::vector<Point>& points,
-                  double seconds) {
-  long survived = 0, stopped = 0, carriedOn = 0;
+// The figures of a sweep as test properties, which `make reliability` gathers: the points
+// survived as "crash_points" or "faults_injected", and what the checks let pass.
+void RecordFigures(Fault fault, long operations, const std::vector<Point>& points, double seconds) {
+  long survived = 0, carriedOn = 0;
   Tolerated tolerated;
   for (const Point& p : points) {
     if (p.problems.empty()) ++survived;
-    (p.exitCode == 0 ? carriedOn : stopped) += 1;
+    if (p.exitCode == 0) ++carriedOn;
     tolerated.loneTickets += p.tolerated.loneTickets;
     tolerated.partialCopies += p.tolerated.partialCopies;
     tolerated.repeatedTickets += p.tolerated.repeatedTickets;
     tolerated.leftoverTemporaries += p.tolerated.leftoverTemporaries;
   }
-  const std::filesystem::path dir = CRASH_FIGURES_DIR;
-  std::filesystem::create_directories(dir);
-  std::ofstream out(dir / (std::string(BaseName(base)) + "-" + FaultName(fault) + ".txt"));
-  char time[32];
-  std::snprintf(time, sizeof time, "%.1f", seconds);
-  out << "program=pelk report=" << BaseName(base) << " fault=" << FaultName(fault)
-      << " tickets=" << Workload().size() << " operations=" << operations
-      << " points=" << points.size() << " survived=" << survived << " stopped=" << stopped
-      << " carried_on=" << carriedOn << " lone_tickets=" << tolerated.loneTickets
-      << " partial_copies=" << tolerated.partialCopies
-      << " repeated_link_tickets=" << tolerated.repeatedTickets
-      << " leftover_temporary_files=" << tolerated.leftoverTemporaries << " seconds=" << time
-      << "\n";
+  using testing::Test;
+  Test::RecordProperty(fault == Fault::kCrash ? "crash_points" : "faults_injected",
+                       std::to_string(survived));
+  Test::RecordProperty("operations", std::to_string(operations));
+  Test::RecordProperty("tickets", std::to_string(Workload().size()));
+  Test::RecordProperty("carried_on_after_failure", std::to_string(carriedOn));
+  Test::RecordProperty("lone_tickets", std::to_string(tolerated.loneTickets));
+  Test::RecordProperty("unreferenced_partial_copies", std::to_string(tolerated.partialCopies));
+  Test::RecordProperty("repeated_link_tickets", std::to_string(tolerated.repeatedTickets));
+  Test::RecordProperty("leftover_temporary_files", std::to_string(tolerated.leftoverTemporaries));
+  Test::RecordProperty("seconds", std::to_string(static_cast<long>(seconds + 0.5)));
 }
 
 // Thousands of runs commit their files to disk; on a memory file system that costs nothing, and
@@ -165,7 +162,7 @@ class CrashRecoveryTest : public testing::TestWithParam<std::tuple<ReportBase, F
   void SetUp() override { PreferMemoryFileSystem(); }
 };
 
-TEST_P(CrashRecoveryTest, EveryPointOfTheWorkloadLosesNothing) {
+TEST_P(CrashRecoveryTest, ACrashOrFailureAtAnyPointLosesNothing) {
   const auto [base, fault] = GetParam();
   const auto start = std::chrono::steady_clock::now();
   const long operations = CountOperations(base);
@@ -173,7 +170,7 @@ TEST_P(CrashRecoveryTest, EveryPointOfTheWorkloadLosesNothing) {
   const std::vector<Point> points = Sweep(base, fault, operations);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  WriteFigures(base, fault, operations, points, seconds);
+  RecordFigures(fault, operations, points, seconds);
   for (long n = 1; n <= operations; ++n) {
     const Point& p = points[static_cast<size_t>(n - 1)];
     EXPECT_TRUE(p.problems.empty()) << Plan(fault, n) << ":" << Joined(p.problems);
