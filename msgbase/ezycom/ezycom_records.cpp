@@ -3,6 +3,7 @@
 #include "fidoutil/byte_codec.h"
 #include "fidoutil/crc32.h"
 #include "fidoutil/text.h"
+#include "msgbase/address_words.h"
 
 namespace msgbase::ezycom {
 
@@ -34,20 +35,12 @@ void HeaderRecord::SetBit(size_t offset, uint8_t bit, bool on) {
 
 fido::FidoAddress HeaderRecord::Address(size_t offset) const {
   fido::ByteReader r(bytes_.data() + offset, bytes_.size() - offset);
-  fido::FidoAddress a;
-  a.zone = r.U16();
-  a.net = r.U16();
-  a.node = r.U16();
-  a.point = r.U16();
-  return a;
+  return GetAddressWords(r);
 }
 
 void HeaderRecord::SetAddress(size_t offset, const fido::FidoAddress& address) {
   fido::ByteWriter w;
-  w.U16(address.zone);
-  w.U16(address.net);
-  w.U16(address.node);
-  w.U16(address.point);
+  PutAddressWords(w, address);
   Put(offset, w.Data());
 }
 

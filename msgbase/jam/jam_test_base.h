@@ -22,7 +22,9 @@ class JamBaseTest : public backend_test::BackendTest<JamMsgBase> {
  public:
   // The area text names the base in upper case; its files are made in lower case.
   std::string AreaText() const { return dir_ / "MAIL/BASE"; }
-  std::string Read(const std::string& extension) const { return dir_.Read("MAIL/base" + extension); }
+  std::string Read(const std::string& extension) const {
+    return dir_.Read("MAIL/base" + extension);
+  }
   void Write(const std::string& extension, const std::string& bytes) const {
     dir_.Write("MAIL/base" + extension, bytes);
   }

@@ -1,6 +1,7 @@
 // Frame records of ".sqd", the links of the two chains, and the free frames a store reuses.
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <unordered_set>
 
 #include "dos/errors.h"
@@ -14,15 +15,25 @@ namespace {
 
 uint16_t Code(int rc) { return static_cast<uint16_t>(rc); }
 
+// Reads the record of `size` bytes at the offset into `bytes`; `read` is what arrived (nothing
+// when the read failed), and a file that ends inside the record is read past its end.
+int ReadRecordAt(dos::File& file, int64_t offset, char* bytes, size_t size,
+                 std::string_view& read) {
+  size_t got = 0;
+  int rc = file.ReadAt(offset, bytes, size, got);
+  read = std::string_view(bytes, rc == 0 ? got : 0);
+  if (rc == 0 && got < size) rc = dos::kReadPastEnd;
+  return rc;
+}
+
 }  // namespace
 
 uint16_t SquishMsgBase::ReadFrameHeaderAt(int64_t offset, FrameHeader& header) {
   char bytes[kFrameHeaderSize] = {};
-  size_t got = 0;
-  int rc = dataFile_.ReadAt(offset, bytes, sizeof bytes, got);
+  std::string_view read;
+  int rc = ReadRecordAt(dataFile_, offset, bytes, sizeof bytes, read);
   // A cut header decodes without its signature.
-  header = DecodeFrameHeader(std::string_view(bytes, rc == 0 ? got : 0));
-  if (rc == 0 && got < sizeof bytes) rc = dos::kReadPastEnd;
+  header = DecodeFrameHeader(read);
   return status_ = Code(rc);
 }
 
@@ -35,10 +46,9 @@ uint16_t SquishMsgBase::WriteFrameHeaderAt(int64_t offset, const FrameHeader& he
 
 uint16_t SquishMsgBase::ReadXmsgAt(int64_t offset, Xmsg& xmsg) {
   char bytes[kXmsgSize] = {};
-  size_t got = 0;
-  int rc = dataFile_.ReadAt(offset, bytes, sizeof bytes, got);
-  xmsg = DecodeXmsg(std::string_view(bytes, rc == 0 ? got : 0));
-  if (rc == 0 && got < sizeof bytes) rc = dos::kReadPastEnd;
+  std::string_view read;
+  int rc = ReadRecordAt(dataFile_, offset, bytes, sizeof bytes, read);
+  xmsg = DecodeXmsg(read);
   return status_ = Code(rc);
 }
 

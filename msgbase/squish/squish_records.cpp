@@ -3,26 +3,11 @@
 #include <algorithm>
 
 #include "fidoutil/byte_codec.h"
+#include "msgbase/address_words.h"
 
 namespace msgbase::squish {
 
 namespace {
-
-void PutAddress(fido::ByteWriter& w, const fido::FidoAddress& a) {
-  w.U16(a.zone);
-  w.U16(a.net);
-  w.U16(a.node);
-  w.U16(a.point);
-}
-
-fido::FidoAddress GetAddress(fido::ByteReader& r) {
-  fido::FidoAddress a;
-  a.zone = r.U16();
-  a.net = r.U16();
-  a.node = r.U16();
-  a.point = r.U16();
-  return a;
-}
 
 // Packed dates are stored with the date word first.
 void PutSwappedDate(fido::ByteWriter& w, fido::PackedDateTime packed) {
@@ -128,8 +113,8 @@ std::string EncodeXmsg(const Xmsg& xmsg) {
   w.ZText(xmsg.from, kXmsgNameFieldSize);
   w.ZText(xmsg.to, kXmsgNameFieldSize);
   w.ZText(xmsg.subject, kXmsgSubjectFieldSize);
-  PutAddress(w, xmsg.orig);
-  PutAddress(w, xmsg.dest);
+  PutAddressWords(w, xmsg.orig);
+  PutAddressWords(w, xmsg.dest);
   PutSwappedDate(w, xmsg.dateWritten);
   PutSwappedDate(w, xmsg.dateArrived);
   w.I16(xmsg.utcOffset);
@@ -147,8 +132,8 @@ Xmsg DecodeXmsg(std::string_view bytes) {
   xmsg.from = r.ZText(kXmsgNameFieldSize);
   xmsg.to = r.ZText(kXmsgNameFieldSize);
   xmsg.subject = r.ZText(kXmsgSubjectFieldSize);
-  xmsg.orig = GetAddress(r);
-  xmsg.dest = GetAddress(r);
+  xmsg.orig = GetAddressWords(r);
+  xmsg.dest = GetAddressWords(r);
   xmsg.dateWritten = GetSwappedDate(r);
   xmsg.dateArrived = GetSwappedDate(r);
   xmsg.utcOffset = r.I16();
