@@ -35,9 +35,12 @@ const char* BaseName(ReportBase base) { return base == ReportBase::kJam ? "jam" 
 
 const char* FaultName(Fault fault) {
   switch (fault) {
-    case Fault::kCrash: return "crash";
-    case Fault::kNoSpace: return "ENOSPC";
-    case Fault::kIoError: return "EIO";
+    case Fault::kCrash:
+      return "crash";
+    case Fault::kNoSpace:
+      return "ENOSPC";
+    case Fault::kIoError:
+      return "EIO";
   }
   return "";
 }
@@ -89,8 +92,7 @@ Point RunPoint(ReportBase base, Fault fault, long n) {
     point.problems.push_back("the stopped run exited with " + std::to_string(stopped.exitCode) +
                              ": " + stopped.err);
   }
-  for (const std::string& problem :
-       CheckBbs(bbs, base, After::kStoppedRun, point.tolerated))
+  for (const std::string& problem : CheckBbs(bbs, base, After::kStoppedRun, point.tolerated))
     point.problems.push_back("after the stopped run: " + problem);
 
   const RunResult complete = bbs.RunPelk();
@@ -98,8 +100,7 @@ Point RunPoint(ReportBase base, Fault fault, long n) {
     point.problems.push_back("the next run exited with " + std::to_string(complete.exitCode) +
                              ": " + complete.err);
   }
-  for (const std::string& problem :
-       CheckBbs(bbs, base, After::kCompleteRun, point.tolerated))
+  for (const std::string& problem : CheckBbs(bbs, base, After::kCompleteRun, point.tolerated))
     point.problems.push_back("after the next run: " + problem);
   return point;
 }
@@ -177,15 +178,15 @@ TEST_P(CrashRecoveryTest, ACrashOrFailureAtAnyPointLosesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, CrashRecoveryTest,
-    testing::Combine(testing::Values(ReportBase::kJam, ReportBase::kHudson),
-                     testing::Values(Fault::kCrash, Fault::kNoSpace, Fault::kIoError)),
-    [](const testing::TestParamInfo<CrashRecoveryTest::ParamType>& info) {
-      std::string name = std::string(BaseName(std::get<0>(info.param))) + "_" +
-                         FaultName(std::get<1>(info.param));
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, CrashRecoveryTest,
+                         testing::Combine(testing::Values(ReportBase::kJam, ReportBase::kHudson),
+                                          testing::Values(Fault::kCrash, Fault::kNoSpace,
+                                                          Fault::kIoError)),
+                         [](const testing::TestParamInfo<CrashRecoveryTest::ParamType>& info) {
+                           std::string name = std::string(BaseName(std::get<0>(info.param))) + "_" +
+                                              FaultName(std::get<1>(info.param));
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace crash

@@ -134,8 +134,8 @@ std::string Contents(const Received& r) {
 }
 
 std::string ReportAreaId(const testdata::BbsFixture& bbs, ReportBase base) {
-  return base == ReportBase::kJam ? "J" + bbs.SystemPath("ra/jam/area5")
-                                  : "H" + std::string(kHudsonReportBoard) + bbs.SystemPath("ra/msgbase/");
+  if (base == ReportBase::kJam) return "J" + bbs.SystemPath("ra/jam/area5");
+  return "H" + std::string(kHudsonReportBoard) + bbs.SystemPath("ra/msgbase/");
 }
 
 std::string NetmailAreaId(const testdata::BbsFixture& bbs) {

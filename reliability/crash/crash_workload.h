@@ -63,7 +63,7 @@ struct Received {
 const std::vector<Received>& Workload();
 
 inline constexpr uint16_t kFileAreas[] = {12, 13};
-inline constexpr const char* kAllticsInbound = "ALLTICS.004";  // sent by the first link
+inline constexpr const char* kAllticsInbound = "ALLTICS.004";   // sent by the first link
 inline constexpr const char* kAllticsOutbound = "ALLTICS.005";  // the clock's day of the month
 
 // The bytes of a received file (a ZIP with its FILE_ID.DIZ, or bytes made from its name).

@@ -35,7 +35,8 @@ std::string Upper(std::string text) {
 bool HasExtension(const std::string& name, const char* extension) {
   const std::string upper = Upper(name);
   const std::string ext = extension;
-  return upper.size() > ext.size() && upper.compare(upper.size() - ext.size(), ext.size(), ext) == 0;
+  return upper.size() > ext.size() &&
+         upper.compare(upper.size() - ext.size(), ext.size(), ext) == 0;
 }
 
 NameMap FilesIn(const std::string& dir) {
@@ -63,7 +64,8 @@ std::string NamedFile(const std::string& ticket) {
 // A ticket pelk wrote is whole when its last line, the password, is there with its line end.
 bool WholeTicket(const std::string& ticket, const std::string& password) {
   const std::string end = "\r\nPw " + password + "\r\n";
-  return ticket.size() > end.size() && ticket.compare(ticket.size() - end.size(), end.size(), end) == 0;
+  return ticket.size() > end.size() &&
+         ticket.compare(ticket.size() - end.size(), end.size(), end) == 0;
 }
 
 struct Netmail {
@@ -151,9 +153,9 @@ class Checker {
   }
 
   size_t AttachesTo(const std::string& systemPath) const {
-    return static_cast<size_t>(std::count_if(netmail_.begin(), netmail_.end(), [&](const Netmail& m) {
-      return m.attach && Upper(m.subject) == Upper(systemPath);
-    }));
+    return static_cast<size_t>(std::count_if(
+        netmail_.begin(), netmail_.end(),
+        [&](const Netmail& m) { return m.attach && Upper(m.subject) == Upper(systemPath); }));
   }
 
   void ReadInbound() {
@@ -181,7 +183,8 @@ class Checker {
       state.tickets[NamedFile(ticket)].push_back(name);
       state.referenced.insert(NamedFile(ticket));
     }
-    if (state.files.count(kAllticsOutbound)) ReadPackedTickets(index, dir + kAllticsOutbound, state);
+    if (state.files.count(kAllticsOutbound))
+      ReadPackedTickets(index, dir + kAllticsOutbound, state);
     return state;
   }
 
@@ -260,7 +263,8 @@ class Checker {
     const bool stays = r.outcome == Outcome::kHeld || r.outcome == Outcome::kLeft ||
                        r.outcome == Outcome::kSetAside;
     if (r.outcome == Outcome::kOrphan) {
-      if (!inbound_.count(Upper(r.ticket))) Problem("the ticket " + std::string(r.ticket) + " is gone");
+      if (!inbound_.count(Upper(r.ticket)))
+        Problem("the ticket " + std::string(r.ticket) + " is gone");
       return;
     }
     if (stays && !inInbound) Problem(file + " is gone from the inbound");
@@ -273,7 +277,8 @@ class Checker {
     bool done = false;  // the run has finished with the file
     if (r.outcome == Outcome::kImported) {
       done = CheckImported(r, want);
-      if (!done && !(inInbound && waits)) Problem(file + " is lost: not in its area, not in the inbound with its ticket");
+      if (!done && !(inInbound && waits))
+        Problem(file + " is lost: not in its area, not in the inbound with its ticket");
       if (done && inInbound && Complete()) Problem(file + " is imported and still in the inbound");
     } else if (r.outcome == Outcome::kKilled || r.outcome == Outcome::kForwarded) {
       done = !inInbound;
@@ -298,8 +303,9 @@ class Checker {
     const bool original = inbound_.count(Upper(r.ticket)) != 0;
     const bool renamed = inbound_.count(Upper(r.setAsideAs)) != 0;
     if (original == renamed) {
-      Problem(std::string(r.ticket) + (original ? " is both waiting and set aside as "
-                                                : " is neither waiting nor set aside as ") +
+      Problem(std::string(r.ticket) +
+              (original ? " is both waiting and set aside as "
+                        : " is neither waiting nor set aside as ") +
               r.setAsideAs);
     }
     if (Complete() && original) Problem(std::string(r.ticket) + " was not set aside");
@@ -331,7 +337,8 @@ class Checker {
   void CheckNotImported(const Received& r) {
     for (uint16_t area : kFileAreas) {
       if (r.outcome == Outcome::kImported && area == r.fileArea) continue;
-      if (FilesIn(bbs_.FileAreaDir(area)).count(Upper(r.file)) || records_[area].count(Upper(r.file))) {
+      if (FilesIn(bbs_.FileAreaDir(area)).count(Upper(r.file)) ||
+          records_[area].count(Upper(r.file))) {
         Problem(std::string(r.file) + " is in area " + std::to_string(area));
       }
     }
@@ -352,7 +359,8 @@ class Checker {
       const bool attached = AttachesTo(systemDir + r.file) > 0;
       const bool referenced = state.referenced.count(upper) || attached;
       if (present) CheckWhole(dir + state.files.at(upper), Contents(r), where, referenced);
-      if (!present && referenced) Problem(where + " has a ticket or a file attach but is not there");
+      if (!present && referenced)
+        Problem(where + " has a ticket or a file attach but is not there");
       if (!Complete()) continue;
       if (!present) Problem(where + " was not sent");
       const auto tickets = state.tickets.find(upper);
@@ -374,12 +382,14 @@ class Checker {
     if (!Complete()) return;
     if (index == kPackingLink) {
       if (!state.loose.empty()) Problem(std::string(link.folder) + " holds unpacked tickets");
-      if (!state.files.count(kAllticsOutbound)) Problem(std::string(link.folder) + " has no ALLTICS archive");
+      if (!state.files.count(kAllticsOutbound))
+        Problem(std::string(link.folder) + " has no ALLTICS archive");
       else if (AttachesTo(systemDir + kAllticsOutbound) == 0)
         Problem(std::string(link.folder) + kAllticsOutbound + " has no file attach");
     } else {
       for (const std::string& name : state.loose) {
-        if (AttachesTo(systemDir + name) == 0) Problem(std::string(link.folder) + name + " has no file attach");
+        if (AttachesTo(systemDir + name) == 0)
+          Problem(std::string(link.folder) + name + " has no file attach");
       }
     }
   }
@@ -420,7 +430,8 @@ class Checker {
       if (fs::file_size(path) % recordSize != 0) Problem(relative + " holds a partial record");
     }
     if (!Complete()) return;
-    const testdata::RunResult r = bbs_.Run("msgtool", {"list", ReportAreaId(bbs_, base_), "--json"});
+    const testdata::RunResult r =
+        bbs_.Run("msgtool", {"list", ReportAreaId(bbs_, base_), "--json"});
     if (r.exitCode != 0) {
       Problem("msgtool cannot list the report area: " + r.err);
       return;
