@@ -145,6 +145,12 @@ bool Exists(const std::string& path) {
   return StatHost(path, st);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return StatHost(a, first) && StatHost(b, second) && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return StatHost(path, st) && S_ISDIR(st.st_mode);

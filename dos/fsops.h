@@ -22,6 +22,9 @@ int GetAttributes(const std::string& path, uint8_t& attributes);
 int SetAttributes(const std::string& path, uint8_t attributes);  // read-only only; others ignored
 
 bool Exists(const std::string& path);           // a file or a directory
+// True when both paths name one existing file or directory (one device and inode, so symbolic
+// and hard links, case and spelling all count as the same); false when either does not exist.
+bool SameFile(const std::string& a, const std::string& b);
 bool IsDirectory(const std::string& path);
 int FileSize(const std::string& path, int64_t& size);
 

@@ -75,6 +75,31 @@ TEST(Delete, RemovesFilesOnly) {
   EXPECT_EQ(Delete(dir / "sub"), kAccessDenied);
 }
 
+TEST(SameFile, OneFileUnderEverySpelling) {
+  TestDir dir;
+  dir.Write("In/file.zip", "x");
+  dir.Write("other/file.zip", "x");
+  ASSERT_EQ(symlink((dir / "In").c_str(), (dir / "linked").c_str()), 0);
+  ASSERT_EQ(link((dir / "In/file.zip").c_str(), (dir / "hard.zip").c_str()), 0);
+  struct Case {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {dir / "In", dir / "IN\\", true},
+      {dir / "In", dir / "other/../In/.", true},
+      {dir / "In", dir / "linked", true},  // a folder reached through a symbolic link
+      {dir / "In/file.zip", dir / "LINKED/FILE.ZIP", true},
+      {dir / "In/file.zip", dir / "hard.zip", true},
+      {dir / "In/file.zip", dir / "other/file.zip", false},  // equal contents, two files
+      {dir / "In", dir / "missing", false},
+      {dir / "missing", dir / "missing", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    EXPECT_EQ(SameFile(c.a, c.b), c.same);
+  }
+}
+
 TEST(Directories, MakeRemoveChangeAndCurrent) {
   TestDir dir;
   ASSERT_EQ(MakeDir(dir / "Files"), kOk);

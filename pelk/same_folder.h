@@ -6,9 +6,9 @@
 
 namespace pelk {
 
-// True when both resolve to the same host folder: drive mappings, case and separators are
-// resolved, relative paths are taken from the current directory, and "." and ".." components
-// are folded. A file name appended to both then names one file.
+// True when both name one existing host folder, however they reach it: drive mappings, case,
+// separators, "." and "..", relative paths and symbolic links. A file name appended to both then
+// names one file.
 bool SameFolder(const std::string& a, const std::string& b);
 
 }  // namespace pelk

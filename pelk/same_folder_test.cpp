@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "dos/fsops.h"
@@ -23,6 +25,9 @@ TEST(SameFolderTest, SpellingsOfOneFolder) {
   EXPECT_FALSE(SameFolder(in, root + "files/"));
   EXPECT_FALSE(SameFolder(in, root + "inbound/sub/"));
   EXPECT_FALSE(SameFolder(in, "Q:\\INBOUND\\"));  // a drive with no mapping names nothing
+  // An area folder that is a symbolic link to the inbound is the inbound.
+  ASSERT_EQ(symlink(in.c_str(), (root + "linked").c_str()), 0);
+  EXPECT_TRUE(SameFolder(in, root + "linked/"));
   std::string current;
   ASSERT_EQ(dos::CurrentDir(current), 0);
   ASSERT_EQ(dos::ChangeDir(root), 0);
