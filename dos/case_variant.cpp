@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -35,13 +37,18 @@ std::string SmallestVariant(const NameIndex& index, const std::string& name) {
   return it == index.end() ? "" : *it->second.begin();
 }
 
+using Inode = std::pair<dev_t, ino_t>;
+
 // Reads the directory's names into the index; false when it cannot be read. `watchable` says
-// whether its file system reports every change.
-bool ReadNames(const std::string& directory, NameIndex& index, bool& watchable) {
+// whether its file system reports every change, `inode` which directory it is.
+bool ReadNames(const std::string& directory, NameIndex& index, bool& watchable, Inode& inode) {
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return false;
   struct statfs fs;
-  watchable = fstatfs(dirfd(dir), &fs) == 0 && IsLocalFileSystem(fs.f_type);
+  struct stat st;
+  watchable = fstatfs(dirfd(dir), &fs) == 0 && IsLocalFileSystem(fs.f_type) &&
+              fstat(dirfd(dir), &st) == 0;
+  if (watchable) inode = {st.st_dev, st.st_ino};
   while (dirent* entry = readdir(dir)) AddName(index, entry->d_name);
   closedir(dir);
   return true;
@@ -53,9 +60,21 @@ class CaseIndexCache {
     if (fd_ >= 0) close(fd_);
   }
 
-  std::string Find(const std::string& directory, const std::string& name) {
+  std::string Find(const std::string& directory, const std::string& name,
+                   const struct stat* directoryStat) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (fd_ == kNotOpened) fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // A directory already indexed is known by its inode: the events drained first drop a
+    // directory that is gone before its inode number can name another.
+    if (fd_ >= 0 && directoryStat != nullptr) {
+      ApplyEvents();
+      auto known = byInode_.find({directoryStat->st_dev, directoryStat->st_ino});
+      if (known != byInode_.end()) {
+        Entry& entry = indexes_.at(known->second);
+        entry.lastUse = ++useClock_;
+        return SmallestVariant(entry.names, name);
+      }
+    }
     const int wd = fd_ < 0 ? -1 : inotify_add_watch(fd_, directory.c_str(), kWatchMask);
     if (wd < 0) return ReadVariant(directory, name);
     auto it = indexes_.find(wd);
@@ -64,11 +83,12 @@ class CaseIndexCache {
       // leave the index as the directory is, whatever happened during the read.
       Entry entry;
       bool watchable = false;
-      if (!ReadNames(directory, entry.names, watchable) || !watchable) {
+      if (!ReadNames(directory, entry.names, watchable, entry.inode) || !watchable) {
         inotify_rm_watch(fd_, wd);
         return SmallestVariant(entry.names, name);
       }
       EvictIfFull();
+      byInode_[entry.inode] = wd;
       it = indexes_.emplace(wd, std::move(entry)).first;
     }
     it->second.lastUse = ++useClock_;
@@ -89,13 +109,15 @@ class CaseIndexCache {
 
   struct Entry {
     NameIndex names;
+    Inode inode;
     uint64_t lastUse = 0;
   };
 
   static std::string ReadVariant(const std::string& directory, const std::string& name) {
     NameIndex names;
     bool watchable = false;
-    ReadNames(directory, names, watchable);
+    Inode inode;
+    ReadNames(directory, names, watchable, inode);
     return SmallestVariant(names, name);
   }
 
@@ -106,7 +128,7 @@ class CaseIndexCache {
       if (it->second.lastUse < oldest->second.lastUse) oldest = it;
     }
     inotify_rm_watch(fd_, oldest->first);
-    indexes_.erase(oldest);
+    Erase(oldest);
   }
 
   void ApplyEvents() {
@@ -125,12 +147,13 @@ class CaseIndexCache {
   void Apply(const inotify_event& event) {
     if ((event.mask & IN_Q_OVERFLOW) != 0) {
       indexes_.clear();
+      byInode_.clear();
       return;
     }
     auto it = indexes_.find(event.wd);
     if (it == indexes_.end()) return;
     if ((event.mask & IN_IGNORED) != 0) {  // the directory is gone or unmounted
-      indexes_.erase(it);
+      Erase(it);
       return;
     }
     if (event.len == 0) return;
@@ -139,17 +162,24 @@ class CaseIndexCache {
     if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) RemoveName(it->second.names, name);
   }
 
+  void Erase(std::unordered_map<int, Entry>::iterator it) {
+    byInode_.erase(it->second.inode);
+    indexes_.erase(it);
+  }
+
   std::mutex mutex_;
   int fd_ = kNotOpened;
   std::unordered_map<int, Entry> indexes_;  // by watch descriptor: one per directory inode
+  std::map<Inode, int> byInode_;            // the watch descriptor of each indexed directory
   uint64_t useClock_ = 0;
 };
 
 }  // namespace
 
-std::string FindCaseVariant(const std::string& directory, const std::string& name) {
+std::string FindCaseVariant(const std::string& directory, const std::string& name,
+                            const struct stat* directoryStat) {
   static CaseIndexCache cache;
-  return cache.Find(directory.empty() ? "." : directory, name);
+  return cache.Find(directory.empty() ? "." : directory, name, directoryStat);
 }
 
 }  // namespace dos

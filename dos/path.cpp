@@ -108,9 +108,11 @@ int HostPath(const std::string& dosPath, std::string& hostPath) {
   if (!NameExists(hostPath.empty() ? "." : hostPath)) {
     const std::string* last = split.components.empty() ? nullptr : &split.components.back();
     std::string parent = Join(split, split.components.size() - (last != nullptr ? 1 : 0));
+    struct stat parentStat;
     if (last != nullptr && *last != "." && *last != ".." &&
-        NameExists(parent.empty() ? "." : parent)) {
-      const std::string variant = FindCaseVariant(parent, *last);
+        stat(parent.empty() ? "." : parent.c_str(), &parentStat) == 0 &&
+        S_ISDIR(parentStat.st_mode)) {
+      const std::string variant = FindCaseVariant(parent, *last, &parentStat);
       AppendComponent(parent, variant.empty() ? *last : variant);
       return Finish(split, parent, hostPath);
     }

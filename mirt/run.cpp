@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/commit_batch.h"
 #include "dos/errors.h"
 #include "dos/path.h"
 #include "fidoutil/address.h"
@@ -56,22 +57,35 @@ std::unique_ptr<msgbase::MsgBase> OpenNetmail(const std::string& netmailPath, Ru
   return area;
 }
 
-// Stores the answers and deletes the accepted requests whose answers are all stored.
+// Stores the answers and deletes the accepted requests whose answers are all stored, once they
+// are on disk: the answers are made durable together, not one by one.
 void DeliverAnswers(const std::vector<Request>& requests, const std::vector<RequestAnswer>& answers,
                     const std::string& netmailPath, msgbase::MsgBase& scan, RunReport& report) {
   std::unique_ptr<msgbase::MsgBase> out = OpenNetmail(netmailPath, report);
   if (!out) return;
-  for (size_t i = 0; i < requests.size(); ++i) {
-    bool stored = true;
-    for (const NetmailMessage& message : answers[i].messages) {
-      uint16_t code = StoreNetmail(*out, message);
-      if (code != 0) {
-        report.Failure(code, Describe(message) + " not stored");
-        stored = false;
+  std::vector<bool> answered(requests.size(), false);
+  {
+    dos::CommitBatch commits;
+    for (size_t i = 0; i < requests.size(); ++i) {
+      bool stored = true;
+      for (const NetmailMessage& message : answers[i].messages) {
+        uint16_t code = StoreNetmail(*out, message);
+        if (code != 0) {
+          report.Failure(code, Describe(message) + " not stored");
+          stored = false;
+        }
       }
+      answered[i] = stored;
     }
+    if (int code = commits.Flush()) {
+      report.Failure(code, "answers in " + commits.FailedPath() + " not made durable");
+      msgbase::CloseMsgArea(out);
+      return;
+    }
+  }
+  for (size_t i = 0; i < requests.size(); ++i) {
     // A request whose answer is missing stays, so that the SysOp can see it was not answered.
-    if (!answers[i].accepted || !stored) continue;
+    if (!answers[i].accepted || !answered[i]) continue;
     scan.SeekFirst(requests[i].number);
     if (!scan.SeekFound() || scan.GetMsgNumber() != requests[i].number) continue;
     uint16_t code = scan.DeleteMessage();
