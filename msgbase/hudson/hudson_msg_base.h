@@ -182,6 +182,9 @@ class HudsonMsgBase : public MsgBase {
   uint16_t WriteInfo();
   uint16_t ReleaseLock();
   uint16_t AppendMessage(StoreMarks& marks);
+  // Under the lock, before a store: takes the last header record's message into the counters
+  // when a writer died before counting it. Leaves the header file after that record.
+  uint16_t CountUncountedLastMessage(uint32_t lastRecord);
   uint16_t CommitStoredFiles();
   void CutOffStore(const StoreMarks& marks);
   void ApplyAreaKind();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dos/file.h"
 #include "msgbase/hudson/hudson_format.h"
@@ -101,6 +102,52 @@ TEST(HudsonStoreFaultChild, DISABLED_StoreOneMessage) {
   std::exit(Store(base, kEchoToExport) == 0 ? 0 : 10);
 }
 
+// The store of a second message into a base of one, in a child process run with the fault.
+int RunFaultChild(const dos::TestDir& dir, const std::string& fault) {
+  std::string command =
+      "DOS_FAULT=" + fault + " HUDSON_FAULT_FOLDER='" + dir.Path() + "' '" +
+      std::filesystem::read_symlink("/proc/self/exe").string() + "'" +
+      " --gtest_also_run_disabled_tests" +
+      " --gtest_filter=HudsonStoreFaultChild.DISABLED_StoreOneMessage >/dev/null";
+  int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A writer that dies at any point of a store leaves no message in the walk without its own text:
+// what it had not finished is either refused as out of step or not indexed, the next store's text
+// does not land under its header, and a whole message it did not count yet keeps its own number.
+TEST(HudsonStoreFailureTest, AWriterDyingMidStoreLeavesNoMessageWithoutItsText) {
+  bool finished = false;
+  for (int n = 1; n <= 40 && !finished; ++n) {
+    SCOPED_TRACE("dying before change " + std::to_string(n));
+    dos::TestDir dir;
+    ASSERT_EQ(Store(*OpenBoard(dir, 1), {.text = "first\r"}), 0);
+    int code = RunFaultChild(dir, "crash=" + std::to_string(n));
+    ASSERT_TRUE(code == 0 || code == 99) << "child exit " << code;
+    finished = code == 0;
+    HudsonMsgBase base;
+    base.SetAreaPath(hudson_test::AreaText(dir, 1));
+    uint16_t opened = base.OpenBase();
+    if (opened == kFilesInconsistent) continue;
+    ASSERT_EQ(opened, 0);
+    ASSERT_EQ(Store(base, {.text = "third\r"}), 0);
+    std::vector<std::string> texts;
+    for (base.SeekFirst(1); base.SeekFound(); base.SeekNext()) {
+      base.ReadHeader();
+      EXPECT_EQ(base.GetMsgNumber(), static_cast<int32_t>(texts.size()) + 1);
+      texts.push_back(hudson_test::ReadWholeText(base));
+    }
+    if (texts.size() == 2) {
+      EXPECT_EQ(texts, (std::vector<std::string>{"first\r", "third\r"}));
+    } else {
+      EXPECT_EQ(texts, (std::vector<std::string>{"first\r", "Hello\r", "third\r"}));
+    }
+    EXPECT_EQ(base.GetMsgCount(), static_cast<int32_t>(texts.size()));
+  }
+  EXPECT_TRUE(finished);
+}
+
 // Each file-changing operation of one store failing in turn: every failure leaves the base as it
 // was, and once the failure falls after the store, the message is there.
 TEST(HudsonStoreFailureTest, EveryFailingFileOperationLeavesTheBaseAsItWas) {
@@ -114,14 +161,7 @@ TEST(HudsonStoreFailureTest, EveryFailingFileOperationLeavesTheBaseAsItWas) {
       ASSERT_EQ(Store(*base, {}), 0);
     }
     std::string before = Snapshot(dir);
-    std::string command =
-        "DOS_FAULT=fail=" + std::to_string(n) + ":EIO HUDSON_FAULT_FOLDER='" + dir.Path() + "' '" +
-        std::filesystem::read_symlink("/proc/self/exe").string() + "'" +
-        " --gtest_also_run_disabled_tests" +
-        " --gtest_filter=HudsonStoreFaultChild.DISABLED_StoreOneMessage >/dev/null";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    int code = WEXITSTATUS(status);
+    int code = RunFaultChild(dir, "fail=" + std::to_string(n) + ":EIO");
     ASSERT_TRUE(code == 0 || code == 10) << "child exit " << code;
     if (code == 10) {
       ++failures;
@@ -134,7 +174,7 @@ TEST(HudsonStoreFailureTest, EveryFailingFileOperationLeavesTheBaseAsItWas) {
     }
   }
   EXPECT_TRUE(stored);
-  // Header, addressee, index, text, export list (made and written), four commits, the counters
+  // Text, header, addressee, index, export list (made and written), four commits, the counters
   // and their commit.
   EXPECT_GE(failures, 10);
 }

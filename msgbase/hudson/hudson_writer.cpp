@@ -171,6 +171,8 @@ uint16_t HudsonMsgBase::AppendMessage(StoreMarks& marks) {
   if (code != 0) return code;
   // Another writer may have broken off in the middle of a store since the base was opened.
   if (addressees != headers || indexes != headers) return kFilesInconsistent;
+  if (headers > 0) code = CountUncountedLastMessage(headers - 1);
+  if (code != 0) return code;
   if (blocks > kMaxTextBlocks || headers >= 0xFFFF || info_.highMsg >= kDeletedMsgNum - 1) {
     return kBaseFull;
   }
@@ -186,16 +188,36 @@ uint16_t HudsonMsgBase::AppendMessage(StoreMarks& marks) {
   ++*BoardEntry(info_.activeMsgs, board_);
   header_.msgNum = info_.highMsg;
 
-  code = WriteBytes(headerFile_, EncodeHeader(header_));
+  // The index record last: readers walk msgidx.bbs, so a message shows only once its text and
+  // header are there, and a writer that stops short never leaves an indexed message whose text
+  // blocks the next store would take.
+  code = WriteBytes(textFile_, EncodeTextBlocks(newText_));
+  if (code == 0) code = WriteBytes(headerFile_, EncodeHeader(header_));
   if (code == 0) code = WriteBytes(toIndexFile_, EncodeAddressee(header_.whoTo));
   if (code == 0) code = WriteBytes(indexFile_, EncodeIndexRecord({header_.msgNum, header_.board}));
-  if (code == 0) code = WriteBytes(textFile_, EncodeTextBlocks(newText_));
   if (code == 0 && exportPending_ && (areaKind_ == kEchoArea || areaKind_ == kNetmailArea)) {
     marks.exportList = areaKind_ == kEchoArea ? kEchoExportFileName : kNetExportFileName;
     marks.exportSize = FileSizeByName(PathOf(marks.exportList.c_str()));
     code = AppendExportRecord(marks.exportList, static_cast<uint16_t>(headers));
   }
   return code;
+}
+
+uint16_t HudsonMsgBase::CountUncountedLastMessage(uint32_t lastRecord) {
+  std::string bytes;
+  uint16_t code = SeekToRecordOf(headerFile_, lastRecord, kHeaderRecordSize);
+  if (code == 0) code = ReadExactly(headerFile_, kHeaderRecordSize, bytes);
+  if (code != 0) return code;
+  // A writer that died after appending its records, before writing the counters back, left a
+  // whole message numbered above HighMsg: its number is not given out again, and it counts.
+  Header last = DecodeHeader(bytes);
+  if (last.msgNum <= info_.highMsg || last.msgNum == kDeletedMsgNum) return 0;
+  info_.highMsg = last.msgNum;
+  if (!(last.msgAttr & kMsgAttrDeleted)) {
+    ++info_.totalMsgs;
+    if (uint16_t* active = BoardEntry(info_.activeMsgs, last.board)) ++*active;
+  }
+  return 0;
 }
 
 uint16_t HudsonMsgBase::CommitStoredFiles() {
