@@ -123,9 +123,34 @@ uint16_t HudsonMsgBase::ConfirmInconsistency() {
   uint16_t code = LockRangeRetry(infoFile_, kLockOffset, kLockLength);
   if (code == dos::kLockViolation) return kLockNotTaken;
   if (code != 0) return code;
+  // Without a whole information record nothing tells a dead writer's records from damage.
+  if (ReadInfo() == 0) code = CutOffDeadStore(info_.highMsg);
   uint16_t check = CheckFiles();
-  code = UnlockRange(infoFile_, kLockOffset, kLockLength);
-  if (check != 0) return kFilesInconsistent;
+  uint16_t unlockCode = UnlockRange(infoFile_, kLockOffset, kLockLength);
+  if (code == 0 && check != 0) code = kFilesInconsistent;
+  return code != 0 ? code : unlockCode;
+}
+
+uint16_t HudsonMsgBase::CutOffDeadStore(uint16_t highMsg) {
+  uint32_t headers = 0, addressees = 0, indexes = 0;
+  uint16_t code = CountRecords(headerFile_, kHeaderRecordSize, headers);
+  if (code == 0) code = CountRecords(toIndexFile_, kToIndexRecordSize, addressees);
+  if (code == 0) code = CountRecords(indexFile_, kIndexRecordSize, indexes);
+  if (code != 0) return code;
+  // A store appends text, header, addressee and index record in that order and raises the
+  // counters last: its header one record ahead of the index, numbered above HighMsg.
+  if (headers != indexes + 1 || (addressees != indexes && addressees != headers)) return 0;
+  std::string bytes;
+  code = SeekToRecordOf(headerFile_, indexes, kHeaderRecordSize);
+  if (code == 0) code = ReadExactly(headerFile_, kHeaderRecordSize, bytes);
+  if (code != 0) return code;
+  uint16_t number = DecodeHeader(bytes).msgNum;
+  if (number <= highMsg || number == kDeletedMsgNum) return 0;
+  // Its text blocks stay: nothing points at them, and the next store starts after them.
+  code = static_cast<uint16_t>(headerFile_.Truncate(int64_t{indexes} * kHeaderRecordSize));
+  if (code == 0) {
+    code = static_cast<uint16_t>(toIndexFile_.Truncate(int64_t{indexes} * kToIndexRecordSize));
+  }
   return code;
 }
 

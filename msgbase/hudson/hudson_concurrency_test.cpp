@@ -150,12 +150,12 @@ int OpenCount(const std::string& path) {
 TEST(HudsonConcurrencyTest, OpeningDuringAnotherWritersStoreWaitsForItsLock) {
   struct Case {
     const char* name;
-    bool writerFinishes;  // false: it broke off, leaving the files out of step
+    bool writerFinishes;  // false: the files stay out of step, and not as a dead store leaves them
     uint16_t expected;
   };
   const Case cases[] = {
       {"the store is finished", true, 0},
-      {"the writer broke off", false, kFilesInconsistent},
+      {"a header too many, its number given before", false, kFilesInconsistent},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

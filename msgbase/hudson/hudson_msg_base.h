@@ -176,8 +176,12 @@ class HudsonMsgBase : public MsgBase {
 
   std::string PathOf(const char* fileName) const;
   // After CheckFiles found sizes that do not fit: kFilesInconsistent when they still do not under
-  // the lock, 0 when a store was under way; the lock's code when it cannot be taken.
+  // the lock (once a dead writer's records are cut off), 0 when a store was under way; the lock's
+  // code when it cannot be taken.
   uint16_t ConfirmInconsistency();
+  // Under the lock: cuts off the header and addressee records of a writer that died before
+  // appending its index record. Any other mismatch is left as it is.
+  uint16_t CutOffDeadStore(uint16_t highMsg);
   uint16_t ReadInfo();
   uint16_t WriteInfo();
   uint16_t ReleaseLock();

@@ -92,6 +92,27 @@ TEST(HudsonStoreFailureTest, AWriterThatBrokeOffIsNotBuiltUpon) {
   EXPECT_EQ(Snapshot(dir), before);
 }
 
+TEST(HudsonStoreFailureTest, AStoreCutsOffWhatADeadWriterLeftUnindexed) {
+  for (bool withAddressee : {false, true}) {
+    SCOPED_TRACE(withAddressee ? "header and addressee left" : "header left");
+    dos::TestDir dir;
+    auto base = OpenBoard(dir, 1);  // opened before the other writer died
+    ASSERT_EQ(Store(*base, {}), 0);
+    Header dead = DecodeHeader(dir.Read(kHeaderFileName));
+    dead.msgNum = 2;  // the number it took, never counted
+    dir.Write(kHeaderFileName, dir.Read(kHeaderFileName) + EncodeHeader(dead));
+    if (withAddressee) dir.Write(kToIndexFileName, dir.Read(kToIndexFileName) + EncodeAddressee("x"));
+    ASSERT_EQ(Store(*base, {.text = "next\r"}), 0);
+    EXPECT_EQ(base->GetMsgNumber(), 2);
+    EXPECT_EQ(base->CheckFiles(), 0);
+    EXPECT_EQ(dir.Read(kHeaderFileName).size(), 2 * kHeaderRecordSize);
+    base->SeekFirst(2);
+    ASSERT_TRUE(base->SeekFound());
+    base->ReadHeader();
+    EXPECT_EQ(hudson_test::ReadWholeText(*base), "next\r");
+  }
+}
+
 // Run only by the sweep below, in a child process whose platform layer fails one operation.
 TEST(HudsonStoreFaultChild, DISABLED_StoreOneMessage) {
   const char* folder = std::getenv("HUDSON_FAULT_FOLDER");
@@ -114,9 +135,9 @@ int RunFaultChild(const dos::TestDir& dir, const std::string& fault) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A writer that dies at any point of a store leaves no message in the walk without its own text:
-// what it had not finished is either refused as out of step or not indexed, the next store's text
-// does not land under its header, and a whole message it did not count yet keeps its own number.
+// A writer that dies at any point of a store leaves a base that opens and takes the next message:
+// what it had not indexed is cut off, no message in the walk lacks its own text, and a whole
+// message it did not count yet keeps its own number and is counted.
 TEST(HudsonStoreFailureTest, AWriterDyingMidStoreLeavesNoMessageWithoutItsText) {
   bool finished = false;
   for (int n = 1; n <= 40 && !finished; ++n) {
@@ -128,9 +149,8 @@ TEST(HudsonStoreFailureTest, AWriterDyingMidStoreLeavesNoMessageWithoutItsText) 
     finished = code == 0;
     HudsonMsgBase base;
     base.SetAreaPath(hudson_test::AreaText(dir, 1));
-    uint16_t opened = base.OpenBase();
-    if (opened == kFilesInconsistent) continue;
-    ASSERT_EQ(opened, 0);
+    ASSERT_EQ(base.OpenBase(), 0);
+    EXPECT_EQ(base.CheckFiles(), 0);
     ASSERT_EQ(Store(base, {.text = "third\r"}), 0);
     std::vector<std::string> texts;
     for (base.SeekFirst(1); base.SeekFound(); base.SeekNext()) {

@@ -162,7 +162,8 @@ uint16_t HudsonMsgBase::WriteMessage() {
 }
 
 uint16_t HudsonMsgBase::AppendMessage(StoreMarks& marks) {
-  uint16_t code = SeekAllToEnd();
+  uint16_t code = CutOffDeadStore(info_.highMsg);
+  if (code == 0) code = SeekAllToEnd();
   uint32_t headers = 0, addressees = 0, indexes = 0, blocks = 0;
   if (code == 0) code = CountRecords(headerFile_, kHeaderRecordSize, headers);
   if (code == 0) code = CountRecords(toIndexFile_, kToIndexRecordSize, addressees);
