@@ -2,6 +2,7 @@
 
 #include "dos/errors.h"
 #include "fidoutil/date_text.h"
+#include "fidoutil/text.h"
 #include "msgbase/fido/fido_format.h"
 #include "msgbase/fido/fido_msg_base.h"
 
@@ -18,6 +19,11 @@ void OrByte(msgbase::FidoMsgBase& netmail, int32_t position, uint8_t bits) {
   netmail.WriteByteAt(position, static_cast<uint8_t>(netmail.ReadByteAt(position) | bits));
 }
 
+// A subject as the folder holds it, for comparing paths without regard to case.
+std::string StoredSubject(const std::string& subject) {
+  return fido::UpperText(fido::CutTo(subject, msgbase::fido_format::kSubjectWidth));
+}
+
 }  // namespace
 
 FileAttachWriter::FileAttachWriter(const std::string& netmailDir) : netmailDir_(netmailDir) {}
@@ -26,9 +32,7 @@ FileAttachWriter::~FileAttachWriter() {
   if (netmail_) netmail_->CloseBase();
 }
 
-void FileAttachWriter::Send(const std::string& toName, const std::string& subject,
-                            const fido::FidoAddress& origin, const fido::FidoAddress& destination) {
-  namespace ff = msgbase::fido_format;
+msgbase::FidoMsgBase& FileAttachWriter::Netmail() {
   if (!netmail_) {
     // A folder that cannot be opened shows in WriteMessage's code: no message file can be made.
     netmail_ = std::make_unique<msgbase::FidoMsgBase>();
@@ -36,7 +40,27 @@ void FileAttachWriter::Send(const std::string& toName, const std::string& subjec
     netmail_->OpenBase();
     netmail_->SetAreaKind(msgbase::kNetmailArea);
   }
-  msgbase::FidoMsgBase& netmail = *netmail_;
+  return *netmail_;
+}
+
+bool FileAttachWriter::IsWaiting(const std::string& subject) {
+  if (!scanned_) {
+    msgbase::FidoMsgBase& netmail = Netmail();
+    for (netmail.SeekFirst(1); netmail.SeekFound(); netmail.SeekNext()) {
+      netmail.ReadHeader();
+      if (netmail.IsFileAttach() && !netmail.IsSent()) {
+        waiting_.insert(StoredSubject(netmail.GetSubject()));
+      }
+    }
+    scanned_ = true;
+  }
+  return waiting_.count(StoredSubject(subject)) != 0;
+}
+
+void FileAttachWriter::Send(const std::string& toName, const std::string& subject,
+                            const fido::FidoAddress& origin, const fido::FidoAddress& destination) {
+  namespace ff = msgbase::fido_format;
+  msgbase::FidoMsgBase& netmail = Netmail();
   netmail.StartNewMessage();
   netmail.SetToName(toName);
   netmail.SetFromName(kFileAttachFrom);
@@ -53,6 +77,7 @@ void FileAttachWriter::Send(const std::string& toName, const std::string& subjec
   OrByte(netmail, ff::kAttributes, kAttributesLowBits);
   OrByte(netmail, ff::kAttributes + 1, kAttributesHighBits);
   dos::ThrowIfError(netmail.WriteMessage(), "write file attach into", netmailDir_);
+  waiting_.insert(StoredSubject(subject));
 }
 
 }  // namespace pelk

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "fidoutil/address.h"
@@ -33,9 +34,17 @@ class FileAttachWriter {
   void Send(const std::string& toName, const std::string& subject,
             const fido::FidoAddress& origin, const fido::FidoAddress& destination);
 
+  // Whether a file attach of this subject waits in the folder unsent, written by this pass or an
+  // earlier run (the case of the path does not count). The folder is read by the first call.
+  bool IsWaiting(const std::string& subject);
+
  private:
+  msgbase::FidoMsgBase& Netmail();
+
   std::string netmailDir_;
-  std::unique_ptr<msgbase::FidoMsgBase> netmail_;  // opened by the first Send
+  std::unique_ptr<msgbase::FidoMsgBase> netmail_;  // opened by the first use
+  bool scanned_ = false;
+  std::set<std::string> waiting_;  // the subjects of unsent attaches, as stored and upper-cased
 };
 
 }  // namespace pelk

@@ -10,7 +10,6 @@
 #include "dos/path.h"
 #include "fidoutil/address.h"
 #include "fidoutil/clock.h"
-#include "fidoutil/file_helpers.h"
 #include "fidoutil/number_text.h"
 #include "fidoutil/time_slice.h"
 #include "pelk/archivers.h"
@@ -56,7 +55,6 @@ void PackForLink(RunContext& ctx, const LinkEntry& link, ArchiverKind kind,
                  const std::string& archiveName, FileAttachWriter& attaches) {
   const MainConfig& main = ctx.config.main;
   const std::string archivePath = link.outboundDir + archiveName;
-  const bool existed = fido::FileExists(archivePath);
   std::string folder = link.outboundDir;
   if (dos::EndsWithSeparator(folder) && folder.size() > 1) folder.pop_back();
   dos::ThrowIfError(dos::ChangeDir(folder), "change directory", folder);
@@ -64,6 +62,13 @@ void PackForLink(RunContext& ctx, const LinkEntry& link, ArchiverKind kind,
   if (tickets.empty()) return;
 
   const Packed packed = PackArchive(ctx.screen, kind, archivePath, tickets);
+  // The attach is written before the packed tickets go: a run stopped in between leaves them to
+  // be packed again, and the next run then finds the attach waiting. An archive whose attach
+  // waits unsent (an earlier run of the day made it) gets no second one; one that the mailer has
+  // sent already gets a new one for the tickets just added.
+  if (!packed.names.empty() && !attaches.IsWaiting(archivePath)) {
+    attaches.Send(link.name, archivePath, main.mainAddress, link.address);
+  }
   DeletePackedTickets(link.outboundDir, packed.names);
   if (!packed.problem.empty() || packed.names.size() < tickets.size()) {
     // The log is closed by now.
@@ -71,10 +76,6 @@ void PackForLink(RunContext& ctx, const LinkEntry& link, ArchiverKind kind,
                                                        : packed.problem;
     std::cerr << "pelk: tickets for " << fido::AddrToText(link.address) << " wait in "
               << link.outboundDir << ": " << problem << "\n";
-  }
-  // An archive that was not made gets no file attach; one that existed has one already.
-  if (!existed && !packed.names.empty()) {
-    attaches.Send(link.name, archivePath, main.mainAddress, link.address);
   }
 }
 

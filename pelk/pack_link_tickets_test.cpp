@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dos/fsops.h"
+#include "msgbase/fido/fido_format.h"
 #include "pelk/archive_reader.h"
 #include "testdata/fixture.h"
 
@@ -115,6 +116,57 @@ TEST(PackLinkTicketsTest, TwoRunsOnOneDayGiveOneAttach) {
   ASSERT_EQ(b.Run().exitCode, 0);
   EXPECT_EQ(BbsFixture::List(out), (Names{"ALLTICS.005", "ALLTICS.006"}));
   EXPECT_EQ(b.Attaches().size(), 2u);
+}
+
+// An archive of the day whose attach no longer waits gets a new one with the tickets added to it:
+// a run stopped after packing left it without one, or the mailer sent it and its attach is gone
+// or marked sent.
+TEST(PackLinkTicketsTest, AnArchiveWithoutAWaitingAttachGetsOne) {
+  enum class Before { kNoAttach, kSentAttach };
+  for (Before before : {Before::kNoAttach, Before::kSentAttach}) {
+    SCOPED_TRACE(before == Before::kNoAttach ? "no attach" : "a sent attach");
+    PackBbs b;
+    const std::string out = b.bbs.AddLink("2:280/2", "secret", "Jan Two", "ZIP");
+    const std::string archive = out + "ALLTICS.005";
+    PackBbs::PutTicket(out, "A.TIC");
+    ASSERT_EQ(b.Run().exitCode, 0);
+    const std::string first = b.bbs.NetmailDir() + "1.msg";
+    if (before == Before::kNoAttach) {
+      std::filesystem::remove(first);
+    } else {
+      std::fstream message(first, std::ios::binary | std::ios::in | std::ios::out);
+      message.seekp(msgbase::fido_format::kAttributes);
+      message.put(static_cast<char>(BbsFixture::ReadFile(first)[msgbase::fido_format::kAttributes] |
+                                    msgbase::fido_format::kSent));
+    }
+    PackBbs::PutTicket(out, "B.TIC");
+    ASSERT_EQ(b.Run().exitCode, 0);
+    EXPECT_EQ(PackBbs::InArchive(archive), (Names{"A.TIC", "B.TIC"}));
+    const auto attaches = b.Attaches();
+    ASSERT_FALSE(attaches.empty());
+    EXPECT_EQ(attaches.back(), (std::pair<std::string, std::string>{"Jan Two", archive}));
+    EXPECT_EQ(attaches.size(), before == Before::kNoAttach ? 1u : 2u);
+  }
+}
+
+// The attach is written before the packed tickets are deleted: when it cannot be written the
+// run stops with the tickets waiting, and the next run packs them again and writes it.
+TEST(PackLinkTicketsTest, AnAttachThatCannotBeWrittenKeepsTheTickets) {
+  PackBbs b;
+  const std::string out = b.bbs.AddLink("2:280/2", "secret", "Jan Two", "ZIP");
+  PackBbs::PutTicket(out, "A.TIC");
+  b.bbs.WriteAll();
+  std::filesystem::remove_all(b.bbs.NetmailDir());
+  const testdata::RunResult stopped = b.bbs.RunPelk();
+  EXPECT_NE(stopped.exitCode, 0);
+  EXPECT_EQ(BbsFixture::List(out), (Names{"A.TIC", "ALLTICS.005"}));
+
+  std::filesystem::create_directories(b.bbs.NetmailDir());
+  ASSERT_EQ(b.Run().exitCode, 0);
+  EXPECT_EQ(BbsFixture::List(out), Names{"ALLTICS.005"});
+  EXPECT_EQ(PackBbs::InArchive(out + "ALLTICS.005"), Names{"A.TIC"});
+  EXPECT_EQ(b.Attaches(), (std::vector<std::pair<std::string, std::string>>{
+                              {"Jan Two", out + "ALLTICS.005"}}));
 }
 
 // Tickets go only into an archive that lists them: a packer that is missing or fails leaves them
