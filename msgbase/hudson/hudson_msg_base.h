@@ -3,8 +3,8 @@
 //
 // Writers serialise on a two-byte lock just past the information record of msginfo.bbs and
 // re-read that record after taking the lock; readers take no lock. A message is stored in one go
-// (header, addressee, index, text blocks appended, counters raised), and a store that fails cuts
-// the appended records off again and leaves the counters as they were.
+// (text blocks, header, addressee and index record appended, counters raised), and a store that
+// fails cuts the appended records off again and leaves the counters as they were.
 //
 //   hudson_msg_base.cpp   area text, the fields of the message being built or read
 //   hudson_base_files.cpp creating, checking, opening, locking the base files
