@@ -41,29 +41,46 @@ void JamMsgBase::SetAreaPath(const std::string& areaText) {
 
 bool JamMsgBase::BaseExists() { return FileExistsByName(FileName(kHeaderExt)); }
 
-uint16_t JamMsgBase::CreateBase(uint16_t /*maxMessages*/, uint16_t /*keepDays*/) {
-  std::string directory = dos::DirectoryPart(basePath_);
-  if (!directory.empty()) MakePath(directory);  // a failure shows in the creation below
-  BaseHeader header;
-  header.dateCreated = static_cast<uint32_t>(fido::PackedToUnix(fido::CurrentPackedTime()));
-  std::string bytes = EncodeBaseHeader(header);
-  // Created only when absent: a base another program created meanwhile is left as it is.
-  dos::File file;
-  std::string headerName = FileName(kHeaderExt);
-  int rc = file.CreateNew(headerName);
-  if (rc == 0) {
-    rc = file.Write(bytes.data(), bytes.size());
-    if (int closed = file.Close(); rc == 0) rc = closed;
-    // A header file without its base header would make the base look damaged for good.
-    if (rc != 0) dos::Delete(headerName);
-  } else if (rc == dos::kFileExists) {
-    rc = 0;
-  }
-  if (rc != 0) return Code(rc);
+uint16_t JamMsgBase::CreateDataFiles() {
+  // Created only when absent, never cut: another writer may be storing into them already.
   for (std::string_view extension : {kLastReadExt, kTextExt, kIndexExt}) {
     if (uint16_t made = WriteFileAt(FileName(extension), nullptr, 0)) return made;
   }
   return 0;
+}
+
+uint16_t JamMsgBase::CreateBase(uint16_t /*maxMessages*/, uint16_t /*keepDays*/) {
+  std::string directory = dos::DirectoryPart(basePath_);
+  if (!directory.empty()) MakePath(directory);  // a failure shows in the creation below
+  if (uint16_t rc = CreateDataFiles()) return rc;
+  // The header file is what makes a base exist, so it comes last and whole: written aside, then
+  // renamed into place without replacing. A base another program created meanwhile is kept.
+  const std::string headerName = FileName(kHeaderExt);
+  if (FileExistsByName(headerName)) return 0;
+  BaseHeader header;
+  header.dateCreated = static_cast<uint32_t>(fido::PackedToUnix(fido::CurrentPackedTime()));
+  const std::string bytes = EncodeBaseHeader(header);
+  dos::File file;
+  std::string aside;
+  int rc = file.CreateUnique(directory.empty() ? "." : directory, aside);
+  if (rc != 0) return Code(rc);
+  rc = file.Write(bytes.data(), bytes.size());
+  if (rc == 0) rc = file.Commit();
+  if (int closed = file.Close(); rc == 0) rc = closed;
+  if (rc == 0) rc = dos::Rename(aside, headerName);
+  if (rc != 0) {
+    dos::Delete(aside);
+    if (FileExistsByName(headerName)) rc = 0;  // another writer's header came first
+  }
+  return Code(rc);
+}
+
+uint16_t JamMsgBase::RestoreEmptyDataFiles() {
+  int64_t size = 0;
+  if (int rc = headerFile_.Size(size)) return Code(rc);
+  // With messages in the header file a missing file is damage; the open below reports it.
+  if (size != static_cast<int64_t>(kBaseHeaderSize)) return 0;
+  return CreateDataFiles();
 }
 
 uint16_t JamMsgBase::ReadBaseHeader() {
@@ -84,6 +101,7 @@ uint16_t JamMsgBase::OpenBase() {
   lockHeld_ = false;
   uint16_t rc = OpenShared(headerFile_, FileName(kHeaderExt));
   if (rc == 0) rc = ReadBaseHeader();
+  if (rc == 0) rc = RestoreEmptyDataFiles();
   if (rc == 0) rc = OpenShared(textFile_, FileName(kTextExt));
   if (rc == 0) rc = OpenShared(indexFile_, FileName(kIndexExt));
   indexWindow_.clear();

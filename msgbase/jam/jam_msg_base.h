@@ -140,6 +140,11 @@ class JamMsgBase : public MsgBase {
   int64_t HighNumber();
   uint16_t ReadBaseHeader();
   uint16_t WriteBaseHeader();
+  // Creates ".jlr", ".jdt" and ".jdx" where they are missing.
+  uint16_t CreateDataFiles();
+  // A base that holds no message yet gets back the empty files it lacks (a creation stopped
+  // half-way by an older version left only its header file); nothing is lost by making them.
+  uint16_t RestoreEmptyDataFiles();
   // The index record of the current message through the index window (an empty slot when the
   // number has none); returns the code of a window read.
   uint16_t LocateIndexRecord(jam::IndexRecord& record);
