@@ -1,5 +1,7 @@
 // Storing 100,000 messages into one JAM base and reading them all back. Nothing may scan the base
 // per message, so the cost of a store at the end must stay within 1.5 times the cost at the start.
+// The floor is the same bytes (header, subfields, text and index record) with one write per
+// message.
 #include <stdlib.h>
 
 #include <chrono>
@@ -8,6 +10,8 @@
 #include <string>
 
 #include "bench/timing.h"
+#include "dos/file.h"
+#include "msgbase/jam/jam_format.h"
 #include "msgbase/jam/jam_msg_base.h"
 
 namespace {
@@ -31,6 +35,23 @@ bool StoreOne(msgbase::JamMsgBase& base, int n) {
   base.WriteLine("A second line, so that the text is about as long as a short echomail.");
   base.WriteLine("--- bench");
   return base.WriteMessage() == 0;
+}
+
+// The floor: each message's bytes appended to one file with one write.
+double FloorSeconds(const std::string& path) {
+  dos::File file;
+  if (file.Create(path) != 0) return 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int n = 1; n <= kMessages; ++n) {
+    const std::string number = std::to_string(n);
+    std::string bytes(msgbase::jam::kMsgHeaderSize + 8, '\0');  // and the index record
+    bytes += "Sender " + number + "All" + "Benchmark message " + number + "2:250/1" +
+             "MSGID: 2:250/1 " + number + std::string(6 * 8, '\0');  // subfields, their headers
+    bytes += "This is message " + number + " of the benchmark, a line of ordinary length.\r" +
+             "A second line, so that the text is about as long as a short echomail.\r--- bench\r";
+    if (file.Write(bytes.data(), bytes.size()) != 0) return 0;
+  }
+  return Seconds(start);
 }
 
 }  // namespace
@@ -73,6 +94,7 @@ int main() {
   }
   double reading = Seconds(start);
   base.CloseBase();
+  const double floor = FloorSeconds(folder + "/floor.bin");
   std::filesystem::remove_all(folder);
   if (read != kMessages) {
     std::printf("jam_bench: read %d messages of %d\n", read, kMessages);
@@ -83,6 +105,9 @@ int main() {
   std::printf("  %-34s %8.0f messages/s  (%.3f s)\n", "storing", kMessages / storing, storing);
   std::printf("  %-34s %8.0f messages/s  (%.3f s, %zu characters)\n", "reading", kMessages / reading,
               reading, characters);
+  std::printf("  %-34s %8.0f messages/s  (%.3f s)\n", "floor: one write per message",
+              kMessages / floor, floor);
+  std::printf("  %-34s %8.2fx\n", "storing time / floor", storing / floor);
   bench::PrintRatio("store cost, last 10k / first 10k", last / first, 1.5, false);
   return 0;
 }
