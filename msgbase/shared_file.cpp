@@ -151,8 +151,8 @@ std::string UniqueTempName(const std::string& directory) {
   dos::AddSeparator(dir);
   dos::File file;
   std::string path;
-  if (file.CreateUnique(dir, path) != 0) return "";
-  if (file.Close() != 0 || dos::Delete(path) != 0) return "";
+  if (!Record(file.CreateUnique(dir, path))) return "";
+  if (!Record(file.Close()) || !Record(dos::Delete(path))) return "";
   return path;
 }
 

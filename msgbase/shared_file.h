@@ -64,7 +64,7 @@ uint16_t WriteFileAt(const std::string& name, const void* buffer, size_t count,
 // Appends zero bytes until the file (created when missing) has at least `length` bytes.
 uint16_t ExtendFile(const std::string& name, int64_t length);
 // The name of a file that does not exist in the directory (the directory text, a separator when it
-// has none, and the name); empty on failure.
+// has none, and the name); empty on failure, with the code in LastIoError.
 std::string UniqueTempName(const std::string& directory);
 // Creates every missing directory of the path; true when the directory exists afterwards.
 bool MakePath(const std::string& path);

@@ -95,6 +95,7 @@ TEST(UniqueTempName, NamesAFreeFileInTheDirectory) {
   EXPECT_EQ(name.rfind(dir.Path() + "/", 0), 0u) << name;
   EXPECT_FALSE(FileExistsByName(name));
   EXPECT_EQ(UniqueTempName(dir / "missing"), "");
+  EXPECT_EQ(LastIoError(), dos::kPathNotFound);  // the reason, for the caller's message
 }
 
 TEST(FileByName, ExistsAndSize) {
