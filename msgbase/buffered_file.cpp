@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dos/errors.h"
 #include "msgbase/shared_file.h"
 
 namespace msgbase {
@@ -17,12 +18,24 @@ bool BufferedFile::Open(const std::string& name, OpenMode mode) {
   if (isOpen_ && !Close()) return false;
   if (!FileExistsByName(name) && WriteFileAt(name, nullptr, 0) != 0) return false;
   isOpen_ = ResetRetry(file_, name, mode);
+  Reset();
+  return isOpen_;
+}
+
+uint16_t BufferedFile::CreateUnique(const std::string& directory, std::string& path) {
+  if (isOpen_) return dos::kAccessDenied;
+  const int code = file_.CreateUnique(directory, path);
+  isOpen_ = code == 0;
+  Reset();
+  return static_cast<uint16_t>(code);
+}
+
+void BufferedFile::Reset() {
   pos_ = 0;
   bufStart_ = 0;
   bufCount_ = 0;
   dirty_ = false;
   fileEnd_ = isOpen_ ? std::max<int64_t>(FileSize(), 0) : 0;
-  return isOpen_;
 }
 
 bool BufferedFile::Close() {

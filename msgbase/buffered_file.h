@@ -23,6 +23,10 @@ class BufferedFile {
   // Opens the file, creating it empty when missing; closes a file open before (a failing close
   // fails the open).
   bool Open(const std::string& name, OpenMode mode);
+  // Creates a file of a new unique name in the directory and opens it read/write, deny none, in
+  // one step (no other program can take the name meanwhile); `path` receives the name. A file
+  // open before must have been closed. Returns 0 or the DOS error number.
+  uint16_t CreateUnique(const std::string& directory, std::string& path);
   // Writes back what is dirty, then closes; the file stays open when either fails.
   bool Close();
   // Reads up to count bytes from the current position; `done` is less than count at the end of
@@ -51,6 +55,9 @@ class BufferedFile {
   bool dirty_ = false;
   bool isOpen_ = false;
   int64_t pos_ = 0;
+
+  // Starts on a file just opened: an empty window at its start.
+  void Reset();
 };
 
 }  // namespace msgbase

@@ -84,15 +84,9 @@ void FidoMsgBase::StartNewMessage() {
   orig_.zone = orig_.point = 0;
   LineOpen = false;
   composeError_ = 0;
-  tempName_ = UniqueTempName(directory_);
-  if (tempName_.empty()) {
-    composeError_ = BaseExists() ? dos::kAccessDenied : dos::kPathNotFound;
-    return;
-  }
-  if (!file_.Open(tempName_, OpenMode::kReadWriteDenyNone)) {
-    composeError_ = LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kAccessDenied);
-    return;
-  }
+  // Made and opened in one step: a run stopped here leaves no empty file behind.
+  composeError_ = file_.CreateUnique(directory_, tempName_);
+  if (composeError_ != 0) return;
   pending_ = true;
   const std::string zeros(ff::kHeaderSize, '\0');
   WriteBytesAt(0, zeros.data(), zeros.size());
