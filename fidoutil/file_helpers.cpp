@@ -39,7 +39,9 @@ dos::File CreateDestination(const std::string& destination) {
 // Copies every byte; throws with the operation and path that failed.
 void CopyContents(dos::File& from, const std::string& source, dos::File& to,
                   const std::string& destination) {
-  AlignedBuffer buffer(kFileBlockSize);
+  // One buffer per thread for all its copies: a run copies thousands of small files, and a fresh
+  // megabyte for each costs more than copying them.
+  thread_local AlignedBuffer buffer(kFileBlockSize);
   while (true) {
     size_t got = 0;
     dos::ThrowIfError(from.Read(buffer.Data(), buffer.Size(), got), "read", source);
