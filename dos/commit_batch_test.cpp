@@ -29,10 +29,16 @@ void WriteAndCommit(const std::string& path) {
   ASSERT_EQ(file.Commit(), kOk);
 }
 
+// The handles open once the layer has made a file in the folder: its own lasting ones (the
+// directory index) are open from then on.
+size_t HandlesAfterAFirstFile(const TestDir& dir) {
+  WriteAndCommit(dir / "first");
+  return OpenHandles();
+}
+
 TEST(CommitBatch, HoldsTheCommitsUntilItFlushes) {
   TestDir dir;
-  WriteAndCommit(dir / "first");  // the layer's own lasting handles are open from here on
-  const size_t before = OpenHandles();
+  const size_t before = HandlesAfterAFirstFile(dir);
   WriteAndCommit(dir / "alone");
   EXPECT_EQ(OpenHandles(), before);  // no batch: committed at once
 
@@ -52,7 +58,7 @@ TEST(CommitBatch, HoldsTheCommitsUntilItFlushes) {
 TEST(CommitBatch, AReplaceWaitsForWhatWasCommittedBeforeIt) {
   TestDir dir;
   dir.Write("data", "old");
-  const size_t before = OpenHandles();
+  const size_t before = HandlesAfterAFirstFile(dir);
   CommitBatch batch;
   WriteAndCommit(dir / "data.new");
   EXPECT_EQ(OpenHandles(), before + 1);
@@ -63,7 +69,7 @@ TEST(CommitBatch, AReplaceWaitsForWhatWasCommittedBeforeIt) {
 
 TEST(CommitBatch, ABatchMadeInsideAnotherJoinsIt) {
   TestDir dir;
-  const size_t before = OpenHandles();
+  const size_t before = HandlesAfterAFirstFile(dir);
   CommitBatch outer;
   {
     CommitBatch inner;
@@ -79,7 +85,7 @@ TEST(CommitBatch, ABatchMadeInsideAnotherJoinsIt) {
 // A long batch flushes by itself now and then, so that it never runs out of handles.
 TEST(CommitBatch, ManyFilesNeverExhaustTheHandles) {
   TestDir dir;
-  const size_t before = OpenHandles();
+  const size_t before = HandlesAfterAFirstFile(dir);
   {
     CommitBatch batch;
     for (int i = 0; i < 3000; ++i) WriteAndCommit(dir / ("f" + std::to_string(i)));
