@@ -93,7 +93,10 @@ uint16_t UnlockRange(dos::File& file, int64_t offset, int64_t length) {
   return LockResult(file.Unlock(offset, length));
 }
 
-uint16_t CommitFile(dos::File& file) { return static_cast<uint16_t>(file.Commit()); }
+uint16_t CommitFile(dos::File& file) {
+  Record(file.Commit());
+  return lastIoError;
+}
 
 bool FileExistsByName(const std::string& name) {
   return dos::Exists(name) && !dos::IsDirectory(name);

@@ -47,7 +47,7 @@ bool SeekChecked(dos::File& file, int64_t position);
 uint16_t LockRangeRetry(dos::File& file, int64_t offset, int64_t length);
 uint16_t LockRange(dos::File& file, int64_t offset, int64_t length);
 uint16_t UnlockRange(dos::File& file, int64_t offset, int64_t length);
-// Makes the file's data durable.
+// Makes the file's data durable; the code is also kept in LastIoError.
 uint16_t CommitFile(dos::File& file);
 
 // True when a regular file of that name exists (directories do not count).

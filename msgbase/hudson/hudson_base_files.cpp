@@ -69,7 +69,9 @@ uint16_t HudsonMsgBase::CreateBase(uint16_t, uint16_t) {
   // replacing), so whoever finds msginfo.bbs finds a complete base.
   if (FileExistsByName(PathOf(kInfoFileName))) return lastError_ = 0;
   std::string aside = UniqueTempName(directory_);
-  if (aside.empty()) return lastError_ = dos::kAccessDenied;
+  if (aside.empty()) {
+    return lastError_ = LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kAccessDenied);
+  }
   BaseInfo fresh;
   fresh.lowMsg = 1;
   const std::string record = EncodeBaseInfo(fresh);
