@@ -13,16 +13,15 @@
 namespace fuzz {
 namespace {
 
-// Everything placed in the scratch folder, so that it can be taken away again at exit.
+// The scratch folder, taken away with everything in it at exit. That happens while static objects
+// of the library may already be gone, so without the library's own functions.
 struct Scratch {
   std::string dir;
-  std::set<std::string> files;
-  std::set<std::string> dirs;  // below `dir`, deepest last
+  std::set<std::string> madeDirs;  // below `dir`
 
   ~Scratch() {
-    for (const std::string& file : files) dos::Delete(file);
-    for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) dos::RemoveDir(*it);
-    if (!dir.empty()) dos::RemoveDir(dir);
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
   }
 };
 
@@ -37,7 +36,7 @@ void MakeParents(const std::string& path) {
   for (size_t slash = path.find('/', scratch.dir.size()); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
-    if (scratch.dirs.insert(folder).second && !dos::IsDirectory(folder)) {
+    if (scratch.madeDirs.insert(folder).second && !dos::IsDirectory(folder)) {
       Require(dos::MakeDir(folder) == 0, "making a folder in the scratch folder");
     }
   }
@@ -73,7 +72,6 @@ const std::string& ScratchDir() {
 }
 
 void PlaceFiles(const std::string& dir, const std::vector<NamedFile>& files) {
-  Scratch& scratch = TheScratch();
   for (const NamedFile& file : files) {
     const std::string path = dir + file.name;
     if (file.bytes.empty()) {
@@ -85,7 +83,6 @@ void PlaceFiles(const std::string& dir, const std::vector<NamedFile>& files) {
     Require(out.Create(path) == 0, "creating a scratch file");
     Require(out.Write(file.bytes.data(), file.bytes.size()) == 0, "writing a scratch file");
     Require(out.Close() == 0, "closing a scratch file");
-    scratch.files.insert(path);
   }
 }
 
