@@ -38,7 +38,6 @@ constexpr std::string_view kKickBarFill = "C2 . . . . . . . C2 . C2 . . . . .";
 constexpr std::string_view kSnareBar = ". . . . D4 . . . . . . . D4 . . .";
 constexpr std::string_view kSnareFill = ". . . . D4 . . . . . . . D4 . D4 D4";
 constexpr std::string_view kHatBar = ". . C6 . . . C6 . . . C6 . . . C6 .";
-constexpr std::string_view kRest = ". . . . . . . . . . . . . . . .";
 
 // Am, F, C, G: bass in eighths, the pads hold the chord, the arpeggio runs through it.
 constexpr Track kBassLine{kBass,
