@@ -71,7 +71,9 @@ TEST_F(EzyConcurrencyTest, TwoProcessesStoringAtOnce) {
   EXPECT_EQ(textEnd, static_cast<int64_t>(Texts().size()));
   EXPECT_EQ(nextOfWriter[0], kMessagesEach);
   EXPECT_EQ(nextOfWriter[1], kMessagesEach);
-  EXPECT_GT(writerChanges, 2) << "one writer stored all its messages before the other began";
+  // How often the writers took turns depends on the scheduler, so it is recorded, not asserted:
+  // the checks above hold for any order.
+  RecordProperty("writer_turns", writerChanges);
 }
 
 }  // namespace

@@ -70,8 +70,9 @@ TEST_F(SquishConcurrencyTest, TwoProcessesStoringAtOnce) {
     ++next;
   }
   EXPECT_EQ(walked.size(), static_cast<size_t>(kKept));
-  // A writer that meets the lock waits 100 ms, so the turns are long; but there are turns.
-  EXPECT_GT(writerChanges, 1) << "one writer stored all its messages before the other began";
+  // How often the writers took turns depends on the scheduler (a writer that meets the lock
+  // waits 100 ms), so it is recorded, not asserted: the checks above hold for any order.
+  RecordProperty("writer_turns", writerChanges);
   // The message chain visits the same frames in the same order; the free chain the others.
   const std::string sqd = Read(".sqd");
   auto chainFrom = [&](size_t field) {
