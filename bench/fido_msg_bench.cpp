@@ -19,10 +19,6 @@ namespace {
 constexpr int kMessages = msgbase::fido_format::kLastNumber;
 constexpr int kSample = 3000;  // messages timed at the start and at the end
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 std::string TextOf(int n) {
   const std::string number = std::to_string(n);
   return "\x01MSGID: 2:250/1 " + number + "\r" + "This is message " + number +
@@ -54,7 +50,7 @@ double FloorSeconds(const bench::ScratchDir& dir) {
     dos::ThrowIfError(file.Create(path), "create", path);
     dos::ThrowIfError(file.Write(bytes.data(), bytes.size()), "write", path);
   }
-  return Seconds(start);
+  return bench::SecondsSince(start);
 }
 
 }  // namespace
@@ -74,12 +70,12 @@ int main() {
       for (int n = 1; n <= kMessages; ++n) {
         if (n == kMessages - kSample + 1) sampleStart = std::chrono::steady_clock::now();
         dos::ThrowIfError(StoreOne(base, n), "store message " + std::to_string(n), dir / "");
-        if (n == kSample) first = Seconds(start);
+        if (n == kSample) first = bench::SecondsSince(start);
       }
       dos::ThrowIfError(commits.Flush(), "commit", commits.FailedPath());
     }
-    const double last = Seconds(sampleStart);
-    const double storing = Seconds(start);
+    const double last = bench::SecondsSince(sampleStart);
+    const double storing = bench::SecondsSince(start);
 
     const auto readStart = std::chrono::steady_clock::now();
     int read = 0;
@@ -90,7 +86,7 @@ int main() {
       while (!base.EndOfText()) characters += base.ReadLine(79).size();
       ++read;
     }
-    const double reading = Seconds(readStart);
+    const double reading = bench::SecondsSince(readStart);
     base.CloseBase();
     if (read != kMessages) {
       std::printf("fido_msg_bench: read %d messages of %d\n", read, kMessages);

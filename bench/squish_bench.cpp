@@ -18,10 +18,6 @@ namespace {
 constexpr int kMessages = 100000;
 constexpr int kSample = 10000;  // messages timed at the start and at the end
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 std::string TextOf(int n) {
   const std::string number = std::to_string(n);
   return "\x01MSGID: 2:250/1 " + number + "\r" + "This is message " + number +
@@ -55,7 +51,7 @@ double FloorSeconds(const std::string& path) {
     frame += '\0';
     dos::ThrowIfError(file.Write(frame.data(), frame.size()), "write", path);
   }
-  double seconds = Seconds(start);
+  double seconds = bench::SecondsSince(start);
   file.Close();
   return seconds;
 }
@@ -76,10 +72,10 @@ int main() {
     for (int n = 1; n <= kMessages; ++n) {
       if (n == kMessages - kSample + 1) sampleStart = std::chrono::steady_clock::now();
       dos::ThrowIfError(StoreOne(base, n), "store message " + std::to_string(n), dir / "bench");
-      if (n == kSample) first = Seconds(start);
+      if (n == kSample) first = bench::SecondsSince(start);
     }
-    const double last = Seconds(sampleStart);
-    const double storing = Seconds(start);
+    const double last = bench::SecondsSince(sampleStart);
+    const double storing = bench::SecondsSince(start);
 
     start = std::chrono::steady_clock::now();
     int read = 0;
@@ -90,7 +86,7 @@ int main() {
       while (!base.EndOfText()) characters += base.ReadLine(79).size();
       ++read;
     }
-    const double reading = Seconds(start);
+    const double reading = bench::SecondsSince(start);
     base.CloseBase();
     if (read != kMessages) {
       std::printf("squish_bench: read %d messages of %d\n", read, kMessages);

@@ -20,6 +20,11 @@ double BestSeconds(int runs, Fn&& fn) {
   return best;
 }
 
+// Seconds since a point on the steady clock.
+inline double SecondsSince(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
 inline void PrintSpeed(const char* what, double bytes, double seconds) {
   std::printf("  %-34s %8.2f GB/s  (%.3f s)\n", what, bytes / seconds / 1e9, seconds);
 }

@@ -19,10 +19,6 @@ namespace {
 constexpr int kMessages = 100000;
 constexpr int kSample = 10000;  // messages timed at the start and at the end
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 bool StoreOne(msgbase::JamMsgBase& base, int n) {
   std::string number = std::to_string(n);
   base.StartNewMessage();
@@ -51,7 +47,7 @@ double FloorSeconds(const std::string& path) {
              "A second line, so that the text is about as long as a short echomail.\r--- bench\r";
     if (file.Write(bytes.data(), bytes.size()) != 0) return 0;
   }
-  return Seconds(start);
+  return bench::SecondsSince(start);
 }
 
 }  // namespace
@@ -78,10 +74,10 @@ int main() {
       std::printf("jam_bench: storing message %d failed (%u)\n", n, base.LastError());
       return 1;
     }
-    if (n == kSample) first = Seconds(start);
+    if (n == kSample) first = bench::SecondsSince(start);
   }
-  last = Seconds(sampleStart);
-  double storing = Seconds(start);
+  last = bench::SecondsSince(sampleStart);
+  double storing = bench::SecondsSince(start);
 
   start = std::chrono::steady_clock::now();
   int read = 0;
@@ -92,7 +88,7 @@ int main() {
     while (!base.EndOfText()) characters += base.ReadLine(79).size();
     ++read;
   }
-  double reading = Seconds(start);
+  double reading = bench::SecondsSince(start);
   base.CloseBase();
   const double floor = FloorSeconds(folder + "/floor.bin");
   std::filesystem::remove_all(folder);
