@@ -3,7 +3,6 @@
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/fsops.h"
-#include "dos/textfile.h"
 #include "fidoutil/address.h"
 #include "fidoutil/date_time.h"
 #include "fidoutil/number_text.h"
@@ -15,7 +14,6 @@ namespace pelk {
 namespace {
 
 constexpr uint32_t kSecondsPerDay = 86400;
-constexpr size_t kMaxCarriedLine = 255;
 constexpr const char* kTicketBeingWritten = "PETICKET.TMP";
 
 // The text before a line's first blank, compared exactly.
@@ -72,8 +70,9 @@ std::string TicketFileName(uint32_t number, const std::string& extension) {
 }
 
 std::string LinkTicketText(const MainConfig& config, const TicketInfo& ticket,
-                           const std::vector<std::string>& received, const std::string& password,
-                           const FileEcho& echo, const fido::ClockReading& now) {
+                           const std::string& password, const FileEcho& echo,
+                           const fido::ClockReading& now) {
+  const std::vector<std::string>& received = ticket.lines;
   const std::string self = fido::AddrToText(config.mainAddress);
   std::string out;
   AddLine(out, "Area " + ticket.area);
@@ -122,8 +121,8 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
        ++tries, number = (number + 1) % kTicketNumberCycle) {
     if (held && dos::Exists(directory + TicketFileName(number, kLinkTicketExtension))) continue;
     const std::string path = directory + TicketFileName(number, extension);
-    if (dos::Exists(path)) continue;
-    // A rename never replaces: a ticket of that name made meanwhile keeps its name.
+    // A rename never replaces, so a name that is taken (in any case) fails it and needs no look
+    // beforehand; a ticket of that name made meanwhile keeps its name.
     const int rc = dos::Rename(temporary, path);
     if (rc == dos::kAccessDenied && dos::Exists(path)) continue;
     if (rc != 0) {
@@ -138,17 +137,10 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
 }
 
 std::string WriteLinkTicket(LinkTicketNames& names, const MainConfig& config,
-                            const TicketInfo& ticket, const std::string& receivedPath,
-                            const std::string& targetDir, const std::string& password, bool held,
-                            const FileEcho& echo, const fido::ClockReading& now) {
-  dos::TextReader reader;
-  dos::ThrowIfError(reader.Open(receivedPath), "open", receivedPath);
-  std::vector<std::string> received;
-  std::string line;
-  while (reader.ReadLine(line, kMaxCarriedLine)) received.push_back(line);
-  dos::ThrowIfError(reader.Error(), "read", receivedPath);
-  reader.Close();
-  const std::string text = LinkTicketText(config, ticket, received, password, echo, now);
+                            const TicketInfo& ticket, const std::string& targetDir,
+                            const std::string& password, bool held, const FileEcho& echo,
+                            const fido::ClockReading& now) {
+  const std::string text = LinkTicketText(config, ticket, password, echo, now);
   return names.CreateTicketFile(targetDir, held ? kHeldTicketExtension : kLinkTicketExtension,
                                 now.dateTime, text);
 }

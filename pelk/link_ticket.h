@@ -27,10 +27,10 @@ uint32_t TicketNumberAt(const fido::DateTimeRec& t);
 std::string TicketFileName(uint32_t number, const std::string& extension);
 
 // The text of a ticket for a link (or a held ticket, with an empty password), lines ended by
-// CR LF. `received` holds the lines of the received ticket.
+// CR LF; the received ticket's own lines come from `ticket.lines`.
 std::string LinkTicketText(const MainConfig& config, const TicketInfo& ticket,
-                           const std::vector<std::string>& received, const std::string& password,
-                           const FileEcho& echo, const fido::ClockReading& now);
+                           const std::string& password, const FileEcho& echo,
+                           const fido::ClockReading& now);
 
 // Gives each new ticket a name no file of its folder has: the number of the current second, or
 // the next free one when tickets of the same second are already there. The numbers given out
@@ -48,14 +48,14 @@ class LinkTicketNames {
   std::unordered_map<std::string, uint32_t> lastNumber_;  // by directory text
 };
 
-// Writes the ticket for the received ticket at `receivedPath` into `targetDir` (which ends in a
-// separator) and returns the path written. A held ticket gets the extension ".XTC"; the received
-// ticket is left for the caller to delete once the held one is on disk. The tickets of one
-// received ticket share one clock reading, so they differ only in their Pw line. Throws
+// Writes the ticket for the received ticket (as ReadTicket read it) into `targetDir` (which ends
+// in a separator) and returns the path written. A held ticket gets the extension ".XTC"; the
+// received ticket is left for the caller to delete once the held one is on disk. The tickets of
+// one received ticket share one clock reading, so they differ only in their Pw line. Throws
 // dos::IoError.
 std::string WriteLinkTicket(LinkTicketNames& names, const MainConfig& config,
-                            const TicketInfo& ticket, const std::string& receivedPath,
-                            const std::string& targetDir, const std::string& password, bool held,
-                            const FileEcho& echo, const fido::ClockReading& now);
+                            const TicketInfo& ticket, const std::string& targetDir,
+                            const std::string& password, bool held, const FileEcho& echo,
+                            const fido::ClockReading& now);
 
 }  // namespace pelk

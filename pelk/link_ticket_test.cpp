@@ -56,9 +56,7 @@ class LinkTicketTest : public ::testing::Test {
     return info;
   }
   std::string Text(const std::vector<std::string>& lines, const std::string& pw = "linkpw") {
-    std::vector<std::string> received;
-    for (const std::string& line : lines) received.push_back(line);
-    return LinkTicketText(config_, Read(lines), received, pw, echo_, Clock());
+    return LinkTicketText(config_, Read(lines), pw, echo_, Clock());
   }
 
   MainConfig config_;
@@ -191,15 +189,13 @@ TEST_F(TicketNamesTest, TwoLinksGetTicketsOfOneNameThatDifferOnlyInPw) {
   const std::string b = bbs_.AddLink("2:280/3", "pwb", "B");
   bbs_.AddTicket("FOO.TIC", {"Area UTILS", "File FOO.ZIP", "Origin 2:280/9", "Path 2:280/9 1 x",
                              "Seenby 2:280/9", "Pw in"});
-  TicketInfo info;
-  info.area = "UTILS";
-  info.fileName = info.replaces = "FOO.ZIP";
-  LinkTicketNames names;
   const std::string received = bbs_.InboundDir() + "FOO.TIC";
-  const std::string pa =
-      WriteLinkTicket(names, config, info, received, a, "pwa", false, echo, Clock());
-  const std::string pb =
-      WriteLinkTicket(names, config, info, received, b, "pwb", false, echo, Clock());
+  Screen screen;
+  TicketInfo info = ReadTicket(received, config, screen);
+  info.replaces = info.fileName;
+  LinkTicketNames names;
+  const std::string pa = WriteLinkTicket(names, config, info, a, "pwa", false, echo, Clock());
+  const std::string pb = WriteLinkTicket(names, config, info, b, "pwb", false, echo, Clock());
   EXPECT_EQ(dos::NamePart(pa), "PE464707.TIC");
   EXPECT_EQ(dos::NamePart(pb), "PE464707.TIC");
   std::string ta = BbsFixture::ReadFile(pa);
@@ -207,6 +203,8 @@ TEST_F(TicketNamesTest, TwoLinksGetTicketsOfOneNameThatDifferOnlyInPw) {
   ASSERT_EQ(ta.substr(ta.size() - 8), "Pw pwa\r\n");
   ASSERT_EQ(tb.substr(tb.size() - 8), "Pw pwb\r\n");
   EXPECT_EQ(ta.substr(0, ta.size() - 8), tb.substr(0, tb.size() - 8));
+  EXPECT_NE(ta.find("\r\nOrigin 2:280/9\r\n"), std::string::npos) << ta;
+  EXPECT_NE(ta.find("\r\nPath 2:280/9 1 x\r\n"), std::string::npos) << ta;
   EXPECT_TRUE(BbsFixture::Exists(received));  // the caller deletes it
 }
 

@@ -92,8 +92,8 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   ForwardToLinks(t, ownHeld);
 
   if (number == FileEcho::kNoArea && !main.killUnknown) {
-    batch_.Written(WriteLinkTicket(ticketNames_, main, t.info, t.path, main.inboundDir, "", true,
-                                   t.echo, t.now));
+    batch_.Written(WriteLinkTicket(ticketNames_, main, t.info, main.inboundDir, "", true, t.echo,
+                                   t.now));
     batch_.DeleteAfterFlush(t.path);
   } else if (number == FileEcho::kNoArea || number == FileEcho::kKillArea) {
     DeleteReceived(t);
@@ -144,7 +144,7 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
       fido::CopyFile(t.receivedPath, copy);
       batch_.Written(copy);
     }
-    batch_.Written(WriteLinkTicket(ticketNames_, main, t.info, t.path, outbound,
+    batch_.Written(WriteLinkTicket(ticketNames_, main, t.info, outbound,
                                    LinkPassword(ctx_.config, link), false, t.echo, t.now));
     attaches_.Send(LinkName(ctx_.config, link), copy, main.mainAddress, link);
   }

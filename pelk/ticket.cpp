@@ -1,11 +1,14 @@
 #include "pelk/ticket.h"
 
 #include "dos/errors.h"
+#include "dos/file.h"
 #include "fidoutil/number_text.h"
 #include "fidoutil/text.h"
 
 namespace pelk {
 namespace {
+
+constexpr size_t kReadBlock = 64 * 1024;
 
 bool SameIgnoringCase(const std::string& a, const char* b) {
   return fido::UpperText(a) == fido::UpperText(b);
@@ -76,8 +79,10 @@ void ReadKeywordLine(const std::string& keyword, const std::string& value, const
 TicketInfo ReadTicketFrom(dos::TextReader& reader, const MainConfig& config, Screen& screen) {
   TicketInfo ticket;
   bool havePassword = false;
-  std::string line;
-  while (reader.ReadLine(line, kMaxTicketLine)) {
+  std::string carried;
+  while (reader.ReadLine(carried, kMaxCarriedLine)) {
+    ticket.lines.push_back(carried);
+    const std::string line = fido::CutTo(carried, kMaxTicketLine);
     size_t space = fido::FirstCharPos(' ', line);
     std::string keyword = fido::CutTo(fido::LeftOf(line, space), kMaxTicketKeyword);
     if (keyword.empty()) continue;
@@ -100,12 +105,21 @@ TicketInfo ReadTicketFrom(dos::TextReader& reader, const MainConfig& config, Scr
 }
 
 TicketInfo ReadTicket(const std::string& ticketName, const MainConfig& config, Screen& screen) {
+  dos::File file;
+  dos::ThrowIfError(file.Open(ticketName, dos::Access::kRead), "open", ticketName);
+  // Tickets are small: one block read holds the whole of one, and a short block is the end.
+  std::string bytes;
+  size_t got = kReadBlock;
+  while (got == kReadBlock) {
+    const size_t start = bytes.size();
+    bytes.resize(start + kReadBlock);
+    dos::ThrowIfError(file.Read(bytes.data() + start, kReadBlock, got), "read", ticketName);
+    bytes.resize(start + got);
+  }
+  file.Close();
   dos::TextReader reader;
-  dos::ThrowIfError(reader.Open(ticketName), "open", ticketName);
-  TicketInfo ticket = ReadTicketFrom(reader, config, screen);
-  dos::ThrowIfError(reader.Error(), "read", ticketName);
-  reader.Close();
-  return ticket;
+  reader.OpenBytes(std::move(bytes));
+  return ReadTicketFrom(reader, config, screen);
 }
 
 }  // namespace pelk

@@ -13,6 +13,8 @@
 namespace pelk {
 
 inline constexpr size_t kMaxTicketLine = 128;
+// Lines carried over into the tickets written for links keep this many characters.
+inline constexpr size_t kMaxCarriedLine = 255;
 inline constexpr size_t kMaxTicketKeyword = 15;
 inline constexpr size_t kMaxTicketArea = 40;
 inline constexpr size_t kMaxTicketFileName = 12;
@@ -35,6 +37,9 @@ struct TicketInfo {
   bool hasSender = false;    // a "From" line was read
   fido::FidoAddress sender;  // its address, over a copy of the main address
   std::string password;      // the value of the first "Pw" line
+  // Every line of the ticket as read, each cut to kMaxCarriedLine: the tickets written for
+  // links carry its Origin, Path and Seenby lines over.
+  std::vector<std::string> lines;
 };
 
 // Reads the named ticket (relative to the current directory) and shows its file, area and

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/errors.h"
+#include "testdata/fixture.h"
 
 namespace pelk {
 namespace {
@@ -144,12 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         TicketCase{"FieldsAreCut",
                    {"Area " + std::string(45, 'a'), "File ABCDEFGH.ZIPX",
-                    "Desc " + std::string(130, 'd'), "Desc " + std::string(200, 'e')},
+                    "Desc " + std::string(130, 'd'), "Desc " + std::string(200, 'e'),
+                    "Path " + std::string(300, 'p')},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.area, std::string(40, 'a'));
                      EXPECT_EQ(t.fileName, "ABCDEFGH.ZIP");
                      EXPECT_EQ(t.shortDesc, std::string(80, 'e'));
                      EXPECT_EQ(t.descLines, V{std::string(123, 'e')});  // the line is cut to 128
+                     // The lines kept for the link tickets are cut only at 255.
+                     ASSERT_EQ(t.lines.size(), 5u);
+                     EXPECT_EQ(t.lines[3], "Desc " + std::string(200, 'e'));
+                     EXPECT_EQ(t.lines[4], "Path " + std::string(250, 'p'));
                    }},
         TicketCase{"LinesWithoutKeywordAreIgnored",
                    {"Area", "File ", " Area X", "Areadesc Ignored", "AreaDesc x"},
@@ -197,6 +203,24 @@ TEST(ReadTicket, NothingCarriesOverFromTheTicketBefore) {
   EXPECT_FALSE(t.hasSender);
   EXPECT_EQ(t.password, "");
   EXPECT_EQ(t.descLines, V{"d"});
+}
+
+// A ticket is read in blocks of 64 KiB; one that fills a block, or more, is read to its end.
+TEST(ReadTicket, ATicketOfOneBlockOrMoreIsReadWhole) {
+  for (const size_t size : {size_t{65536}, size_t{70000}}) {
+    testdata::BbsFixture bbs;
+    const std::string last = "Pw last";
+    std::string text = "Area UTILS\r\n";
+    text.append(size - text.size() - last.size() - 2, 'x');
+    text += "\r\n" + last;
+    ASSERT_EQ(text.size(), size);
+    bbs.AddFile("BIG.TIC", text);
+    Screen screen;
+    const TicketInfo t = ReadTicket(bbs.InboundDir() + "BIG.TIC", Config(), screen);
+    EXPECT_EQ(t.area, "UTILS") << size;
+    EXPECT_EQ(t.password, "last") << size;
+    EXPECT_EQ(t.lines.size(), 3u) << size;
+  }
 }
 
 TEST(ReadTicket, AMissingTicketStopsWithErrorTwo) {
