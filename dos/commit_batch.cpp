@@ -1,10 +1,12 @@
 #include "dos/commit_batch.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -19,8 +21,30 @@ namespace dos {
 
 namespace {
 
-// Enough to keep a batch of several dozen tickets in one flush, few enough for any handle limit.
-constexpr size_t kMaxPending = 512;
+// Every noted file keeps a handle until the flush: enough for a batch of a hundred tickets and
+// more in one flush, with handles to spare for the program's own files.
+constexpr rlim_t kWantedPending = 2048;
+constexpr rlim_t kHandlesForTheRest = 256;
+
+// How many handles a batch may hold: the limit of open files is raised (to what the system
+// allows) when it is lower than a full batch needs, and the batch flushes early below it.
+size_t PendingCapacity() {
+  static const size_t capacity = [] {
+    const rlim_t wanted = kWantedPending + kHandlesForTheRest;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return static_cast<size_t>(kHandlesForTheRest);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+      struct rlimit raised = limit;
+      raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+      if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) {
+      return static_cast<size_t>(kWantedPending);
+    }
+    return static_cast<size_t>(limit.rlim_cur / 2);
+  }();
+  return capacity;
+}
 
 struct Pending {
   int fd;
@@ -40,7 +64,7 @@ class PendingCommits {
     if (!seen_.insert({st.st_dev, st.st_ino}).second) return kOk;
     int code = kOk;
     std::string failedPath;  // the caller names its own file
-    if (pending_.size() >= kMaxPending) code = Flush(failedPath);
+    if (pending_.size() >= PendingCapacity()) code = Flush(failedPath);
     const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) {
       seen_.erase({st.st_dev, st.st_ino});

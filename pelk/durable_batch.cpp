@@ -1,6 +1,6 @@
 #include "pelk/durable_batch.h"
 
-#include <set>
+#include <utility>
 
 #include "dos/errors.h"
 #include "dos/file.h"
@@ -15,12 +15,6 @@ namespace {
 std::string FolderOf(const std::string& path) {
   std::string folder = dos::DirectoryPart(path);
   return folder.empty() ? "." : folder;
-}
-
-void CommitFolders(const std::set<std::string>& folders) {
-  for (const std::string& folder : folders) {
-    dos::ThrowIfError(dos::CommitDir(folder), "commit", folder);
-  }
 }
 
 }  // namespace
@@ -38,8 +32,20 @@ bool DurableBatch::WillDelete(const std::string& path) const {
   return deletionKeys_.count(fido::UpperText(path)) != 0;
 }
 
+void DurableBatch::Checkpoint() {
+  FinishDeleting();
+  CommitWritten();
+  deleter_.Start(std::exchange(deletions_, {}));
+}
+
 void DurableBatch::Flush() {
-  std::set<std::string> folders;
+  Checkpoint();
+  FinishDeleting();
+  CommitWritten();
+}
+
+void DurableBatch::CommitWritten() {
+  std::set<std::string> folders = std::exchange(deletedFolders_, {});
   for (const std::string& path : written_) {
     dos::File file;
     const int rc = file.Open(path, dos::Access::kRead);
@@ -49,23 +55,25 @@ void DurableBatch::Flush() {
     dos::ThrowIfError(file.Commit(), "commit", path);
     folders.insert(FolderOf(path));
   }
-  CommitFolders(folders);
+  for (const std::string& folder : folders) {
+    dos::ThrowIfError(dos::CommitDir(folder), "commit", folder);
+  }
   dos::ThrowIfError(commits_.Flush(), "commit", commits_.FailedPath());
   written_.clear();
   writtenSet_.clear();
+}
 
-  folders.clear();
-  // Each file leaves the list as it goes, so a failure keeps the rest for a later flush.
-  while (!deletions_.empty()) {
-    const std::string path = deletions_.front();
-    const int rc = dos::Delete(path);
-    if (rc != dos::kFileNotFound) dos::ThrowIfError(rc, "delete", path);
-    deletions_.pop_front();
-    deletionKeys_.erase(fido::UpperText(path));
-    folders.insert(FolderOf(path));
+void DurableBatch::FinishDeleting() {
+  BackgroundDeletion::Result result = deleter_.Wait();
+  for (const std::string& path : result.deleted) {
+    deletionKeys_.erase(deletionKeys_.find(fido::UpperText(path)));
+    deletedFolders_.insert(FolderOf(path));
   }
-  CommitFolders(folders);
-  dos::ThrowIfError(commits_.Flush(), "commit", commits_.FailedPath());
+  if (result.code == dos::kOk) return;
+  // Back before those queued since, in their order, for the next flush.
+  const std::string failed = result.remaining.front();
+  deletions_.insert(deletions_.begin(), result.remaining.begin(), result.remaining.end());
+  dos::ThrowIfError(result.code, "delete", failed);
 }
 
 }  // namespace pelk

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <deque>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "dos/commit_batch.h"
+#include "pelk/background_deletion.h"
 
 namespace pelk {
 
@@ -19,25 +21,34 @@ class DurableBatch {
   // A file to delete once everything written is on disk; files are deleted in this order.
   void DeleteAfterFlush(const std::string& path);
 
-  // Whether the path (case ignored) waits for deletion.
+  // Whether the path (case ignored) waits for deletion or is being deleted.
   bool WillDelete(const std::string& path) const;
 
   size_t WrittenCount() const { return written_.size(); }
-  size_t PendingDeletions() const { return deletions_.size(); }
+  size_t PendingDeletions() const { return deletionKeys_.size(); }
 
-  // Commits every written file and the folders holding them, then deletes the waiting files (one
-  // already gone is no error) and commits their folders. Throws dos::IoError; the files not yet
-  // deleted then stay where they are.
+  // Between groups of tickets: waits for the deletions the last checkpoint started, commits
+  // every written file, the folders holding them and the folders of those deletions together,
+  // then starts deleting the waiting files on a thread of their own while the next tickets are
+  // processed. Throws dos::IoError (a failed deletion of the last checkpoint among them); the
+  // files not yet deleted then stay where they are and wait for the next flush.
+  void Checkpoint();
+  // At the end: the same, then waits for the deletions and makes them durable too.
   void Flush();
 
  private:
+  void CommitWritten();
+  void FinishDeleting();
+
   // Every commit made while the batch exists, the message bases' too, waits for the next flush
   // and is made durable with the rest at once.
   dos::CommitBatch commits_;
   std::vector<std::string> written_;
   std::unordered_set<std::string> writtenSet_;
   std::deque<std::string> deletions_;
-  std::unordered_set<std::string> deletionKeys_;  // upper-cased
+  std::unordered_multiset<std::string> deletionKeys_;  // upper-cased; waiting and being deleted
+  std::set<std::string> deletedFolders_;              // their removals still to be committed
+  BackgroundDeletion deleter_;
 };
 
 }  // namespace pelk

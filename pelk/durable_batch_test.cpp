@@ -45,5 +45,29 @@ TEST(DurableBatchTest, AFailedFlushKeepsTheFilesNotYetDeleted) {
   EXPECT_EQ(batch.PendingDeletions(), 1u);
 }
 
+TEST(DurableBatchTest, ACheckpointDeletesBehindAndTheNextFlushReportsAFailure) {
+  BbsFixture bbs;
+  const std::string in = bbs.InboundDir();
+  for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP", "NOTDIR"}) bbs.AddFile(name, "x");
+  DurableBatch batch;
+  batch.DeleteAfterFlush(in + "A.ZIP");
+  batch.DeleteAfterFlush(in + "NOTDIR/X.ZIP");  // a file as its folder: this one cannot go
+  batch.DeleteAfterFlush(in + "B.ZIP");
+  batch.Checkpoint();
+  // Still being deleted, so still to be deleted as far as the tickets are concerned.
+  EXPECT_TRUE(batch.WillDelete(in + "b.zip"));
+  batch.DeleteAfterFlush(in + "C.ZIP");
+  EXPECT_THROW(batch.Checkpoint(), dos::IoError);
+  EXPECT_FALSE(BbsFixture::Exists(in + "A.ZIP"));
+  EXPECT_FALSE(batch.WillDelete(in + "A.ZIP"));
+  // The failed one and those after it wait for the next flush, in their order.
+  EXPECT_TRUE(BbsFixture::Exists(in + "B.ZIP"));
+  EXPECT_TRUE(BbsFixture::Exists(in + "C.ZIP"));
+  EXPECT_EQ(batch.PendingDeletions(), 3u);
+  EXPECT_THROW(batch.Flush(), dos::IoError);
+  EXPECT_TRUE(BbsFixture::Exists(in + "B.ZIP"));
+  EXPECT_TRUE(batch.WillDelete(in + "C.ZIP"));
+}
+
 }  // namespace
 }  // namespace pelk

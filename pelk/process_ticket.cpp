@@ -26,7 +26,10 @@ TicketProcessor::TicketProcessor(RunContext& ctx)
     : ctx_(ctx), fileBase_(ctx.log, ctx.screen), attaches_(ctx.config.main.netmailDir) {}
 
 void TicketProcessor::ProcessTicket(const std::string& ticketName) {
-  if (ticketsInBatch_ >= kTicketsPerBatch) Finish();
+  if (ticketsInBatch_ >= kTicketsPerBatch) {
+    batch_.Checkpoint();
+    ticketsInBatch_ = 0;
+  }
   ++ticketsInBatch_;
   const MainConfig& main = ctx_.config.main;
   Ticket t;

@@ -16,7 +16,7 @@
 namespace pelk {
 
 // Tickets whose written files are flushed to disk together before their received files go.
-inline constexpr int kTicketsPerBatch = 64;
+inline constexpr int kTicketsPerBatch = 128;
 
 // Keeps what the tickets of one scan share: the file database's record names, the ticket numbers
 // given out per folder, and the written files that must be on disk before the received files and
