@@ -6,6 +6,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -32,26 +33,35 @@ void RemoveName(NameIndex& index, const std::string& name) {
   if (it->second.empty()) index.erase(it);
 }
 
-std::string SmallestVariant(const NameIndex& index, const std::string& name) {
+// The name itself when the directory holds it, else the smallest of its variants.
+std::string ExactOrSmallestVariant(const NameIndex& index, const std::string& name) {
   auto it = index.find(UpperCased(name));
-  return it == index.end() ? "" : *it->second.begin();
+  if (it == index.end()) return "";
+  return it->second.count(name) != 0 ? name : *it->second.begin();
 }
 
 using Inode = std::pair<dev_t, ino_t>;
 
-// Reads the directory's names into the index; false when it cannot be read. `watchable` says
-// whether its file system reports every change, `inode` which directory it is.
-bool ReadNames(const std::string& directory, NameIndex& index, bool& watchable, Inode& inode) {
+enum class Reading { kUnreadable, kUnwatchable, kRead };
+
+// Reads the directory's names into the index. Given `inode`, only a directory on a file system
+// that reports every change is read, and `inode` receives which directory it is.
+Reading ReadNames(const std::string& directory, NameIndex& index, Inode* inode) {
   DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return false;
-  struct statfs fs;
-  struct stat st;
-  watchable = fstatfs(dirfd(dir), &fs) == 0 && IsLocalFileSystem(fs.f_type) &&
-              fstat(dirfd(dir), &st) == 0;
-  if (watchable) inode = {st.st_dev, st.st_ino};
+  if (dir == nullptr) return Reading::kUnreadable;
+  if (inode != nullptr) {
+    struct statfs fs;
+    struct stat st;
+    if (fstatfs(dirfd(dir), &fs) != 0 || !IsLocalFileSystem(fs.f_type) ||
+        fstat(dirfd(dir), &st) != 0) {
+      closedir(dir);
+      return Reading::kUnwatchable;
+    }
+    *inode = {st.st_dev, st.st_ino};
+  }
   while (dirent* entry = readdir(dir)) AddName(index, entry->d_name);
   closedir(dir);
-  return true;
+  return Reading::kRead;
 }
 
 class CaseIndexCache {
@@ -72,7 +82,7 @@ class CaseIndexCache {
       if (known != byInode_.end()) {
         Entry& entry = indexes_.at(known->second);
         entry.lastUse = ++useClock_;
-        return SmallestVariant(entry.names, name);
+        return ExactOrSmallestVariant(entry.names, name);
       }
     }
     const int wd = fd_ < 0 ? -1 : inotify_add_watch(fd_, directory.c_str(), kWatchMask);
@@ -82,10 +92,10 @@ class CaseIndexCache {
       // Changes from here on queue up as events; applied to the read after it, in order, they
       // leave the index as the directory is, whatever happened during the read.
       Entry entry;
-      bool watchable = false;
-      if (!ReadNames(directory, entry.names, watchable, entry.inode) || !watchable) {
+      const Reading reading = ReadNames(directory, entry.names, &entry.inode);
+      if (reading != Reading::kRead) {
         inotify_rm_watch(fd_, wd);
-        return SmallestVariant(entry.names, name);
+        return reading == Reading::kUnwatchable ? ReadVariant(directory, name) : "";
       }
       EvictIfFull();
       byInode_[entry.inode] = wd;
@@ -98,7 +108,7 @@ class CaseIndexCache {
       inotify_rm_watch(fd_, wd);
       return ReadVariant(directory, name);
     }
-    return SmallestVariant(indexes_[wd].names, name);
+    return ExactOrSmallestVariant(indexes_[wd].names, name);
   }
 
  private:
@@ -114,11 +124,14 @@ class CaseIndexCache {
   };
 
   static std::string ReadVariant(const std::string& directory, const std::string& name) {
+    struct stat st;
+    std::string exact = directory;
+    if (exact.back() != '/') exact += '/';
+    exact += name;
+    if (lstat(exact.c_str(), &st) == 0) return name;  // one look-up spares reading the directory
     NameIndex names;
-    bool watchable = false;
-    Inode inode;
-    ReadNames(directory, names, watchable, inode);
-    return SmallestVariant(names, name);
+    ReadNames(directory, names, nullptr);
+    return ExactOrSmallestVariant(names, name);
   }
 
   void EvictIfFull() {
@@ -131,7 +144,11 @@ class CaseIndexCache {
     Erase(oldest);
   }
 
+  // Everything queued before the call was read once a read leaves room for the largest event:
+  // the kernel stops filling the buffer only when the queue is empty or the next event does not
+  // fit. Usually that is the first read.
   void ApplyEvents() {
+    constexpr size_t kLargestEvent = sizeof(inotify_event) + NAME_MAX + 1;
     alignas(inotify_event) char buffer[64 * 1024];
     while (true) {
       const ssize_t got = read(fd_, buffer, sizeof buffer);
@@ -141,6 +158,7 @@ class CaseIndexCache {
         pos += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         Apply(*event);
       }
+      if (sizeof buffer - static_cast<size_t>(got) >= kLargestEvent) return;
     }
   }
 

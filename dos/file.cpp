@@ -56,7 +56,10 @@ std::string RandomName() {
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), access_(other.access_), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      access_(other.access_),
+      path_(std::move(other.path_)),
+      hostPath_(std::move(other.hostPath_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -64,20 +67,28 @@ File& File::operator=(File&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     access_ = other.access_;
     path_ = std::move(other.path_);
+    hostPath_ = std::move(other.hostPath_);
   }
   return *this;
 }
 
-int File::OpenHost(const std::string& dosPath, const std::string& hostPath, int flags,
-                   Access access, Share share) {
+int File::OpenDescriptor(const std::string& hostPath, int flags) {
   Close();
   int fd;
   do {
     fd = open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return HostErrorToDos(errno, hostPath);
+  return fd >= 0 ? fd : -errno;
+}
+
+int File::Adopt(const std::string& dosPath, const std::string& hostPath, int fdOrError,
+                int flags, Access access, Share share) {
+  if (fdOrError < 0) return HostErrorToDos(-fdOrError, hostPath);
+  const int fd = fdOrError;
+  // DOS opens no directory. One opened for writing fails in open itself, so only a read-only
+  // open needs the look.
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS opens no directory
+  if ((flags & O_ACCMODE) == O_RDONLY && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
     close(fd);
     return kAccessDenied;
   }
@@ -94,35 +105,57 @@ int File::OpenHost(const std::string& dosPath, const std::string& hostPath, int 
   fd_ = fd;
   access_ = access;
   path_ = dosPath;
+  hostPath_ = hostPath;
   return kOk;
+}
+
+int File::CreateAt(const std::string& dosPath, const std::string& hostPath, int flags,
+                   Access access) {
+  if (int code = CheckChange()) return code;
+  return Adopt(dosPath, hostPath, OpenDescriptor(hostPath, flags), flags, access,
+               Share::kDenyNone);
 }
 
 int File::Open(const std::string& path, Access access, Share share) {
   std::string host;
-  if (int code = HostPath(path, host)) return code;
-  int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
-  return OpenHost(path, host, flags, access, share);
+  if (int code = ExactHostPath(path, host)) return code;
+  const int flags =
+      access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
+  int fd = -1;
+  CallExactFirst(path, host, [&](const std::string& name) {
+    fd = OpenDescriptor(name, flags);
+    return fd < 0 ? -fd : 0;
+  });
+  return Adopt(path, host, fd, flags, access, share);
 }
 
 int File::Create(const std::string& path) {
   std::string host;
   if (int code = HostPathForCreate(path, host)) return code;
-  if (int code = CheckChange()) return code;
-  return OpenHost(path, host, O_RDWR | O_CREAT | O_TRUNC, Access::kReadWrite, Share::kDenyNone);
+  return CreateAt(path, host, O_RDWR | O_CREAT | O_TRUNC, Access::kReadWrite);
+}
+
+int File::CreateUnlessSource(const std::string& path, const File& source, bool& isSource) {
+  isSource = false;
+  std::string host;
+  if (int code = HostPathForCreate(path, host)) return code;
+  if (source.IsOpen() && host == source.hostPath_) {
+    isSource = true;
+    return kOk;
+  }
+  return CreateAt(path, host, O_RDWR | O_CREAT | O_TRUNC, Access::kReadWrite);
 }
 
 int File::OpenAppend(const std::string& path) {
   std::string host;
   if (int code = HostPathForCreate(path, host)) return code;
-  if (int code = CheckChange()) return code;
-  return OpenHost(path, host, O_WRONLY | O_CREAT | O_APPEND, Access::kWrite, Share::kDenyNone);
+  return CreateAt(path, host, O_WRONLY | O_CREAT | O_APPEND, Access::kWrite);
 }
 
 int File::CreateNew(const std::string& path) {
   std::string host;
   if (int code = HostPathForCreate(path, host)) return code;
-  if (int code = CheckChange()) return code;
-  return OpenHost(path, host, O_RDWR | O_CREAT | O_EXCL, Access::kReadWrite, Share::kDenyNone);
+  return CreateAt(path, host, O_RDWR | O_CREAT | O_EXCL, Access::kReadWrite);
 }
 
 int File::CreateUnique(const std::string& directory, std::string& path) {
@@ -130,13 +163,14 @@ int File::CreateUnique(const std::string& directory, std::string& path) {
   AddSeparator(prefix);
   if (int code = CheckChange()) return code;
   constexpr int kAttempts = 100;
+  constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL;
   int code = kFileExists;
   for (int attempt = 0; attempt < kAttempts && code == kFileExists; ++attempt) {
     std::string candidate = prefix + RandomName();
     std::string host;
     if ((code = HostPathForCreate(candidate, host)) != kOk) return code;
-    code =
-        OpenHost(candidate, host, O_RDWR | O_CREAT | O_EXCL, Access::kReadWrite, Share::kDenyNone);
+    code = Adopt(candidate, host, OpenDescriptor(host, kFlags), kFlags, Access::kReadWrite,
+                 Share::kDenyNone);
     if (code == kOk) path = candidate;
   }
   return code;

@@ -31,6 +31,10 @@ class File {
   // Creates the file, or truncates the existing one (a name differing only in case is that file);
   // opened for reading and writing.
   int Create(const std::string& path);
+  // As Create, unless the path names the very file `source` was opened as (its name resolved the
+  // same way, whatever the case or spelling): then that file is left alone, nothing is opened and
+  // `isSource` is set. Copying a file onto itself would empty it before reading it.
+  int CreateUnlessSource(const std::string& path, const File& source, bool& isSource);
   // Opens for writing at the end, creating the file when missing. Every write lands at the end,
   // even while another program appends to the same file (a shared log).
   int OpenAppend(const std::string& path);
@@ -86,13 +90,19 @@ class File {
   const std::string& PathText() const { return path_; }
 
  private:
-  int OpenHost(const std::string& dosPath, const std::string& hostPath, int flags, Access access,
-               Share share);
+  // Closes this file, then opens the host path: the descriptor, or minus the errno.
+  int OpenDescriptor(const std::string& hostPath, int flags);
+  // Takes the result of OpenDescriptor as this file, with the checks of `share`.
+  int Adopt(const std::string& dosPath, const std::string& hostPath, int fdOrError, int flags,
+            Access access, Share share);
+  // Passes the fault seam, then opens the resolved name with `flags` (which create).
+  int CreateAt(const std::string& dosPath, const std::string& hostPath, int flags, Access access);
   // Write without passing the fault seam, for callers that passed it once already.
   int WriteAll(const void* buffer, size_t n);
   int fd_ = -1;
   Access access_ = Access::kRead;
   std::string path_;
+  std::string hostPath_;  // the name it was opened as
 };
 
 }  // namespace dos

@@ -18,9 +18,23 @@ namespace dos {
 
 namespace {
 
+int StatErrno(const std::string& host, struct stat& st) {
+  return stat(host.c_str(), &st) == 0 ? 0 : errno;
+}
+
+// The stat of the file the path names, its exact spelling tried first. A DOS code for a text
+// that names no file; else 0, with `err` the errno of stat (0 when it succeeded) and `host` the
+// name looked up.
+int StatPath(const std::string& path, std::string& host, struct stat& st, int& err) {
+  if (int code = ExactHostPath(path, host)) return code;
+  err = CallExactFirst(path, host, [&](const std::string& name) { return StatErrno(name, st); });
+  return kOk;
+}
+
 bool StatHost(const std::string& path, struct stat& st) {
   std::string host;
-  return HostPath(path, host) == kOk && stat(host.c_str(), &st) == 0;
+  int err = 0;
+  return StatPath(path, host, st, err) == kOk && err == 0;
 }
 
 // A directory operation on a missing name: DOS says "path not found" for directories.
@@ -77,16 +91,20 @@ int CurrentDir(std::string& path) {
 
 int Rename(const std::string& from, const std::string& to) {
   std::string hostFrom, hostTo;
-  if (int code = HostPath(from, hostFrom)) return code;
+  if (int code = ExactHostPath(from, hostFrom)) return code;
   if (int code = HostPathForCreate(to, hostTo)) return code;
-  // A new case of the same name resolves to the file itself; the rename then changes the case.
-  std::string newName = NamePart(to);
-  if (hostTo == hostFrom && NamePart(hostTo) != newName &&
-      EqualIgnoringCase(NamePart(hostTo), newName)) {
-    hostTo = DirectoryPart(hostTo) + newName;
-  }
   if (int code = CheckChange()) return code;
-  int err = RenameNoReplace(hostFrom, hostTo);
+  const std::string resolvedTo = hostTo;
+  const std::string newName = NamePart(to);
+  int err = CallExactFirst(from, hostFrom, [&](const std::string& source) {
+    // A new case of the same name resolves to the file itself; the rename then changes the case.
+    hostTo = resolvedTo;
+    if (hostTo == source && NamePart(hostTo) != newName &&
+        EqualIgnoringCase(NamePart(hostTo), newName)) {
+      hostTo = DirectoryPart(hostTo) + newName;
+    }
+    return RenameNoReplace(source, hostTo);
+  });
   if (err == 0) return kOk;
   if (err == EEXIST || err == ENOTEMPTY) return kAccessDenied;
   return RenameError(err, hostFrom, hostTo);
@@ -95,7 +113,7 @@ int Rename(const std::string& from, const std::string& to) {
 int Replace(const std::string& from, const std::string& to) {
   std::string hostFrom, hostTo;
   if (int code = HostPath(from, hostFrom)) return code;
-  if (int code = HostPathForCreate(to, hostTo)) return code;
+  if (int code = HostPath(to, hostTo)) return code;  // the destination usually exists
   if (int code = CheckChange()) return code;
   if (int code = FlushDeferredCommits()) return code;
   // The new file takes the old one's permission bits, so rewriting a file that holds passwords
@@ -110,16 +128,20 @@ int Replace(const std::string& from, const std::string& to) {
 
 int Delete(const std::string& path) {
   std::string host;
-  if (int code = HostPath(path, host)) return code;
+  if (int code = ExactHostPath(path, host)) return code;
   if (int code = CheckChange()) return code;
-  return unlink(host.c_str()) == 0 ? kOk : HostErrorToDos(errno, host);
+  const int err = CallExactFirst(path, host, [](const std::string& name) {
+    return unlink(name.c_str()) == 0 ? 0 : errno;
+  });
+  return err == 0 ? kOk : HostErrorToDos(err, host);
 }
 
 int GetAttributes(const std::string& path, uint8_t& attributes) {
   std::string host;
-  if (int code = HostPath(path, host)) return code;
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
+  int err = 0;
+  if (int code = StatPath(path, host, st, err)) return code;
+  if (err != 0) return HostErrorToDos(err, host);
   attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
   std::string name = host;
   while (name.size() > 1 && name.back() == '/') name.pop_back();
@@ -130,9 +152,10 @@ int GetAttributes(const std::string& path, uint8_t& attributes) {
 
 int SetAttributes(const std::string& path, uint8_t attributes) {
   std::string host;
-  if (int code = HostPath(path, host)) return code;
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
+  int err = 0;
+  if (int code = StatPath(path, host, st, err)) return code;
+  if (err != 0) return HostErrorToDos(err, host);
   mode_t mode = st.st_mode & 07777;
   mode = (attributes & kAttrReadOnly) != 0 ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
   if (mode == (st.st_mode & 07777)) return kOk;
@@ -158,9 +181,10 @@ bool IsDirectory(const std::string& path) {
 
 int FileSize(const std::string& path, int64_t& size) {
   std::string host;
-  if (int code = HostPath(path, host)) return code;
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
+  int err = 0;
+  if (int code = StatPath(path, host, st, err)) return code;
+  if (err != 0) return HostErrorToDos(err, host);
   size = st.st_size;
   return kOk;
 }
@@ -168,11 +192,15 @@ int FileSize(const std::string& path, int64_t& size) {
 int CommitDir(const std::string& directory) {
   std::string host = ".";
   if (!directory.empty()) {
-    if (int code = HostPath(directory, host)) return code;
+    if (int code = ExactHostPath(directory, host)) return code;
   }
   if (int code = CheckChange()) return code;
-  int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return DirectoryError(errno, host);
+  int fd = -1;
+  const int err = CallExactFirst(directory, host, [&](const std::string& name) {
+    fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? errno : 0;
+  });
+  if (fd < 0) return DirectoryError(err, host);
   int code = DeferCommit(fd, directory);
   if (code < 0) code = fsync(fd) == 0 ? kOk : ErrnoToDos(errno);
   close(fd);

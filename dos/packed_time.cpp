@@ -1,6 +1,54 @@
 #include "dos/packed_time.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+
 namespace dos {
+
+namespace {
+
+// localtime_r reads the zone once; tzset again only when TZ changes, as mktime would notice.
+// mktime itself reloads the zone on every call: a look-up of the zone file each time.
+void FollowZoneChanges() {
+  static std::mutex mutex;
+  static bool followed = false;
+  static std::optional<std::string> lastZone;  // TZ when tzset last ran, none when unset
+  std::lock_guard<std::mutex> lock(mutex);
+  const char* zone = std::getenv("TZ");
+  std::optional<std::string> current;
+  if (zone != nullptr) current = zone;
+  if (followed && current == lastZone) return;
+  tzset();
+  lastZone = std::move(current);
+  followed = true;
+}
+
+long OffsetAt(time_t moment) {
+  tm local{};
+  return localtime_r(&moment, &local) != nullptr ? local.tm_gmtoff : 0;
+}
+
+// mktime's answer for a local time of unknown daylight saving time. Each local time is read with
+// the offset of the day before and of the day after, which agree but where the offset changes. A
+// time the change repeats takes its first moment; one it skips is read with the earlier offset.
+time_t LocalToEpoch(tm local) {
+  FollowZoneChanges();
+  constexpr time_t kDay = 86400;
+  const time_t asUtc = timegm(&local);  // also carries fields past their range over, as mktime
+  const long before = OffsetAt(asUtc - kDay);
+  const long after = OffsetAt(asUtc + kDay);
+  const time_t early = asUtc - before;
+  const time_t late = asUtc - after;
+  const bool earlyHolds = OffsetAt(early) == before;
+  const bool lateHolds = OffsetAt(late) == after;
+  if (earlyHolds && lateHolds) return std::min(early, late);
+  return lateHolds ? late : early;
+}
+
+}  // namespace
 
 uint32_t PackTime(time_t seconds) {
   tm local{};
@@ -26,8 +74,7 @@ time_t UnpackTime(uint32_t packed) {
   local.tm_hour = static_cast<int>(time >> 11);
   local.tm_min = static_cast<int>((time >> 5) & 0x3F);
   local.tm_sec = static_cast<int>((time & 0x1F) * 2);
-  local.tm_isdst = -1;
-  return mktime(&local);
+  return LocalToEpoch(local);
 }
 
 }  // namespace dos

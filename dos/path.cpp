@@ -81,6 +81,38 @@ int Finish(const SplitPath& split, std::string resolved, std::string& hostPath) 
   return kOk;
 }
 
+// Resolves a path from its folder, which answers for the exact name as well: most names that
+// are not exact are new names in an existing folder, and one stat finds the folder's index. Else
+// each component is looked up in turn.
+int ResolveByFolder(const SplitPath& split, std::string& hostPath) {
+  const std::string* last = split.components.empty() ? nullptr : &split.components.back();
+  std::string parent = Join(split, split.components.size() - (last != nullptr ? 1 : 0));
+  struct stat parentStat;
+  if (last != nullptr && *last != "." && *last != ".." &&
+      stat(parent.empty() ? "." : parent.c_str(), &parentStat) == 0 && S_ISDIR(parentStat.st_mode)) {
+    const std::string variant = FindCaseVariant(parent, *last, &parentStat);
+    AppendComponent(parent, variant.empty() ? *last : variant);
+    return Finish(split, parent, hostPath);
+  }
+  std::string resolved = split.root;
+  bool parentExists = true;
+  for (const std::string& name : split.components) {
+    std::string exact = resolved;
+    AppendComponent(exact, name);
+    if (parentExists && name != "." && name != ".." && !NameExists(exact)) {
+      std::string variant = FindCaseVariant(resolved, name);
+      if (variant.empty()) {
+        parentExists = false;
+      } else {
+        AppendComponent(resolved, variant);
+        continue;
+      }
+    }
+    resolved = exact;
+  }
+  return Finish(split, resolved, hostPath);
+}
+
 }  // namespace
 
 const std::string& LastDriveHint() { return lastDriveHint; }
@@ -99,47 +131,25 @@ void AddSeparator(std::string& path) {
   if (!path.empty() && !EndsWithSeparator(path)) path += SeparatorOf(path);
 }
 
+int ExactHostPath(const std::string& dosPath, std::string& hostPath) {
+  SplitPath split;
+  if (int code = Split(dosPath, split)) return code;
+  return Finish(split, Join(split, split.components.size()), hostPath);
+}
+
 int HostPath(const std::string& dosPath, std::string& hostPath) {
   SplitPath split;
   if (int code = Split(dosPath, split)) return code;
-  hostPath = Join(split, split.components.size());
-  // Most names the system builds are exact: one lstat settles them. Most of the others are new
-  // names in an existing folder: one more lstat settles the folder.
-  if (!NameExists(hostPath.empty() ? "." : hostPath)) {
-    const std::string* last = split.components.empty() ? nullptr : &split.components.back();
-    std::string parent = Join(split, split.components.size() - (last != nullptr ? 1 : 0));
-    struct stat parentStat;
-    if (last != nullptr && *last != "." && *last != ".." &&
-        stat(parent.empty() ? "." : parent.c_str(), &parentStat) == 0 &&
-        S_ISDIR(parentStat.st_mode)) {
-      const std::string variant = FindCaseVariant(parent, *last, &parentStat);
-      AppendComponent(parent, variant.empty() ? *last : variant);
-      return Finish(split, parent, hostPath);
-    }
-    std::string resolved = split.root;
-    bool parentExists = true;
-    for (const std::string& name : split.components) {
-      std::string exact = resolved;
-      AppendComponent(exact, name);
-      if (parentExists && name != "." && name != ".." && !NameExists(exact)) {
-        std::string variant = FindCaseVariant(resolved, name);
-        if (variant.empty()) {
-          parentExists = false;
-        } else {
-          AppendComponent(resolved, variant);
-          continue;
-        }
-      }
-      resolved = exact;
-    }
-    hostPath = resolved;
-  }
-  return Finish(split, hostPath, hostPath);
+  // Most names the system builds are exact: one lstat settles them.
+  const std::string exact = Join(split, split.components.size());
+  if (NameExists(exact.empty() ? "." : exact)) return Finish(split, exact, hostPath);
+  return ResolveByFolder(split, hostPath);
 }
 
-// A name that exists in another case is the file being created, exactly as HostPath resolves it.
 int HostPathForCreate(const std::string& dosPath, std::string& hostPath) {
-  return HostPath(dosPath, hostPath);
+  SplitPath split;
+  if (int code = Split(dosPath, split)) return code;
+  return ResolveByFolder(split, hostPath);
 }
 
 std::string DirectoryPart(const std::string& path) {

@@ -5,7 +5,9 @@
 // existing path is matched without regard to case (an exact match first). Paths are never cut.
 #pragma once
 
+#include <cerrno>
 #include <string>
+#include <utility>
 
 namespace dos {
 
@@ -26,9 +28,30 @@ void AddSeparator(std::string& path);
 // or kPathNotFound when a drive's mapping is empty, the text is empty or it holds a NUL.
 int HostPath(const std::string& dosPath, std::string& hostPath);
 
-// As HostPath, but for creating: the last component keeps its case unless a name that differs
-// only in case exists, in which case that name is used.
+// HostPath's answer, found the way that suits a name that is probably new (one to create, or one
+// whose exact spelling an operation just found missing): the folder's index answers for the exact
+// name too, which spares looking that up first. A new name keeps its case unless a name that
+// differs only in case exists, in which case that name is used.
 int HostPathForCreate(const std::string& dosPath, std::string& hostPath);
+
+// The host path of the text as it is spelt (the drive mapped, no component matched), with
+// HostPath's errors. Most names the system builds are exact, so operations try this first
+// (CallExactFirst) and resolve the name only when the system call finds nothing there.
+int ExactHostPath(const std::string& dosPath, std::string& hostPath);
+
+// Runs `call` (a system call on a host path, answering 0 or an errno) on `hostPath`, the exact
+// spelling of `dosPath`. When that finds nothing (ENOENT, ENOTDIR) and the name resolves to
+// another spelling, `call` runs once more on that. `hostPath` ends as the name last tried; the
+// answer is the last call's.
+template <typename Call>
+int CallExactFirst(const std::string& dosPath, std::string& hostPath, Call call) {
+  const int err = call(hostPath);
+  if (err != ENOENT && err != ENOTDIR) return err;
+  std::string resolved;
+  if (HostPathForCreate(dosPath, resolved) != 0 || resolved == hostPath) return err;
+  hostPath = std::move(resolved);
+  return call(hostPath);
+}
 
 // The directory part of a path: everything up to and including its last separator or drive colon
 // ("" if none).

@@ -19,18 +19,14 @@ std::string BeforeLastSeparator(const std::string& path) {
   return std::string();
 }
 
-// Copying a file onto itself would empty it before reading it.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::string hostA, hostB;
-  return dos::HostPath(a, hostA) == 0 && dos::HostPath(b, hostB) == 0 && hostA == hostB;
-}
-
-dos::File CreateDestination(const std::string& destination) {
+// The destination, created; not open when it is the source itself (the copy is there already).
+dos::File CreateDestination(const std::string& destination, const dos::File& source) {
   dos::File file;
-  int code = file.Create(destination);
+  bool isSource = false;
+  int code = file.CreateUnlessSource(destination, source, isSource);
   if (code == dos::kPathNotFound) {
     MakeDirPath(BeforeLastSeparator(destination));
-    code = file.Create(destination);
+    code = file.CreateUnlessSource(destination, source, isSource);
   }
   dos::ThrowIfError(code, "create", destination);
   return file;
@@ -47,6 +43,7 @@ void CopyContents(dos::File& from, const std::string& source, dos::File& to,
     dos::ThrowIfError(from.Read(buffer.Data(), buffer.Size(), got), "read", source);
     if (got == 0) return;
     dos::ThrowIfError(to.Write(buffer.Data(), got), "write", destination);
+    if (got < buffer.Size()) return;  // a short read is the end of the file
     ReleaseTimeSlice();
   }
 }
@@ -73,8 +70,8 @@ void MakeDirPath(const std::string& path) {
 void CopyFile(const std::string& source, const std::string& destination) {
   dos::File from;
   dos::ThrowIfError(from.Open(source, dos::Access::kRead), "open", source);
-  if (SameFile(source, destination)) return;  // the copy is there already
-  dos::File to = CreateDestination(destination);
+  dos::File to = CreateDestination(destination, from);
+  if (!to.IsOpen()) return;  // the destination is the source
   try {
     CopyContents(from, source, to, destination);
     dos::ThrowIfError(to.SetPackedTime(CurrentPackedTime()), "set time of", destination);
