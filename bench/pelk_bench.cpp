@@ -1,7 +1,8 @@
 // pelk end to end: a run over 2,000 tickets of 64 KiB files in 10 echoes of 3 links each, the
 // areas already holding 50,000 entries, against copying the same bytes to the same places with
 // cp and one sync (target: within 1.5x); and the same run with !CRC and !VERIFY (target: at most
-// 20% more).
+// 20% more). Beside them, the least pelk's files can cost: the same files written with plain
+// system calls, which shows what part of pelk's time is the file system's.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bench/file_base_fill.h"
+#include "bench/least_output.h"
 #include "bench/timing.h"
 #include "dos/errors.h"
 #include "dos/spawn.h"
@@ -35,7 +37,12 @@ struct Echo {
 struct System {
   std::unique_ptr<testdata::BbsFixture> bbs;
   std::vector<Echo> echoes;
-  std::vector<std::string> outbounds;
+  std::vector<std::string> outbounds;  // the first is the sender's, who is in every seen-by
+  std::vector<bench::ReceivedTicket> tickets;
+
+  std::vector<std::string> ReceivingOutbounds() const {
+    return std::vector<std::string>(outbounds.begin() + 1, outbounds.end());
+  }
 };
 
 std::string RandomBytes(std::mt19937_64& random, size_t size) {
@@ -96,6 +103,8 @@ System MakeSystem(bool checks) {
     const std::string bytes = RandomBytes(random, kFileSize);
     bbs.AddFile(file, bytes);
     echo.files.push_back(bbs.InboundDir() + file);
+    s.tickets.push_back({bbs.InboundDir() + file, bbs.InboundDir() + "T" + std::to_string(i) + ".TIC",
+                         bbs.FileAreaDir(echo.area)});
     bbs.AddTicket("T" + std::to_string(i) + ".TIC",
                   {"Area ECHO" + std::to_string(i % kEchoes), "File " + file,
                    "Desc A received file", "Crc " + HexText(fido::Crc32(bytes.data(), bytes.size())),
@@ -106,17 +115,15 @@ System MakeSystem(bool checks) {
   return s;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The files of every echo copied into its area and into every link's outbound, then one sync.
+// The files of every echo copied where pelk puts them: into its area and into the outbound of
+// every link but the sender, who is in the seen-by; then one sync.
 double CopySeconds() {
   const System s = MakeSystem(false);
+  const std::vector<std::string> receivingOutbounds = s.ReceivingOutbounds();
   const auto start = std::chrono::steady_clock::now();
   for (const Echo& echo : s.echoes) {
     for (const std::string& destination : [&] {
-           std::vector<std::string> places = s.outbounds;
+           std::vector<std::string> places = receivingOutbounds;
            places.push_back(s.bbs->FileAreaDir(echo.area));
            return places;
          }()) {
@@ -127,14 +134,21 @@ double CopySeconds() {
     }
   }
   SyncAll();
-  return SecondsSince(start);
+  return bench::SecondsSince(start);
+}
+
+// pelk's files written with plain system calls and nothing else.
+double LeastOutputSeconds() {
+  const System s = MakeSystem(false);
+  return bench::LeastOutputSeconds(
+      {s.tickets, s.ReceivingOutbounds(), s.bbs->NetmailDir(), s.bbs->FileBaseDir()});
 }
 
 double PelkSeconds(bool checks) {
   const System s = MakeSystem(checks);
   const auto start = std::chrono::steady_clock::now();
   const testdata::RunResult r = s.bbs->RunPelk();
-  const double seconds = SecondsSince(start);
+  const double seconds = bench::SecondsSince(start);
   if (r.exitCode != 0) {
     std::fprintf(stderr, "pelk_bench: pelk failed with %d: %s\n", r.exitCode, r.err.c_str());
     std::exit(1);
@@ -162,10 +176,14 @@ int main() {
   std::printf("pelk end to end: %d tickets of %zu KiB files, %d echoes of %d links, areas of %d "
               "entries\n", kTickets, kFileSize / 1024, kEchoes, kLinks, kExisting);
   const double floor = Best(2, CopySeconds);
+  const double least = Best(2, LeastOutputSeconds);
   const double plain = Best(2, [] { return PelkSeconds(false); });
   const double checked = Best(2, [] { return PelkSeconds(true); });
   std::printf("  %-34s %8.3f s\n", "cp to the same places, one sync", floor);
-  std::printf("  %-34s %8.3f s  (%.0f tickets/s)\n", "pelk", plain, kTickets / plain);
+  std::printf("  %-34s %8.3f s  (%.2fx the floor)\n", "pelk's files, plain system calls", least,
+              least / floor);
+  std::printf("  %-34s %8.3f s  (%.0f tickets/s, %.2fx the plain calls)\n", "pelk", plain,
+              kTickets / plain, plain / least);
   std::printf("  %-34s %8.3f s  (%.0f tickets/s)\n", "pelk with !CRC and !VERIFY", checked,
               kTickets / checked);
   bench::PrintRatio("pelk / cp and sync", plain / floor, 1.5, false);
