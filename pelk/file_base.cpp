@@ -92,15 +92,15 @@ FileBase::Place FileBase::FindPlace(dos::File& file, size_t recordSize, bool ski
   // A name is checked on disk before its entry is written over; a file changed in place under
   // the same size is read again.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    auto found = names.firstRecord.find(key);
-    if (found == names.firstRecord.end()) return {names.recordCount, false, ""};
+    uint32_t found = 0;
+    if (!names.firstRecord.Find(key, found)) return {names.recordCount, false, ""};
     std::string record(recordSize, '\0');
     size_t got = 0;
-    dos::ThrowIfError(file.ReadAt(static_cast<int64_t>(found->second) * recordSize, record.data(),
-                                  recordSize, got),
-                      "read", file.PathText());
+    dos::ThrowIfError(
+        file.ReadAt(static_cast<int64_t>(found) * recordSize, record.data(), recordSize, got),
+        "read", file.PathText());
     std::string oldName = RecordName(record);
-    if (fido::UpperText(oldName) == key) return {found->second, true, oldName};
+    if (fido::UpperText(oldName) == key) return {found, true, oldName};
     ReadNames(file, recordSize, skipEmptyNames, size, names);
   }
   return {names.recordCount, false, ""};
@@ -108,10 +108,11 @@ FileBase::Place FileBase::FindPlace(dos::File& file, size_t recordSize, bool ski
 
 void FileBase::ReadNames(dos::File& file, size_t recordSize, bool skipEmptyNames, int64_t fileSize,
                          RecordNames& names) {
-  names.firstRecord.clear();
+  names.firstRecord.Clear();
   names.fileSize = fileSize;
   // A partial record at the end is not a record; the next one appended is written over it.
   names.recordCount = static_cast<uint32_t>(fileSize / static_cast<int64_t>(recordSize));
+  names.firstRecord.Reserve(names.recordCount);
   std::string block(kRecordsPerBlock * recordSize, '\0');
   for (uint32_t first = 0; first < names.recordCount; first += kRecordsPerBlock) {
     const size_t count = std::min<size_t>(kRecordsPerBlock, names.recordCount - first);
@@ -126,7 +127,7 @@ void FileBase::ReadNames(dos::File& file, size_t recordSize, bool skipEmptyNames
     for (size_t i = 0; first + i < names.recordCount && i < count; ++i) {
       std::string name = RecordName(std::string_view(block).substr(i * recordSize, recordSize));
       if (skipEmptyNames && name.empty()) continue;
-      names.firstRecord.emplace(fido::UpperText(name), first + static_cast<uint32_t>(i));
+      names.firstRecord.Add(fido::UpperText(name), first + static_cast<uint32_t>(i));
     }
   }
 }
@@ -139,7 +140,7 @@ void FileBase::WriteRecord(dos::File& file, size_t recordSize, bool skipEmptyNam
   RecordNames& names = names_[file.PathText()];
   names.recordCount = place.record + 1;
   names.fileSize = offset + static_cast<int64_t>(recordSize);
-  if (!(skipEmptyNames && key.empty())) names.firstRecord.emplace(key, place.record);
+  if (!(skipEmptyNames && key.empty())) names.firstRecord.Add(key, place.record);
 }
 
 }  // namespace pelk

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/file.h"
+#include "pelk/file_base_names.h"
 #include "pelk/log.h"
 #include "pelk/screen.h"
 
@@ -37,11 +38,11 @@ class FileBase {
                      const std::vector<std::string>& descLines);
 
  private:
-  // The names of one header or index file: upper-cased name → first record holding it.
+  // The names of one header or index file.
   struct RecordNames {
     int64_t fileSize = -1;  // the size they were taken at
     uint32_t recordCount = 0;
-    std::unordered_map<std::string, uint32_t> firstRecord;
+    FileBaseNames firstRecord;
   };
   struct Place {
     uint32_t record = 0;
