@@ -108,6 +108,19 @@ TEST(CaseVariant, ManyFoldersStayCorrect) {
   }
 }
 
+// More changes than one read of the kernel's queue holds (long names make large events).
+TEST(CaseVariant, SeesEveryChangeOfALargeBatch) {
+  TestDir dir;
+  constexpr int kFiles = 1500;
+  auto name = [](int i) { return std::string(200, 'n') + std::to_string(i) + ".txt"; };
+  auto upper = [](int i) { return std::string(200, 'N') + std::to_string(i) + ".TXT"; };
+  EXPECT_EQ(CreatePath(dir, upper(0)), dir / upper(0));
+  InAnotherProcess([&] {
+    for (int i = 0; i < kFiles; ++i) dir.Write(name(i), "");
+  });
+  for (int i : {0, kFiles / 2, kFiles - 1}) EXPECT_EQ(CreatePath(dir, upper(i)), dir / name(i));
+}
+
 TEST(CaseVariant, AFolderThatCannotBeReadHasNoVariant) {
   TestDir dir;
   EXPECT_EQ(FindCaseVariant(dir / "missing", "NAME"), "");

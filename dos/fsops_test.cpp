@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "dos/errors.h"
+#include "dos/file.h"
 #include "dos/find.h"
 #include "dos/test_dir.h"
 
@@ -98,6 +99,29 @@ TEST(SameFile, OneFileUnderEverySpelling) {
     SCOPED_TRACE(c.a + " / " + c.b);
     EXPECT_EQ(SameFile(c.a, c.b), c.same);
   }
+}
+
+// A symbolic link to nothing is a name in its folder but no file: looked up, opened, measured
+// or created, it means what it does to the host under every case of its name.
+TEST(Names, ALinkToNothingIsANameButNoFile) {
+  TestDir dir;
+  ASSERT_EQ(symlink("target.txt", (dir / "Link.Txt").c_str()), 0);
+  EXPECT_FALSE(Exists(dir / "LINK.TXT"));
+  EXPECT_FALSE(Exists(dir / "Link.Txt"));
+  int64_t size = 0;
+  EXPECT_EQ(FileSize(dir / "link.txt", size), kFileNotFound);
+  File file;
+  EXPECT_EQ(file.Open(dir / "LINK.TXT", Access::kRead), kFileNotFound);
+  ASSERT_EQ(file.Create(dir / "LINK.TXT"), kOk);  // through the link, as the host creates
+  ASSERT_EQ(file.Write("x", 1), kOk);
+  ASSERT_EQ(file.Close(), kOk);
+  EXPECT_EQ(dir.Read("target.txt"), "x");
+  EXPECT_FALSE(dir.Has("LINK.TXT"));
+  ASSERT_EQ(FileSize(dir / "LINK.TXT", size), kOk);
+  EXPECT_EQ(size, 1);
+  ASSERT_EQ(Delete(dir / "link.TXT"), kOk);  // the link goes, its target stays
+  EXPECT_FALSE(dir.Has("Link.Txt"));
+  EXPECT_EQ(dir.Read("target.txt"), "x");
 }
 
 TEST(Directories, MakeRemoveChangeAndCurrent) {
