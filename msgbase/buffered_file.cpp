@@ -18,7 +18,7 @@ bool BufferedFile::Open(const std::string& name, OpenMode mode) {
   if (isOpen_ && !Close()) return false;
   if (!FileExistsByName(name) && WriteFileAt(name, nullptr, 0) != 0) return false;
   isOpen_ = ResetRetry(file_, name, mode);
-  Reset();
+  Reset(isOpen_ ? std::max<int64_t>(FileSize(), 0) : 0);
   return isOpen_;
 }
 
@@ -26,16 +26,24 @@ uint16_t BufferedFile::CreateUnique(const std::string& directory, std::string& p
   if (isOpen_) return dos::kAccessDenied;
   const int code = file_.CreateUnique(directory, path);
   isOpen_ = code == 0;
-  Reset();
+  // Made exclusively a moment ago: empty.
+  Reset(0);
   return static_cast<uint16_t>(code);
 }
 
-void BufferedFile::Reset() {
+void BufferedFile::Reset(int64_t fileEnd) {
   pos_ = 0;
   bufStart_ = 0;
   bufCount_ = 0;
   dirty_ = false;
-  fileEnd_ = isOpen_ ? std::max<int64_t>(FileSize(), 0) : 0;
+  fileEnd_ = fileEnd;
+  filePos_ = 0;
+}
+
+bool BufferedFile::PlaceFileAt(int64_t position) {
+  if (filePos_ == position) return true;
+  filePos_ = SeekChecked(file_, position) ? position : kUnknownPosition;
+  return filePos_ == position;
 }
 
 bool BufferedFile::Close() {
@@ -75,20 +83,22 @@ bool BufferedFile::Seek(int64_t p) {
 
 bool BufferedFile::Fill() {
   if (dirty_ && !Flush()) return false;
-  if (!SeekChecked(file_, bufStart_)) return false;
-  if (FileSize() > bufStart_) {
-    size_t done = 0;
-    bool ok = ReadRetry(file_, buffer_.data(), buffer_.size(), done);
-    bufCount_ = static_cast<int64_t>(done);
-    return ok;
-  }
-  bufCount_ = 0;
-  return true;
+  if (!PlaceFileAt(bufStart_)) return false;
+  // Past the end of the file the read takes nothing.
+  size_t done = 0;
+  const bool ok = ReadRetry(file_, buffer_.data(), buffer_.size(), done);
+  bufCount_ = static_cast<int64_t>(done);
+  filePos_ = ok ? bufStart_ + bufCount_ : kUnknownPosition;
+  return ok;
 }
 
 bool BufferedFile::Flush() {
-  if (!SeekChecked(file_, bufStart_)) return false;
-  if (!WriteRetry(file_, buffer_.data(), static_cast<size_t>(bufCount_))) return false;
+  if (!PlaceFileAt(bufStart_)) return false;
+  if (!WriteRetry(file_, buffer_.data(), static_cast<size_t>(bufCount_))) {
+    filePos_ = kUnknownPosition;
+    return false;
+  }
+  filePos_ = bufStart_ + bufCount_;
   fileEnd_ = std::max(fileEnd_, bufStart_ + bufCount_);
   dirty_ = false;
   return true;

@@ -55,9 +55,14 @@ class BufferedFile {
   bool dirty_ = false;
   bool isOpen_ = false;
   int64_t pos_ = 0;
+  // Where the open file's own position is, so that a read or write there needs no seek first.
+  static constexpr int64_t kUnknownPosition = -1;
+  int64_t filePos_ = kUnknownPosition;
 
-  // Starts on a file just opened: an empty window at its start.
-  void Reset();
+  // Starts on a file just opened, of `fileEnd` bytes: an empty window at its start.
+  void Reset(int64_t fileEnd);
+  // Positions the open file unless it is there already; false when the seek failed.
+  bool PlaceFileAt(int64_t position);
 };
 
 }  // namespace msgbase

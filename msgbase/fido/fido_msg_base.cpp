@@ -253,19 +253,19 @@ uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {
   int code = 0;
   for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
     number = present_.Highest() + 1;
-    if (dos::Exists(MessagePath(number))) {
-      RescanMessages();
-      number = present_.Highest() + 1;
-    }
     if (number > ff::kLastNumber) return dos::kAccessDenied;
-    // A rename never replaces a file: when another program stored its message under the number
-    // since the check, the rename fails and the next number is tried.
+    // A rename never replaces a file, nor a name differing only in case: when another program
+    // stored its message under the number since the scan, the rename fails and only then is the
+    // folder looked at again.
     code = dos::Rename(tempName_, MessagePath(number));
     if (code == 0) {
       present_.Set(number, true);
       return 0;
     }
     if (!dos::Exists(MessagePath(number))) return static_cast<uint16_t>(code);
+    // The other program may have stored more than one; whatever holds this name (a folder, say,
+    // which the scan does not count) keeps the number from being tried again.
+    RescanMessages();
     present_.Set(number, true);
   }
   return static_cast<uint16_t>(code);
