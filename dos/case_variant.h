@@ -18,8 +18,9 @@ namespace dos {
 
 // The entry of the host directory ("" for the current one) whose name equals `name` without
 // regard to case: `name` itself when it exists, else of several the smallest, so that every run
-// picks the same one. Empty when there is none or the directory cannot be read. `directoryStat`, the directory's own stat when
-// the caller has it, spares a look-up of an indexed directory by its path.
+// picks the same one. Empty when there is none or the directory cannot be read.
+// `directoryStat`, the directory's own stat when the caller has it, spares a look-up of an
+// indexed directory by its path.
 std::string FindCaseVariant(const std::string& directory, const std::string& name,
                             const struct stat* directoryStat = nullptr);
 

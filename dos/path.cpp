@@ -89,7 +89,8 @@ int ResolveByFolder(const SplitPath& split, std::string& hostPath) {
   std::string parent = Join(split, split.components.size() - (last != nullptr ? 1 : 0));
   struct stat parentStat;
   if (last != nullptr && *last != "." && *last != ".." &&
-      stat(parent.empty() ? "." : parent.c_str(), &parentStat) == 0 && S_ISDIR(parentStat.st_mode)) {
+      stat(parent.empty() ? "." : parent.c_str(), &parentStat) == 0 &&
+      S_ISDIR(parentStat.st_mode)) {
     const std::string variant = FindCaseVariant(parent, *last, &parentStat);
     AppendComponent(parent, variant.empty() ? *last : variant);
     return Finish(split, parent, hostPath);
