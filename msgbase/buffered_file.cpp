@@ -17,6 +17,11 @@ BufferedFile::~BufferedFile() {
 bool BufferedFile::Open(const std::string& name, OpenMode mode) {
   if (isOpen_ && !Close()) return false;
   if (!FileExistsByName(name) && WriteFileAt(name, nullptr, 0) != 0) return false;
+  return OpenExisting(name, mode);
+}
+
+bool BufferedFile::OpenExisting(const std::string& name, OpenMode mode) {
+  if (isOpen_ && !Close()) return false;
   isOpen_ = ResetRetry(file_, name, mode);
   Reset(isOpen_ ? std::max<int64_t>(FileSize(), 0) : 0);
   return isOpen_;

@@ -23,6 +23,8 @@ class BufferedFile {
   // Opens the file, creating it empty when missing; closes a file open before (a failing close
   // fails the open).
   bool Open(const std::string& name, OpenMode mode);
+  // Opens the file only when it exists; closes a file open before, as Open does.
+  bool OpenExisting(const std::string& name, OpenMode mode);
   // Creates a file of a new unique name in the directory and opens it read/write, deny none, in
   // one step (no other program can take the name meanwhile); `path` receives the name. A file
   // open before must have been closed. Returns 0 or the DOS error number.
@@ -43,6 +45,8 @@ class BufferedFile {
   bool Fill();
   // The file's current size on disk; -1 when it cannot be read.
   int64_t FileSize();
+  // The file's length as this object knows it: measured at opening, grown by its own writes.
+  int64_t KnownSize() const { return fileEnd_; }
   int64_t GetPos() const { return pos_; }
   bool IsOpen() const { return isOpen_; }
 

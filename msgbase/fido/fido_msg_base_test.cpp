@@ -430,6 +430,18 @@ TEST_F(FidoFolder, MessagesAreFoundAndDeletedWhateverTheCaseOfTheirNames) {
   EXPECT_EQ(b.DeleteMessage(), dos::kFileNotFound);
 }
 
+TEST_F(FidoFolder, AMessageRemovedSinceTheScanReadsAsDeletedAndIsNotMadeAgain) {
+  dir_.Write("net/2.msg", MessageFile("text\r"));
+  FidoMsgBase& b = Open();
+  b.SeekFirst(1);
+  ASSERT_EQ(b.GetMsgNumber(), 2);
+  std::filesystem::remove(dir_ / "net/2.msg");
+  b.ReadHeader();
+  EXPECT_EQ(b.GetToName(), "");
+  EXPECT_TRUE(b.IsDeleted());
+  EXPECT_EQ(Names(), std::vector<std::string>{});
+}
+
 TEST_F(FidoFolder, OpeningAMissingFolderFails) {
   FidoMsgBase b;
   b.SetAreaPath(dir_ / "missing");

@@ -86,10 +86,12 @@ void FidoMsgBase::ReadHeader() {
   LineOpen = false;
   const std::string path = MessagePath(current_);
   // A read-only message file is still read; only the setters then have no effect.
-  reading_ = FileExistsByName(path) && (file_.Open(path, OpenMode::kReadWriteDenyNone) ||
-                                        file_.Open(path, OpenMode::kReadDenyNone));
+  reading_ = file_.OpenExisting(path, OpenMode::kReadWriteDenyNone) ||
+             file_.OpenExisting(path, OpenMode::kReadDenyNone);
+  // The header and the start of the text in one read: the getters are then answered from memory.
+  if (reading_) file_.Fill();
   endOfText_ = false;
-  textEnd_ = reading_ ? static_cast<int32_t>(std::max<int64_t>(file_.FileSize(), 0)) : 0;
+  textEnd_ = reading_ ? static_cast<int32_t>(file_.KnownSize()) : 0;
   dest_ = {defaultZone_, ReadHeaderWord(ff::kDestNet), ReadHeaderWord(ff::kDestNode), 0};
   orig_ = {defaultZone_, ReadHeaderWord(ff::kOrigNet), ReadHeaderWord(ff::kOrigNode), 0};
   textPos_ = ff::kHeaderSize;
