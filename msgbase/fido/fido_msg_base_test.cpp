@@ -250,6 +250,29 @@ TEST_F(FidoFolder, ANumberThatCannotBeTakenIsPassedOver) {
   EXPECT_EQ(dir_.Read("net/3.msg").substr(ff::kHeaderSize), std::string("ours\r\0", 6));
 }
 
+TEST_F(FidoFolder, AFolderUpToTheLastNumberTakesNoMoreMessages) {
+  // The last number present at the scan, or taken by another program after it.
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {{"31999.msg", nullptr}, {"31998.msg", "31999.MSG"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    std::filesystem::remove_all(dir_ / "net");
+    dir_.MakeDir("net");
+    dir_.Write(std::string("net/") + c.before, MessageFile("theirs\r"));
+    FidoMsgBase& b = Open();
+    b.StartNewMessage();
+    b.WriteLine("ours");
+    if (c.after != nullptr) dir_.Write(std::string("net/") + c.after, MessageFile("theirs\r"));
+    EXPECT_EQ(b.WriteMessage(), dos::kAccessDenied);
+    base_.reset();
+    std::vector<std::string> expected{c.before};
+    if (c.after != nullptr) expected.push_back(c.after);
+    EXPECT_EQ(Names(), expected);
+  }
+}
+
 TEST_F(FidoFolder, NoMessageIsStoredWhenItsFileCouldNotBeMade) {
   FidoMsgBase& b = Open();
   std::filesystem::remove(dir_ / "net");
