@@ -81,7 +81,7 @@ TicketInfo ReadTicketFrom(dos::TextReader& reader, const MainConfig& config, Scr
   bool havePassword = false;
   std::string carried;
   while (reader.ReadLine(carried, kMaxCarriedLine)) {
-    ticket.lines.push_back(carried);
+    if (ticket.lines.size() < kMaxCarriedLines) ticket.lines.push_back(carried);
     const std::string line = fido::CutTo(carried, kMaxTicketLine);
     size_t space = fido::FirstCharPos(' ', line);
     std::string keyword = fido::CutTo(fido::LeftOf(line, space), kMaxTicketKeyword);
@@ -105,21 +105,26 @@ TicketInfo ReadTicketFrom(dos::TextReader& reader, const MainConfig& config, Scr
 }
 
 TicketInfo ReadTicket(const std::string& ticketName, const MainConfig& config, Screen& screen) {
-  dos::File file;
-  dos::ThrowIfError(file.Open(ticketName, dos::Access::kRead), "open", ticketName);
-  // Tickets are small: one block read holds the whole of one, and a short block is the end.
-  std::string bytes;
-  size_t got = kReadBlock;
-  while (got == kReadBlock) {
-    const size_t start = bytes.size();
-    bytes.resize(start + kReadBlock);
-    dos::ThrowIfError(file.Read(bytes.data() + start, kReadBlock, got), "read", ticketName);
-    bytes.resize(start + got);
+  // A ticket is small: one block read holds the whole of it, and the lines are taken apart in
+  // memory. One that fills the block is read as a stream instead, so a huge one is never held
+  // whole.
+  std::string bytes(kReadBlock, '\0');
+  size_t got = 0;
+  {
+    dos::File file;
+    dos::ThrowIfError(file.Open(ticketName, dos::Access::kRead), "open", ticketName);
+    dos::ThrowIfError(file.Read(bytes.data(), kReadBlock, got), "read", ticketName);
   }
-  file.Close();
   dos::TextReader reader;
-  reader.OpenBytes(std::move(bytes));
-  return ReadTicketFrom(reader, config, screen);
+  if (got < kReadBlock) {
+    bytes.resize(got);
+    reader.OpenBytes(std::move(bytes));
+    return ReadTicketFrom(reader, config, screen);
+  }
+  dos::ThrowIfError(reader.Open(ticketName), "open", ticketName);
+  TicketInfo ticket = ReadTicketFrom(reader, config, screen);
+  dos::ThrowIfError(reader.Error(), "read", ticketName);
+  return ticket;
 }
 
 }  // namespace pelk

@@ -13,8 +13,10 @@
 namespace pelk {
 
 inline constexpr size_t kMaxTicketLine = 128;
-// Lines carried over into the tickets written for links keep this many characters.
+// Lines carried over into the tickets written for links keep this many characters; the first
+// this many lines of a ticket (far more than any ticket holds) are kept for them.
 inline constexpr size_t kMaxCarriedLine = 255;
+inline constexpr size_t kMaxCarriedLines = 10000;
 inline constexpr size_t kMaxTicketKeyword = 15;
 inline constexpr size_t kMaxTicketArea = 40;
 inline constexpr size_t kMaxTicketFileName = 12;
@@ -37,8 +39,8 @@ struct TicketInfo {
   bool hasSender = false;    // a "From" line was read
   fido::FidoAddress sender;  // its address, over a copy of the main address
   std::string password;      // the value of the first "Pw" line
-  // Every line of the ticket as read, each cut to kMaxCarriedLine: the tickets written for
-  // links carry its Origin, Path and Seenby lines over.
+  // The lines of the ticket as read (at most kMaxCarriedLines), each cut to kMaxCarriedLine: the
+  // tickets written for links carry its Origin, Path and Seenby lines over.
   std::vector<std::string> lines;
 };
 

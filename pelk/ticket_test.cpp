@@ -205,7 +205,16 @@ TEST(ReadTicket, NothingCarriesOverFromTheTicketBefore) {
   EXPECT_EQ(t.descLines, V{"d"});
 }
 
-// A ticket is read in blocks of 64 KiB; one that fills a block, or more, is read to its end.
+TEST(ReadTicket, LinesPastTheKeptOnesAreStillRead) {
+  Screen screen;
+  V lines(kMaxCarriedLines, "Seenby 2:280/9");
+  lines.push_back("Pw last");
+  const TicketInfo t = Read(lines, Config(), screen);
+  EXPECT_EQ(t.lines.size(), kMaxCarriedLines);
+  EXPECT_EQ(t.password, "last");
+}
+
+// A ticket that fills the first block of 64 KiB, or more, is read to its end.
 TEST(ReadTicket, ATicketOfOneBlockOrMoreIsReadWhole) {
   for (const size_t size : {size_t{65536}, size_t{70000}}) {
     testdata::BbsFixture bbs;
