@@ -23,9 +23,12 @@ constexpr const char* kBadFileNameExtension = ".BAD";
 }  // namespace
 
 TicketProcessor::TicketProcessor(RunContext& ctx)
-    : ctx_(ctx), fileBase_(ctx.log, ctx.screen), attaches_(ctx.config.main.netmailDir) {}
+    : ctx_(ctx), fileBase_(ctx.log, ctx.screen), attachWriter_(ctx.config.main.netmailDir) {}
 
 void TicketProcessor::ProcessTicket(const std::string& ticketName) {
+  // The last ticket's attaches are on their way to the disk with its files, or its failure stops
+  // the run here.
+  attaches_.Wait();
   if (ticketsInBatch_ >= kTicketsPerBatch) {
     batch_.Checkpoint();
     ticketsInBatch_ = 0;
@@ -106,6 +109,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
 }
 
 void TicketProcessor::Finish() {
+  attaches_.Wait();
   batch_.Flush();
   ticketsInBatch_ = 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fidoutil/clock.h"
+#include "pelk/attach_queue.h"
 #include "pelk/config.h"
 #include "pelk/durable_batch.h"
 #include "pelk/file_base.h"
@@ -63,7 +64,8 @@ class TicketProcessor {
   FileBase fileBase_;
   LinkTicketNames ticketNames_;
   DurableBatch batch_;
-  FileAttachWriter attaches_;
+  FileAttachWriter attachWriter_;
+  AttachQueue attaches_{attachWriter_};  // stored before the next ticket starts
   int ticketsInBatch_ = 0;
 };
 
