@@ -71,8 +71,11 @@ class PendingCommits {
       return fsync(fd) == 0 ? code : ErrnoToDos(errno);
     }
     pending_.push_back({copy, pathText, st.st_dev, S_ISDIR(st.st_mode)});
+    if (S_ISDIR(st.st_mode)) folderTexts_.insert(pathText);
     return code;
   }
+
+  bool HasFolder(const std::string& pathText) const { return folderTexts_.count(pathText) != 0; }
 
   int Flush(std::string& failedPath) {
     int first = kOk;
@@ -104,12 +107,14 @@ class PendingCommits {
     }
     pending_.clear();
     seen_.clear();
+    folderTexts_.clear();
     return first;
   }
 
  private:
   std::vector<Pending> pending_;
   std::set<std::pair<dev_t, ino_t>> seen_;
+  std::set<std::string> folderTexts_;  // the folders noted, as their callers named them
 };
 
 std::mutex mutex;
@@ -140,6 +145,11 @@ int DeferCommit(int fd, const std::string& pathText) {
   std::lock_guard<std::mutex> lock(mutex);
   if (!commits.active) return -1;
   return commits.Add(fd, pathText);
+}
+
+bool FolderCommitNoted(const std::string& pathText) {
+  std::lock_guard<std::mutex> lock(mutex);
+  return commits.active && commits.HasFolder(pathText);
 }
 
 int FlushDeferredCommits() {

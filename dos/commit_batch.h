@@ -43,6 +43,11 @@ class CommitBatch {
 // take it; -1 when no batch is open and the caller syncs itself.
 int DeferCommit(int fd, const std::string& pathText);
 
+// For CommitDir: whether an open batch has noted the folder of this name already, so that a
+// folder committed after each of many files in it is opened once per batch. (On a local file
+// system the batch's one sync covers every folder anyway.)
+bool FolderCommitNoted(const std::string& pathText);
+
 // For Replace: flushes an open batch; 0 when there is none.
 int FlushDeferredCommits();
 

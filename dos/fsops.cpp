@@ -195,6 +195,8 @@ int CommitDir(const std::string& directory) {
     if (int code = ExactHostPath(directory, host)) return code;
   }
   if (int code = CheckChange()) return code;
+  // A name that does not hang on the current directory names the same folder all batch long.
+  if (host.front() == '/' && FolderCommitNoted(directory)) return kOk;
   int fd = -1;
   const int err = CallExactFirst(directory, host, [&](const std::string& name) {
     fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
