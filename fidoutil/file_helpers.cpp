@@ -67,7 +67,7 @@ void MakeDirPath(const std::string& path) {
   dos::MakeDir(directory);
 }
 
-void CopyFile(const std::string& source, const std::string& destination) {
+void CopyFile(const std::string& source, const std::string& destination, Commit commit) {
   dos::File from;
   dos::ThrowIfError(from.Open(source, dos::Access::kRead), "open", source);
   dos::File to = CreateDestination(destination, from);
@@ -75,6 +75,7 @@ void CopyFile(const std::string& source, const std::string& destination) {
   try {
     CopyContents(from, source, to, destination);
     dos::ThrowIfError(to.SetPackedTime(CurrentPackedTime()), "set time of", destination);
+    if (commit == Commit::kYes) dos::ThrowIfError(to.Commit(), "commit", destination);
     dos::ThrowIfError(to.Close(), "close", destination);
   } catch (const dos::IoError&) {
     // A partial copy must not pass for the file later.

@@ -18,7 +18,11 @@ void MakeDirPath(const std::string& path);
 // A destination that names the source itself (in any case) is left as it is, not emptied.
 // Throws dos::IoError naming the operation and path that failed; a write that writes fewer bytes
 // than were read is error 101, never a quietly shortened copy.
-void CopyFile(const std::string& source, const std::string& destination);
+// With Commit::kYes the copy is committed before it is closed (inside a dos::CommitBatch: noted
+// for the batch's flush), which spares opening it again to make it durable.
+enum class Commit { kNo, kYes };
+void CopyFile(const std::string& source, const std::string& destination,
+              Commit commit = Commit::kNo);
 
 // CRC-32 of the whole file (0 for an empty one). Throws dos::IoError when it cannot be read.
 uint32_t FileCrc32(const std::string& path);

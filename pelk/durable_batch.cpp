@@ -23,6 +23,8 @@ void DurableBatch::Written(const std::string& path) {
   if (writtenSet_.insert(path).second) written_.push_back(path);
 }
 
+void DurableBatch::Committed(const std::string& path) { committedFolders_.insert(FolderOf(path)); }
+
 void DurableBatch::DeleteAfterFlush(const std::string& path) {
   deletions_.push_back(path);
   deletionKeys_.insert(fido::UpperText(path));
@@ -46,6 +48,8 @@ void DurableBatch::Flush() {
 
 void DurableBatch::CommitWritten() {
   std::set<std::string> folders = std::exchange(deletedFolders_, {});
+  folders.insert(committedFolders_.begin(), committedFolders_.end());
+  committedFolders_.clear();
   for (const std::string& path : written_) {
     dos::File file;
     const int rc = file.Open(path, dos::Access::kRead);

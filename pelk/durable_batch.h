@@ -18,6 +18,9 @@ class DurableBatch {
  public:
   // A file created or changed since the last flush.
   void Written(const std::string& path);
+  // A file its writer committed since the last flush (inside this batch, so the commit waits for
+  // the flush): only its folder is left to commit.
+  void Committed(const std::string& path);
   // A file to delete once everything written is on disk; files are deleted in this order.
   void DeleteAfterFlush(const std::string& path);
 
@@ -47,7 +50,8 @@ class DurableBatch {
   std::unordered_set<std::string> writtenSet_;
   std::deque<std::string> deletions_;
   std::unordered_multiset<std::string> deletionKeys_;  // upper-cased; waiting and being deleted
-  std::set<std::string> deletedFolders_;              // their removals still to be committed
+  std::set<std::string> committedFolders_;  // of the files committed by their writers
+  std::set<std::string> deletedFolders_;    // their removals still to be committed
   BackgroundDeletion deleter_;
 };
 

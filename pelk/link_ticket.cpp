@@ -50,6 +50,7 @@ std::string WriteWholeTicket(const std::string& directory, const std::string& te
   const std::string path = directory + kTicketBeingWritten;
   dos::ThrowIfError(file.Create(path), "create", path);
   int written = file.Write(text.data(), text.size());
+  if (written == 0) written = file.Commit();
   if (written == 0) written = file.Close();
   if (written != 0) {
     file.Close();

@@ -49,7 +49,8 @@ class LinkTicketNames {
 };
 
 // Writes the ticket for the received ticket (as ReadTicket read it) into `targetDir` (which ends
-// in a separator) and returns the path written. A held ticket gets the extension ".XTC"; the
+// in a separator), committed (inside a dos::CommitBatch: waiting for its flush), and returns the
+// path written. A held ticket gets the extension ".XTC"; the
 // received ticket is left for the caller to delete once the held one is on disk. The tickets of
 // one received ticket share one clock reading, so they differ only in their Pw line. Throws
 // dos::IoError.

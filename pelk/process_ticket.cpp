@@ -98,8 +98,8 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   ForwardToLinks(t, ownHeld);
 
   if (number == FileEcho::kNoArea && !main.killUnknown) {
-    batch_.Written(WriteLinkTicket(ticketNames_, main, t.info, main.inboundDir, "", true, t.echo,
-                                   t.now));
+    batch_.Committed(WriteLinkTicket(ticketNames_, main, t.info, main.inboundDir, "", true,
+                                     t.echo, t.now));
     batch_.DeleteAfterFlush(t.path);
   } else if (number == FileEcho::kNoArea || number == FileEcho::kKillArea) {
     DeleteReceived(t);
@@ -148,11 +148,11 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
     ctx_.log.WriteLog("    ... Sent to " + address);
     const std::string copy = outbound + file;
     if (!SameFolder(main.inboundDir, outbound)) {
-      fido::CopyFile(t.receivedPath, copy);
-      batch_.Written(copy);
+      fido::CopyFile(t.receivedPath, copy, fido::Commit::kYes);
+      batch_.Committed(copy);
     }
-    batch_.Written(WriteLinkTicket(ticketNames_, main, t.info, outbound,
-                                   LinkPassword(ctx_.config, link), false, t.echo, t.now));
+    batch_.Committed(WriteLinkTicket(ticketNames_, main, t.info, outbound,
+                                     LinkPassword(ctx_.config, link), false, t.echo, t.now));
     attaches_.Send(LinkName(ctx_.config, link), copy, main.mainAddress, link);
   }
 }
@@ -167,7 +167,7 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
   const std::string destination = areaDir + file;
   // With the inbound as the area's folder the received file is its own copy: it stays.
   const bool ownCopy = SameFolder(main.inboundDir, areaDir);
-  if (!ownCopy) fido::CopyFile(t.receivedPath, destination);
+  if (!ownCopy) fido::CopyFile(t.receivedPath, destination, fido::Commit::kYes);
 
   if (main.verifyCopy) {
     ctx_.screen.ShowStatus("Verifying file");
@@ -192,10 +192,11 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
   batch_.Written(fdb.index);
   batch_.Written(fdb.header);
   batch_.Written(fdb.text);
-  batch_.Written(destination);
   if (ownCopy) {
+    batch_.Written(destination);
     batch_.DeleteAfterFlush(t.path);
   } else {
+    batch_.Committed(destination);
     DeleteReceived(t);
   }
 
