@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -27,10 +28,11 @@ constexpr rlim_t kWantedPending = 2048;
 constexpr rlim_t kHandlesForTheRest = 256;
 
 // How many handles a batch may hold: the limit of open files is raised (to what the system
-// allows) when it is lower than a full batch needs, and the batch flushes early below it.
+// allows) when it is lower than two full batches need (one flushing in the background while the
+// next is noted), and the batch flushes early below it.
 size_t PendingCapacity() {
   static const size_t capacity = [] {
-    const rlim_t wanted = kWantedPending + kHandlesForTheRest;
+    const rlim_t wanted = 2 * kWantedPending + kHandlesForTheRest;
     struct rlimit limit;
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return static_cast<size_t>(kHandlesForTheRest);
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
@@ -41,7 +43,7 @@ size_t PendingCapacity() {
     if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) {
       return static_cast<size_t>(kWantedPending);
     }
-    return static_cast<size_t>(limit.rlim_cur / 2);
+    return static_cast<size_t>(limit.rlim_cur / 4);
   }();
   return capacity;
 }
@@ -53,18 +55,51 @@ struct Pending {
   bool directory;
 };
 
+// Makes the noted files durable: one sync per local file system and a check of each file, one
+// fsync per file elsewhere. Closes the handles.
+CommitBatch::Result FlushAll(std::vector<Pending> pending) {
+  CommitBatch::Result result;
+  auto fail = [&](int err, const std::string& path) {
+    if (result.code != kOk) return;
+    result.code = ErrnoToDos(err);
+    result.failedPath = path;
+  };
+  std::map<dev_t, bool> synced;  // by device: whether one sync covered it
+  for (const Pending& p : pending) {
+    if (synced.count(p.device) != 0) continue;
+    struct statfs fs;
+    const bool local = fstatfs(p.fd, &fs) == 0 && IsLocalFileSystem(fs.f_type);
+    if (local && syncfs(p.fd) != 0) fail(errno, p.pathText);
+    synced[p.device] = local;
+  }
+  for (const Pending& p : pending) {
+    if (!synced[p.device]) {
+      if (fsync(p.fd) != 0) fail(errno, p.pathText);
+    } else if (!p.directory) {
+      // Written back already; this only reports a write-back of this file that failed.
+      if (sync_file_range(p.fd, 0, 0,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                              SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+        fail(errno, p.pathText);
+      }
+    }
+    close(p.fd);
+  }
+  return result;
+}
+
 class PendingCommits {
  public:
   bool active = false;
 
+  // Called with the lock held, as every member is.
   int Add(int fd, const std::string& pathText) {
     struct stat st;
     if (fstat(fd, &st) != 0) return ErrnoToDos(errno);
     // One handle per file: the first, opened before any of the later writes, sees their errors.
     if (!seen_.insert({st.st_dev, st.st_ino}).second) return kOk;
     int code = kOk;
-    std::string failedPath;  // the caller names its own file
-    if (pending_.size() >= PendingCapacity()) code = Flush(failedPath);
+    if (pending_.size() >= PendingCapacity()) code = FlushAll(Take()).code;
     const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) {
       seen_.erase({st.st_dev, st.st_ino});
@@ -77,39 +112,15 @@ class PendingCommits {
 
   bool HasFolder(const std::string& pathText) const { return folderTexts_.count(pathText) != 0; }
 
-  int Flush(std::string& failedPath) {
-    int first = kOk;
-    auto fail = [&](int err, const std::string& path) {
-      if (first != kOk) return;
-      first = ErrnoToDos(err);
-      failedPath = path;
-    };
-    std::map<dev_t, bool> synced;  // by device: whether one sync covered it
-    for (const Pending& p : pending_) {
-      if (synced.count(p.device) != 0) continue;
-      struct statfs fs;
-      const bool local = fstatfs(p.fd, &fs) == 0 && IsLocalFileSystem(fs.f_type);
-      if (local && syncfs(p.fd) != 0) fail(errno, p.pathText);
-      synced[p.device] = local;
-    }
-    for (const Pending& p : pending_) {
-      if (!synced[p.device]) {
-        if (fsync(p.fd) != 0) fail(errno, p.pathText);
-      } else if (!p.directory) {
-        // Written back already; this only reports a write-back of this file that failed.
-        if (sync_file_range(p.fd, 0, 0,
-                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
-          fail(errno, p.pathText);
-        }
-      }
-      close(p.fd);
-    }
-    pending_.clear();
+  // What is noted so far; the next commits are noted afresh.
+  std::vector<Pending> Take() {
     seen_.clear();
     folderTexts_.clear();
-    return first;
+    return std::exchange(pending_, {});
   }
+
+  // The flush running on a thread of its own, if any; its result stays for every caller.
+  std::shared_future<CommitBatch::Result> background;
 
  private:
   std::vector<Pending> pending_;
@@ -119,6 +130,30 @@ class PendingCommits {
 
 std::mutex mutex;
 PendingCommits commits;
+
+// The result of the flush running in the background (none: 0), once it has ended. Called without
+// the lock, which the flush does not need.
+CommitBatch::Result WaitForBackgroundFlush() {
+  std::shared_future<CommitBatch::Result> background;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    background = commits.background;
+  }
+  return background.valid() ? background.get() : CommitBatch::Result{};
+}
+
+// The flush of everything noted: the background flush's failure first, as it came first.
+CommitBatch::Result FlushEverything() {
+  CommitBatch::Result result = WaitForBackgroundFlush();
+  std::vector<Pending> pending;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    commits.background = {};
+    pending = commits.Take();
+  }
+  CommitBatch::Result now = FlushAll(std::move(pending));
+  return result.code != kOk ? result : now;
+}
 
 }  // namespace
 
@@ -130,16 +165,27 @@ CommitBatch::CommitBatch() {
 
 CommitBatch::~CommitBatch() {
   if (!owner_) return;
+  FlushEverything();
   std::lock_guard<std::mutex> lock(mutex);
-  std::string ignored;
-  commits.Flush(ignored);
   commits.active = false;
 }
 
 int CommitBatch::Flush() {
-  std::lock_guard<std::mutex> lock(mutex);
-  return commits.Flush(failedPath_);
+  const Result result = FlushEverything();
+  if (result.code != kOk) failedPath_ = result.failedPath;
+  return result.code;
 }
+
+CommitBatch::Result CommitBatch::FlushInBackground() {
+  const Result previous = WaitForBackgroundFlush();
+  std::lock_guard<std::mutex> lock(mutex);
+  commits.background = {};
+  if (previous.code != kOk) return previous;
+  commits.background = std::async(std::launch::async, FlushAll, commits.Take()).share();
+  return {};
+}
+
+CommitBatch::Result CommitBatch::WaitForBackground() { return WaitForBackgroundFlush(); }
 
 int DeferCommit(int fd, const std::string& pathText) {
   std::lock_guard<std::mutex> lock(mutex);
@@ -153,10 +199,11 @@ bool FolderCommitNoted(const std::string& pathText) {
 }
 
 int FlushDeferredCommits() {
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!commits.active) return kOk;
-  std::string ignored;
-  return commits.Flush(ignored);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!commits.active) return kOk;
+  }
+  return FlushEverything().code;
 }
 
 }  // namespace dos

@@ -55,6 +55,21 @@ TEST(CommitBatch, HoldsTheCommitsUntilItFlushes) {
   EXPECT_EQ(batch.Flush(), kOk);
 }
 
+TEST(CommitBatch, ABackgroundFlushTakesWhatIsNotedAndTheNextCommitsWaitForTheNextFlush) {
+  TestDir dir;
+  const size_t before = HandlesAfterAFirstFile(dir);
+  CommitBatch batch;
+  WriteAndCommit(dir / "a");
+  WriteAndCommit(dir / "b");
+  EXPECT_EQ(batch.FlushInBackground().code, kOk);
+  WriteAndCommit(dir / "c");
+  EXPECT_EQ(CommitBatch::WaitForBackground().code, kOk);
+  EXPECT_EQ(CommitBatch::WaitForBackground().code, kOk);  // any number of times
+  EXPECT_EQ(OpenHandles(), before + 1);                   // c waits for the next flush
+  EXPECT_EQ(batch.Flush(), kOk);
+  EXPECT_EQ(OpenHandles(), before);
+}
+
 TEST(CommitBatch, AReplaceWaitsForWhatWasCommittedBeforeIt) {
   TestDir dir;
   dir.Write("data", "old");

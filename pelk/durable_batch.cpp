@@ -36,17 +36,20 @@ bool DurableBatch::WillDelete(const std::string& path) const {
 
 void DurableBatch::Checkpoint() {
   FinishDeleting();
-  CommitWritten();
-  deleter_.Start(std::exchange(deletions_, {}));
+  NoteWritten();
+  // Nothing runs in the background now: FinishDeleting waited for it and reported its failure.
+  commits_.FlushInBackground();
+  deleter_.Start(std::exchange(deletions_, {}), dos::CommitBatch::WaitForBackground);
 }
 
 void DurableBatch::Flush() {
   Checkpoint();
   FinishDeleting();
-  CommitWritten();
+  NoteWritten();
+  dos::ThrowIfError(commits_.Flush(), "commit", commits_.FailedPath());
 }
 
-void DurableBatch::CommitWritten() {
+void DurableBatch::NoteWritten() {
   std::set<std::string> folders = std::exchange(deletedFolders_, {});
   folders.insert(committedFolders_.begin(), committedFolders_.end());
   committedFolders_.clear();
@@ -62,7 +65,6 @@ void DurableBatch::CommitWritten() {
   for (const std::string& folder : folders) {
     dos::ThrowIfError(dos::CommitDir(folder), "commit", folder);
   }
-  dos::ThrowIfError(commits_.Flush(), "commit", commits_.FailedPath());
   written_.clear();
   writtenSet_.clear();
 }
@@ -75,9 +77,8 @@ void DurableBatch::FinishDeleting() {
   }
   if (result.code == dos::kOk) return;
   // Back before those queued since, in their order, for the next flush.
-  const std::string failed = result.remaining.front();
   deletions_.insert(deletions_.begin(), result.remaining.begin(), result.remaining.end());
-  dos::ThrowIfError(result.code, "delete", failed);
+  dos::ThrowIfError(result.code, result.failedOperation, result.failedPath);
 }
 
 }  // namespace pelk

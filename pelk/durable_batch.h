@@ -30,17 +30,19 @@ class DurableBatch {
   size_t WrittenCount() const { return written_.size(); }
   size_t PendingDeletions() const { return deletionKeys_.size(); }
 
-  // Between groups of tickets: waits for the deletions the last checkpoint started, commits
-  // every written file, the folders holding them and the folders of those deletions together,
-  // then starts deleting the waiting files on a thread of their own while the next tickets are
-  // processed. Throws dos::IoError (a failed deletion of the last checkpoint among them); the
-  // files not yet deleted then stay where they are and wait for the next flush.
+  // Between groups of tickets: waits for what the last checkpoint started, then makes every
+  // written file, the folders holding them and the folders of the last deletions durable on a
+  // thread of its own, and once they are, deletes the waiting files there too, while the next
+  // tickets are processed. Throws dos::IoError (a failed flush or deletion of the last checkpoint
+  // among them); the files not yet deleted then stay where they are and wait for the next flush.
   void Checkpoint();
   // At the end: the same, then waits for the deletions and makes them durable too.
   void Flush();
 
  private:
-  void CommitWritten();
+  // Commits the written files and the folders of what was written and deleted: in the batch,
+  // so they wait for its next flush.
+  void NoteWritten();
   void FinishDeleting();
 
   // Every commit made while the batch exists, the message bases' too, waits for the next flush
