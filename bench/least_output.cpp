@@ -102,10 +102,11 @@ class Output {
   }
 
  private:
+  // The flush and then the deletions run beside the next tickets, as pelk runs them.
   void FlushAndDeleteBehind(size_t from, size_t to) {
     if (deleter_.joinable()) deleter_.join();
-    syncfs(syncFolder_);
     deleter_ = std::thread([this, from, to] {
+      syncfs(syncFolder_);
       for (size_t i = from; i < to; ++i) {
         unlink(place_.tickets[i].file.c_str());
         unlink(place_.tickets[i].ticket.c_str());

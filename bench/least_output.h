@@ -1,7 +1,8 @@
 // The least the output of a pelk run can cost on this machine: the files pelk must write for
 // each ticket, made with plain system calls and nothing else (no reading of the tickets' lines,
 // no checks, no look-ups), under the same rules of durability: written files flushed to disk in
-// groups before the received files they replace are deleted, deletion on a thread of its own.
+// groups before the received files they replace are deleted, the flush and the deletion on a
+// thread of their own.
 // It tells how much of pelk's time is the file system's and how much pelk's own.
 #pragma once
 
