@@ -62,9 +62,9 @@ uint32_t PackTime(time_t seconds) {
   return date << 16 | time;
 }
 
-time_t UnpackTime(uint32_t packed) {
-  uint32_t date = packed >> 16;
-  uint32_t time = packed & 0xFFFF;
+tm PackedLocalTime(uint32_t packed) {
+  const uint32_t date = packed >> 16;
+  const uint32_t time = packed & 0xFFFF;
   tm local{};
   local.tm_year = static_cast<int>(date >> 9) + 80;
   local.tm_mon = static_cast<int>((date >> 5) & 0x0F);
@@ -74,7 +74,10 @@ time_t UnpackTime(uint32_t packed) {
   local.tm_hour = static_cast<int>(time >> 11);
   local.tm_min = static_cast<int>((time >> 5) & 0x3F);
   local.tm_sec = static_cast<int>((time & 0x1F) * 2);
-  return LocalToEpoch(local);
+  local.tm_isdst = -1;
+  return local;
 }
+
+time_t UnpackTime(uint32_t packed) { return LocalToEpoch(PackedLocalTime(packed)); }
 
 }  // namespace dos

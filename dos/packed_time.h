@@ -12,5 +12,8 @@ namespace dos {
 uint32_t PackTime(time_t seconds);
 // A packed value with a month or day of 0 is taken as the first month or day.
 time_t UnpackTime(uint32_t packed);
+// The local time a packed value names, with those two corrections, for UnpackTime (and for
+// comparing it with the C library's conversion); whether daylight saving time holds is left open.
+tm PackedLocalTime(uint32_t packed);
 
 }  // namespace dos

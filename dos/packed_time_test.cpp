@@ -17,18 +17,7 @@ uint32_t Packed(int year, int month, int day, int hour, int minute, int second) 
 
 // What the C library's conversion of the same local time gives.
 time_t ByMktime(uint32_t packed) {
-  const uint32_t date = packed >> 16;
-  const uint32_t time = packed & 0xFFFF;
-  tm local{};
-  local.tm_year = static_cast<int>(date >> 9) + 80;
-  local.tm_mon = static_cast<int>((date >> 5) & 0x0F);
-  local.tm_mday = static_cast<int>(date & 0x1F);
-  if (local.tm_mon > 0) --local.tm_mon;
-  if (local.tm_mday == 0) local.tm_mday = 1;
-  local.tm_hour = static_cast<int>(time >> 11);
-  local.tm_min = static_cast<int>((time >> 5) & 0x3F);
-  local.tm_sec = static_cast<int>((time & 0x1F) * 2);
-  local.tm_isdst = -1;
+  tm local = PackedLocalTime(packed);
   return mktime(&local);
 }
 
