@@ -103,9 +103,10 @@ System MakeSystem(bool checks) {
     const std::string bytes = RandomBytes(random, kFileSize);
     bbs.AddFile(file, bytes);
     echo.files.push_back(bbs.InboundDir() + file);
-    s.tickets.push_back({bbs.InboundDir() + file, bbs.InboundDir() + "T" + std::to_string(i) + ".TIC",
-                         bbs.FileAreaDir(echo.area)});
-    bbs.AddTicket("T" + std::to_string(i) + ".TIC",
+    const std::string ticket = "T" + std::to_string(i) + ".TIC";
+    s.tickets.push_back(
+        {bbs.InboundDir() + file, bbs.InboundDir() + ticket, bbs.FileAreaDir(echo.area)});
+    bbs.AddTicket(ticket,
                   {"Area ECHO" + std::to_string(i % kEchoes), "File " + file,
                    "Desc A received file", "Crc " + HexText(fido::Crc32(bytes.data(), bytes.size())),
                    "From 2:280/10", "Pw pw", "Seenby 2:280/10", "Path 2:280/10 1 x"});

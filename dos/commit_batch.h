@@ -4,11 +4,11 @@
 // made durable (with a handle of their own, so that a later close or rename loses nothing) and
 // answer 0 after the same checks as ever. Flush then makes all of it durable at once (or
 // FlushInBackground, while the program goes on): on a local file system one sync of the whole
-// file system and a check of each file for a failed write-back; elsewhere one fsync per file. A Replace flushes first, so that a file committed and then put in
-// place of another is on disk before the other goes. A Rename to a new name does not wait (at
-// worst a crash leaves that name without the contents written under it), nor does a Delete: a
-// program that removes a file once its copy is durable flushes first, as it must anyway to know
-// that the copy is.
+// file system and a check of each file for a failed write-back; elsewhere one fsync per file. A
+// Replace flushes first, so that a file committed and then put in place of another is on disk
+// before the other goes. A Rename to a new name does not wait (at worst a crash leaves that name
+// without the contents written under it), nor does a Delete: a program that removes a file once
+// its copy is durable flushes first, as it must anyway to know that the copy is.
 //
 //   dos::CommitBatch batch;
 //   ... create, write and Commit many files ...

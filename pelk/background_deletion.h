@@ -23,7 +23,7 @@ class BackgroundDeletion {
     std::deque<std::string> deleted;    // gone, or gone already
     std::deque<std::string> remaining;  // the first failed one and those after it, in order
     int code = 0;                       // the DOS error of what failed
-    std::string failedOperation;        // "delete", or "commit" when the copies were not made durable
+    std::string failedOperation;        // "delete", or "commit": the copies are not durable
     std::string failedPath;
   };
   // Makes the copies of the files to delete durable, or says why not.
@@ -39,7 +39,6 @@ class BackgroundDeletion {
   // every one of them), stopping at the first failure. Waits for a deletion still running first;
   // its result is then lost, so Wait for it before.
   void Start(std::deque<std::string> paths, Durability copiesDurable);
-  bool Running() const { return worker_.joinable(); }
   // The result of the deletion started last (an empty one when none was started).
   Result Wait();
 

@@ -37,8 +37,8 @@ bool DurableBatch::WillDelete(const std::string& path) const {
 void DurableBatch::Checkpoint() {
   FinishDeleting();
   NoteWritten();
-  // Nothing runs in the background now: FinishDeleting waited for it and reported its failure.
-  commits_.FlushInBackground();
+  const dos::CommitBatch::Result earlier = commits_.FlushInBackground();
+  dos::ThrowIfError(earlier.code, "commit", earlier.failedPath);
   deleter_.Start(std::exchange(deletions_, {}), dos::CommitBatch::WaitForBackground);
 }
 
