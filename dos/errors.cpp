@@ -95,12 +95,17 @@ std::string DescribeError(int code, const std::string& path) {
 
 }  // namespace
 
-IoError::IoError(int code, std::string operation, std::string path)
-    : std::runtime_error(operation + " " + path + ": error " + std::to_string(code) + " (" +
-                         DescribeError(code, path) + ")"),
-      code_(code),
-      operation_(std::move(operation)),
-      path_(std::move(path)) {}
+std::string Status::Message() const {
+  if (Ok()) return ErrorText(kOk);
+  return operation_ + " " + path_ + ": error " + std::to_string(code_) + " (" +
+         DescribeError(code_, path_) + ")";
+}
+
+IoError::IoError(Status status) : std::runtime_error(status.Message()), status_(std::move(status)) {}
+
+void ThrowIfError(const Status& status) {
+  if (!status.Ok()) throw IoError(status);
+}
 
 void ThrowIfError(int code, const std::string& operation, const std::string& path) {
   if (code != 0) throw IoError(code, operation, path);

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "dos/status.h"
+
 namespace dos {
 
 // The DOS error numbers this system reports. Every failure of the layer carries one.
@@ -38,22 +40,26 @@ int ErrnoToDos(int err);
 // the name lies in is missing, as DOS tells the two apart.
 int HostErrorToDos(int err, const std::string& hostPath);
 
-// A file operation whose failure nothing handles. what() is "OPERATION PATH: error N (TEXT)",
-// for example "open /srv/bbs/PELK.CFG: error 2 (file not found)"; for an unmapped drive the text
-// also names the variable to set ("invalid drive; map drive C: with DOS_DRIVE_C").
+// A file operation whose failure nothing handles, thrown with its Status. what() is the status's
+// Message(): "OPERATION PATH: error N (TEXT)", for example "open /srv/bbs/PELK.CFG: error 2 (file
+// not found)"; for an unmapped drive the text also names the variable to set ("invalid drive; map
+// drive C: with DOS_DRIVE_C").
 class IoError : public std::runtime_error {
  public:
-  IoError(int code, std::string operation, std::string path);
-  int Code() const { return code_; }
-  const std::string& Operation() const { return operation_; }
-  const std::string& Path() const { return path_; }
+  explicit IoError(Status status);
+  IoError(int code, std::string operation, std::string path)
+      : IoError(Status(code, std::move(operation), std::move(path))) {}
+  const Status& GetStatus() const { return status_; }
+  int Code() const { return status_.Code(); }
+  const std::string& Operation() const { return status_.Operation(); }
+  const std::string& Path() const { return status_.Path(); }
 
  private:
-  int code_;
-  std::string operation_;
-  std::string path_;
+  Status status_;
 };
 
+// Throws IoError(status) when the status is a failure.
+void ThrowIfError(const Status& status);
 // Throws IoError(code, operation, path) when code is not 0.
 void ThrowIfError(int code, const std::string& operation, const std::string& path);
 

@@ -67,7 +67,19 @@ TEST(IoError, SaysOperationPathAndCode) {
                "open c:\\RA\\CONFIG.RA: error 15 (invalid drive; map drive C: with DOS_DRIVE_C)");
 }
 
+TEST(Status, SuccessUnlessACodeIsGiven) {
+  EXPECT_TRUE(Status().Ok());
+  EXPECT_TRUE(Status(kOk, "open", "X").Ok());
+  EXPECT_TRUE(StatusOf(kOk, "open", "X").Operation().empty());
+  Status failed = StatusOf(kAccessDenied, "open", "/srv/bbs/jam/utils.jhr");
+  EXPECT_FALSE(failed.Ok());
+  EXPECT_EQ(failed.Message(), "open /srv/bbs/jam/utils.jhr: error 5 (access denied)");
+  EXPECT_EQ(IoError(failed).GetStatus().Path(), "/srv/bbs/jam/utils.jhr");
+}
+
 TEST(ThrowIfError, ThrowsOnlyOnAFailure) {
+  EXPECT_NO_THROW(ThrowIfError(Status()));
+  EXPECT_THROW(ThrowIfError(Status(kLockViolation, "lock", "X")), IoError);
   EXPECT_NO_THROW(ThrowIfError(kOk, "write", "X"));
   try {
     ThrowIfError(kDiskWriteError, "write", "/srv/out/FILE.ZIP");

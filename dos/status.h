@@ -1,0 +1,41 @@
+// The one value a failure is carried in, from the platform layer up: the DOS error number, the
+// operation that failed and the path it failed on. A default Status is success and costs no
+// allocation, so fallible calls can return it on their fast path.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace dos {
+
+class [[nodiscard]] Status {
+ public:
+  // Success.
+  Status() = default;
+  // A failure when code is not 0; a code of 0 is success whatever the texts say.
+  Status(int code, std::string operation, std::string path)
+      : code_(code), operation_(std::move(operation)), path_(std::move(path)) {}
+
+  bool Ok() const { return code_ == 0; }
+  // The DOS error number, 0 for success.
+  int Code() const { return code_; }
+  // "open", "rename", "commit", ...; empty for success.
+  const std::string& Operation() const { return operation_; }
+  const std::string& Path() const { return path_; }
+
+  // "OPERATION PATH: error N (TEXT)", for example "open /srv/bbs/PELK.CFG: error 2 (file not
+  // found)"; an unmapped drive also names the variable to set. "no error" for success.
+  std::string Message() const;
+
+ private:
+  int code_ = 0;
+  std::string operation_;
+  std::string path_;
+};
+
+// A failure of `operation` on `path` when code is not 0, else success.
+inline Status StatusOf(int code, const char* operation, const std::string& path) {
+  return code == 0 ? Status() : Status(code, operation, path);
+}
+
+}  // namespace dos
