@@ -10,7 +10,7 @@
 #include "bench/file_base_fill.h"
 #include "bench/timing.h"
 #include "dos/errors.h"
-#include "pelk/file_base.h"
+#include "ra/file_base.h"
 #include "testdata/fixture.h"
 
 namespace {
@@ -25,10 +25,7 @@ double DirectImports(int existing) {
   testdata::BbsFixture bbs;
   bench::MakeFileBaseFolders(bbs.FileBaseDir());
   if (existing > 0) bench::FillFileArea(bbs.FileBaseDir(), kArea, "UTILS", existing);
-  pelk::Screen screen;
-  pelk::Log log(screen);
-  log.Open(bbs.HostPath("PELK.LOG"));
-  pelk::FileBase fileBase(log, screen);
+  ra::FileBase fileBase;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kFiles; ++i) {
     fileBase.AddToFileBase(bbs.FileBaseDir(), kArea, "NEW" + std::to_string(i) + ".ZIP", 65536,

@@ -3,8 +3,8 @@
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/fsops.h"
-#include "pelk/file_base.h"
-#include "pelk/file_base_record.h"
+#include "ra/file_base.h"
+#include "ra/file_base_record.h"
 
 namespace bench {
 
@@ -30,15 +30,15 @@ void FillFileArea(const std::string& fileBaseDir, uint16_t area, const std::stri
                   int entries) {
   std::string header, index, text;
   for (int i = 0; i < entries; ++i) {
-    pelk::FileBaseEntry entry;
+    ra::FileBaseEntry entry;
     entry.fileName = "OLD" + std::to_string(i) + ".ZIP";
     entry.areaTag = areaTag;
     entry.descriptionOffset = static_cast<uint32_t>(text.size());
-    header += pelk::EncodeHeaderRecord(entry);
-    index += pelk::EncodeIndexRecord(entry);
-    text += pelk::EncodeDescription({"An old file"});
+    header += ra::EncodeHeaderRecord(entry);
+    index += ra::EncodeIndexRecord(entry);
+    text += ra::EncodeDescription({"An old file"});
   }
-  const pelk::FileBaseFiles files = pelk::FileBaseFilesOf(fileBaseDir, area);
+  const ra::FileBaseFiles files = ra::FileBaseFilesOf(fileBaseDir, area);
   WriteBytes(files.header, header);
   WriteBytes(files.index, index);
   WriteBytes(files.text, text);

@@ -11,4 +11,12 @@ std::string WithBackslash(std::string path) {
   return path;
 }
 
+bool IsSafeFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':') return false;
+  }
+  return true;
+}
+
 }  // namespace fido

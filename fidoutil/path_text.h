@@ -10,4 +10,8 @@ namespace fido {
 void AddBackslash(std::string& path);
 std::string WithBackslash(std::string path);
 
+// A file name that names a file of the folder it is put into and nothing else: not empty, not "."
+// or "..", without "/", "\", ":" or control characters.
+bool IsSafeFileName(const std::string& name);
+
 }  // namespace fido

@@ -77,5 +77,15 @@ TEST(AddBackslashTest, AppendsThePathsOwnSeparator) {
   EXPECT_EQ(WithBackslash(std::string(255, 'a')).size(), 256u);  // never cut
 }
 
+TEST(IsSafeFileNameTest, FileNamesThatAreNoPlainName) {
+  for (const char* bad : {"", ".", "..", "../CONFIG.RA", "a/b", "a\\b", "C:FOO.ZIP", "FOO\tZIP",
+                          "FOO\x1b.ZIP", "FOO\x7f"}) {
+    EXPECT_FALSE(IsSafeFileName(bad)) << bad;
+  }
+  for (const char* good : {"FOO.ZIP", "foo.zip", "...A", "A B.ZIP", "NAME_1-2.LZH", "\x81.ZIP"}) {
+    EXPECT_TRUE(IsSafeFileName(good)) << good;
+  }
+}
+
 }  // namespace
 }  // namespace fido

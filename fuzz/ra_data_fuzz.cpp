@@ -8,12 +8,11 @@
 
 #include "dos/errors.h"
 #include "fuzz/fuzz_files.h"
-#include "pelk/ra_data.h"
-#include "pelk/screen.h"
+#include "ra/ra_data.h"
 
 namespace {
 
-bool NamesABase(const pelk::RaMsgArea& area) {
+bool NamesABase(const ra::RaMsgArea& area) {
   return area.areaId.empty() || area.areaId[0] == 'H' || area.areaId[0] == 'J';
 }
 
@@ -28,18 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string dir = fuzz::ScratchDir() + "ra/";
   fuzz::PlaceFiles(dir,
                    {{"CONFIG.RA", pieces[0]}, {"MESSAGES.RA", pieces[1]}, {"FILES.RA", pieces[2]}});
-  pelk::Screen screen;
-  screen.DrawScreen();
-  pelk::RaData ra;
+  ra::RaData ra;
   try {
-    ra = pelk::LoadRaData(dir, screen);
+    ra = ra::LoadRaData(dir);
   } catch (const dos::IoError&) {
     return 0;
   }
-  for (const pelk::RaMsgArea& area : ra.msgAreas) {
+  for (const ra::RaMsgArea& area : ra.msgAreas) {
     fuzz::Require(NamesABase(area), "a message area naming a base");
   }
-  for (const pelk::RaFileArea& area : ra.fileAreas) {
+  for (const ra::RaFileArea& area : ra.fileAreas) {
     fuzz::Require(EndsInSeparator(area.directory), "a file area directory's separator");
   }
   fuzz::Require(EndsInSeparator(ra.fileBaseDir), "the file database root's separator");

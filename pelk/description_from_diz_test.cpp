@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dos/fsops.h"
-#include "pelk/file_base_record.h"
 #include "pelk/hand_made_zip.h"
+#include "ra/file_base_record.h"
 #include "testdata/fixture.h"
 
 namespace pelk {
@@ -131,7 +131,7 @@ TEST(DescriptionFromDizTest, WhereTheDescriptionComesFrom) {
     c.prepare(b);
     const testdata::RunResult r = b.Run();
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(b.Description(), EncodeDescription(c.description));
+    EXPECT_EQ(b.Description(), ra::EncodeDescription(c.description));
     EXPECT_EQ(b.Logged(kUsing), c.usesDiz);
     const Names inbound = BbsFixture::List(b.bbs.InboundDir());
     EXPECT_EQ(std::count(inbound.begin(), inbound.end(), "FILE_ID.DIZ"), 0);
@@ -166,7 +166,7 @@ TEST(DescriptionFromDizTest, TheReceivedFileIsImportedWhole) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(BbsFixture::ReadFile(b.bbs.FileAreaDir(12) + "FOO.ZIP"), zip);
   EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{"c.diz"});
-  EXPECT_EQ(b.Description(), EncodeDescription({"Desc"}));
+  EXPECT_EQ(b.Description(), ra::EncodeDescription({"Desc"}));
 }
 
 // A received file of that name is the file, not its own description: it is imported whole.
@@ -179,7 +179,7 @@ TEST(DescriptionFromDizTest, AReceivedFileIdDizIsImported) {
   const testdata::RunResult r = b.Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(BbsFixture::ReadFile(b.bbs.FileAreaDir(12) + "file_id.diz"), "The file itself\r\n");
-  EXPECT_EQ(b.Description(), EncodeDescription({"Greeting"}));
+  EXPECT_EQ(b.Description(), ra::EncodeDescription({"Greeting"}));
   EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{});
 }
 

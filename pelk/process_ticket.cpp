@@ -5,13 +5,14 @@
 #include "fidoutil/address.h"
 #include "fidoutil/file_helpers.h"
 #include "fidoutil/number_text.h"
+#include "fidoutil/path_text.h"
 #include "pelk/description_from_diz.h"
 #include "pelk/notify.h"
-#include "pelk/ra_data.h"
 #include "pelk/report_block.h"
 #include "pelk/same_folder.h"
 #include "pelk/set_aside.h"
 #include "pelk/ticket_auth.h"
+#include "ra/ra_data.h"
 
 namespace pelk {
 
@@ -76,7 +77,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   // would send the file again on every run until the area exists.
   std::string areaDir;
   if (number != FileEcho::kKillArea && number != FileEcho::kNoArea) {
-    areaDir = RaFileAreaDir(ctx_.ra, static_cast<uint16_t>(number));
+    areaDir = ra::RaFileAreaDir(ctx_.ra, static_cast<uint16_t>(number));
     if (areaDir.empty()) {
       Notice("!! No file area " + fido::NumberText(number) + " for " + area);
       return;
@@ -122,7 +123,7 @@ bool TicketProcessor::Refused(const Ticket& t, bool& ownHeld) {
     ownHeld = check.ownHeldTicket;
     reason = check.reason;
   }
-  if (reason.empty() && !IsSafeFileName(t.info.fileName)) {
+  if (reason.empty() && !fido::IsSafeFileName(t.info.fileName)) {
     reason = "bad file name";
     extension = kBadFileNameExtension;
   }
@@ -187,8 +188,8 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
 
   fileBase_.AddToFileBase(ctx_.ra.fileBaseDir, static_cast<uint16_t>(t.echo.areaNumber), file,
                           static_cast<uint32_t>(size), t.info.area, t.info.crc, t.info.descLines);
-  const FileBaseFiles fdb =
-      FileBaseFilesOf(ctx_.ra.fileBaseDir, static_cast<uint16_t>(t.echo.areaNumber));
+  const ra::FileBaseFiles fdb =
+      ra::FileBaseFilesOf(ctx_.ra.fileBaseDir, static_cast<uint16_t>(t.echo.areaNumber));
   batch_.Written(fdb.index);
   batch_.Written(fdb.header);
   batch_.Written(fdb.text);

@@ -8,8 +8,8 @@
 #include "pelk/attach_queue.h"
 #include "pelk/config.h"
 #include "pelk/durable_batch.h"
-#include "pelk/file_base.h"
 #include "pelk/link_ticket.h"
+#include "pelk/logged_file_base.h"
 #include "pelk/notify.h"
 #include "pelk/run.h"
 #include "pelk/ticket.h"
@@ -61,7 +61,7 @@ class TicketProcessor {
   void Notice(const std::string& logText, const std::string& message);
 
   RunContext& ctx_;
-  FileBase fileBase_;
+  LoggedFileBase fileBase_;
   LinkTicketNames ticketNames_;
   DurableBatch batch_;
   FileAttachWriter attachWriter_;

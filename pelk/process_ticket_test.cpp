@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dos/fsops.h"
-#include "pelk/file_base_record.h"
+#include "ra/file_base_record.h"
 #include "testdata/fixture.h"
 
 namespace pelk {
@@ -69,8 +69,9 @@ class Bbs {
   std::vector<std::string> Recorded() const {
     Names names;
     const std::string header = BbsFixture::ReadFile(bbs.FileBaseDir() + "HDR/FDB12.HDR");
-    for (size_t at = 0; at + kFdbHeaderRecordSize <= header.size(); at += kFdbHeaderRecordSize) {
-      names.push_back(RecordName(header.substr(at, kFdbHeaderRecordSize)));
+    for (size_t at = 0; at + ra::kFdbHeaderRecordSize <= header.size();
+         at += ra::kFdbHeaderRecordSize) {
+      names.push_back(ra::RecordName(header.substr(at, ra::kFdbHeaderRecordSize)));
     }
     return names;
   }
@@ -325,8 +326,8 @@ TEST(ProcessTicketTest, AReceivedFileThatIsItsOwnDestinationStays) {
   EXPECT_EQ(BbsFixture::ReadFile(b.bbs.InboundDir() + "foo.zip"), kContents);
   EXPECT_EQ(b.Link3(), (Names{"FOO.ZIP", kHeld}));
   const std::string header = BbsFixture::ReadFile(b.bbs.FileBaseDir() + "HDR/FDB14.HDR");
-  ASSERT_EQ(header.size(), kFdbHeaderRecordSize);
-  EXPECT_EQ(RecordName(header), "FOO.ZIP");
+  ASSERT_EQ(header.size(), ra::kFdbHeaderRecordSize);
+  EXPECT_EQ(ra::RecordName(header), "FOO.ZIP");
   EXPECT_EQ(header[13], 5);  // the size of the file
 }
 
@@ -375,7 +376,8 @@ TEST(ProcessTicketTest, DosPaths) {
   EXPECT_EQ(BbsFixture::List(bbs.InboundDir()), Names{});
   EXPECT_EQ(BbsFixture::List(bbs.FileAreaDir(12)), Names{"FOO.ZIP"});
   EXPECT_EQ(BbsFixture::List(link), (Names{"FOO.ZIP", kHeld}));
-  EXPECT_EQ(BbsFixture::ReadFile(bbs.FileBaseDir() + "HDR/FDB12.HDR").size(), kFdbHeaderRecordSize);
+  EXPECT_EQ(BbsFixture::ReadFile(bbs.FileBaseDir() + "HDR/FDB12.HDR").size(),
+            ra::kFdbHeaderRecordSize);
 }
 
 // Tickets beyond one batch, and two tickets of one file within a batch: the second finds the

@@ -80,7 +80,7 @@ std::string ReportAreaFolder(const msgbase::MsgAreaId& id) {
 
 void PostReport(RunContext& ctx) {
   const uint16_t number = ctx.config.main.reportArea;
-  const msgbase::MsgAreaId id = RaMsgAreaId(ctx.ra, number);
+  const msgbase::MsgAreaId id = ra::RaMsgAreaId(ctx.ra, number);
   if (!id.empty()) {
     PostInto(ctx, id);
   } else if (number != 0) {

@@ -73,7 +73,10 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
       [&] { return LoadConfiguration(ctx.configPath); });
   ctx.ra = WithFix("set RA to the RemoteAccess folder, the one holding CONFIG.RA, MESSAGES.RA and "
                    "FILES.RA",
-                   [&] { return LoadRaData(ctx.raDir, screen); });
+                   [&] {
+                     screen.ShowStatus("Reading MESSAGES.RA");
+                     return ra::LoadRaData(ctx.raDir);
+                   });
   const std::string& inbound = ctx.config.main.inboundDir;
   WithFix("the first line of " + ctx.configPath + " that is not a comment names the inbound", [&] {
     dos::ThrowIfError(dos::ChangeDir(inbound), "change directory", inbound);

@@ -6,7 +6,7 @@
 
 #include "pelk/config.h"
 #include "pelk/log.h"
-#include "pelk/ra_data.h"
+#include "ra/ra_data.h"
 #include "pelk/screen.h"
 
 namespace pelk {
@@ -23,7 +23,7 @@ struct RunContext {
   std::string configPath;  // the first argument, or PELK.CFG
   std::string raDir;       // the value of RA
   Configuration config;
-  RaData ra;
+  ra::RaData ra;
   Screen& screen;
   Log& log;
   std::vector<std::string> reportLines;  // the report buffer of the current run

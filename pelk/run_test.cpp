@@ -220,5 +220,22 @@ TEST(RunPelk, ReturnsToTheStartDirectoryAfterAFailure) {
   ASSERT_EQ(dos::ChangeDir(before), 0);
 }
 
+// RA's reader shows nothing itself: the run tells the sysop that it reads RA's files.
+TEST(RunPelk, ShowsThatItReadsRasFiles) {
+  BbsFixture bbs;
+  bbs.WriteAll();
+  std::string before;
+  ASSERT_EQ(dos::CurrentDir(before), 0);
+  setenv("RA", bbs.RaDir().c_str(), 1);
+  setenv("FIDO_CLOCK", BbsFixture::kDefaultClock, 1);
+  Screen screen;
+  ASSERT_EQ(dos::ChangeDir(bbs.Root()), 0);
+  EXPECT_EQ(RunPelk({}, screen), 0);
+  EXPECT_EQ(screen.Row(14).substr(27, 19), "Reading MESSAGES.RA");  // nothing came after it
+  unsetenv("RA");
+  unsetenv("FIDO_CLOCK");
+  ASSERT_EQ(dos::ChangeDir(before), 0);
+}
+
 }  // namespace
 }  // namespace pelk

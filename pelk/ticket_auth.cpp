@@ -21,12 +21,4 @@ SenderCheck CheckTicketSender(const Configuration& config, const TicketInfo& tic
   return {true, false, ""};
 }
 
-bool IsSafeFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':') return false;
-  }
-  return true;
-}
-
 }  // namespace pelk

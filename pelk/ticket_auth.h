@@ -1,5 +1,5 @@
-// Whether a received ticket may be processed: its sender and password, and its file name, which
-// becomes a path.
+// Whether a received ticket may be processed: its sender and password (its file name, which
+// becomes a path, is checked with fido::IsSafeFileName).
 #pragma once
 
 #include <string>
@@ -22,9 +22,5 @@ struct SenderCheck {
 // main address in an echo with no file area and with links.
 SenderCheck CheckTicketSender(const Configuration& config, const TicketInfo& ticket,
                               const FileEcho& echo);
-
-// A file name that names a file of the inbound and nothing else: not empty, not "." or "..",
-// without "/", "\", ":" or control characters.
-bool IsSafeFileName(const std::string& name);
 
 }  // namespace pelk

@@ -55,15 +55,5 @@ TEST(TicketAuthTest, SenderAndPassword) {
   }
 }
 
-TEST(TicketAuthTest, FileNamesThatAreNoPlainName) {
-  for (const char* bad : {"", ".", "..", "../CONFIG.RA", "a/b", "a\\b", "C:FOO.ZIP", "FOO\tZIP",
-                          "FOO\x1b.ZIP", "FOO\x7f"}) {
-    EXPECT_FALSE(IsSafeFileName(bad)) << bad;
-  }
-  for (const char* good : {"FOO.ZIP", "foo.zip", "...A", "A B.ZIP", "NAME_1-2.LZH", "\x81.ZIP"}) {
-    EXPECT_TRUE(IsSafeFileName(good)) << good;
-  }
-}
-
 }  // namespace
 }  // namespace pelk

@@ -15,9 +15,9 @@
 #include "msgbase/jam/jam_format.h"
 #include "pelk/archive_reader.h"
 #include "pelk/report.h"
+#include "ra/file_base_area.h"
+#include "ra/file_base_check.h"
 #include "reliability/json_fields.h"
-#include "tools/fdbtool/fdb_area.h"
-#include "tools/fdbtool/fdb_check.h"
 
 namespace crash {
 namespace {
@@ -216,24 +216,24 @@ class Checker {
 
   // Each area's records by upper-cased name, and the database's own checks.
   void ReadFileBase(uint16_t area) {
-    std::map<std::string, std::vector<pelk::FileBaseEntry>>& records = records_[area];
+    std::map<std::string, std::vector<ra::FileBaseEntry>>& records = records_[area];
     const std::string where = "file database of area " + std::to_string(area);
     if (!fs::exists(bbs_.FileBaseDir() + "HDR/FDB" + std::to_string(area) + ".HDR")) {
       if (Complete()) Problem(where + " was never made");
       return;
     }
     try {
-      const fdbtool::FdbArea fdb = fdbtool::ReadFdbArea(bbs_.FileBaseDir(), area);
-      for (const fdbtool::AreaRecord& record : fdb.records) {
+      const ra::FdbArea fdb = ra::ReadFdbArea(bbs_.FileBaseDir(), area);
+      for (const ra::AreaRecord& record : fdb.records) {
         records[Upper(record.header.fileName)].push_back(record.header);
       }
-      if (fdb.headerBytes % pelk::kFdbHeaderRecordSize != 0 ||
-          fdb.indexBytes % pelk::kFdbIndexRecordSize != 0) {
+      if (fdb.headerBytes % ra::kFdbHeaderRecordSize != 0 ||
+          fdb.indexBytes % ra::kFdbIndexRecordSize != 0) {
         Problem(where + " holds a partial record");
       }
       // An index record still to be written after a stopped run is put right by the next run.
       if (Complete()) {
-        for (const std::string& problem : fdbtool::CheckFdbArea(fdb, bbs_.FileAreaDir(area))) {
+        for (const std::string& problem : ra::CheckFdbArea(fdb, bbs_.FileAreaDir(area))) {
           Problem(where + ": " + problem);
         }
       }
@@ -327,7 +327,7 @@ class Checker {
       if (Complete()) Problem(where + " is not recorded in the file database");
       return false;
     }
-    const pelk::FileBaseEntry& entry = recorded->second.front();
+    const ra::FileBaseEntry& entry = recorded->second.front();
     if (entry.size != want.size() || entry.crc != fido::Crc32(want.data(), want.size())) {
       Problem(where + " is recorded with another size or CRC");
     }
@@ -478,7 +478,7 @@ class Checker {
   NameMap inbound_;
   TicketMap inboundTickets_;
   std::vector<LinkState> links_;
-  std::map<uint16_t, std::map<std::string, std::vector<pelk::FileBaseEntry>>> records_;
+  std::map<uint16_t, std::map<std::string, std::vector<ra::FileBaseEntry>>> records_;
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "tools/fdbtool/fdb_listing.h"
 
 #include "fidoutil/date_time.h"
+#include "fidoutil/json_text.h"
 #include "fidoutil/number_text.h"
 #include "fidoutil/text.h"
-#include "tools/msgtool/json_text.h"
 
 namespace fdbtool {
 namespace {
@@ -48,11 +48,11 @@ std::string FullDate(uint32_t packed) {
 
 }  // namespace
 
-std::string ListingText(const FdbArea& area) {
+std::string ListingText(const ra::FdbArea& area) {
   std::string out = "Area " + std::to_string(area.number) + ": " +
                     std::to_string(area.records.size()) + " files\n";
-  for (const AreaRecord& record : area.records) {
-    const pelk::FileBaseEntry& e = record.header;
+  for (const ra::AreaRecord& record : area.records) {
+    const ra::FileBaseEntry& e = record.header;
     out += fido::PadSpaces(Printable(e.fileName), kNameColumn) +
            fido::PadLeft(std::to_string(e.size), ' ', kSizeColumn) + kGap +
            ShortDate(e.importTime) + kGap + fido::HexText8(e.crc) + kGap;
@@ -65,20 +65,20 @@ std::string ListingText(const FdbArea& area) {
   return out;
 }
 
-std::string ListingJson(const FdbArea& area) {
+std::string ListingJson(const ra::FdbArea& area) {
   std::string out = "{\"area\": " + std::to_string(area.number) + ", \"files\": [";
   for (size_t r = 0; r < area.records.size(); ++r) {
-    const AreaRecord& record = area.records[r];
-    const pelk::FileBaseEntry& e = record.header;
+    const ra::AreaRecord& record = area.records[r];
+    const ra::FileBaseEntry& e = record.header;
     out += r == 0 ? "\n" : ",\n";
     out += "  {\"record\": " + std::to_string(record.number) +
-           ", \"name\": " + msgtool::JsonString(e.fileName) +
+           ", \"name\": " + fido::JsonString(e.fileName) +
            ", \"size\": " + std::to_string(e.size) + ", \"date\": \"" + FullDate(e.importTime) +
            "\", \"crc\": \"" + fido::HexText8(e.crc) +
-           "\", \"tag\": " + msgtool::JsonString(e.areaTag) + ", \"description\": [";
+           "\", \"tag\": " + fido::JsonString(e.areaTag) + ", \"description\": [";
     for (size_t i = 0; i < record.descriptionLines.size(); ++i) {
       if (i > 0) out += ", ";
-      out += msgtool::JsonString(record.descriptionLines[i]);
+      out += fido::JsonString(record.descriptionLines[i]);
     }
     out += "]}";
   }

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "tools/fdbtool/fdb_area.h"
+#include "ra/file_base_area.h"
 
 namespace fdbtool {
 
 // Name, size, date (MM-DD-YY), CRC-32 and the description, its further lines indented under the
 // first; control characters are shown as ^X.
-std::string ListingText(const FdbArea& area);
+std::string ListingText(const ra::FdbArea& area);
 
 // {"area": N, "files": [{"record", "name", "size", "date" (YYYY-MM-DD HH:MM:SS), "crc", "tag",
 // "description": [lines]}]}
-std::string ListingJson(const FdbArea& area);
+std::string ListingJson(const ra::FdbArea& area);
 
 }  // namespace fdbtool

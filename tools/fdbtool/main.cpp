@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dos/main_guard.h"
-#include "tools/fdbtool/fdb_area.h"
-#include "tools/fdbtool/fdb_check.h"
+#include "ra/file_base_area.h"
+#include "ra/file_base_check.h"
 #include "tools/fdbtool/fdb_listing.h"
 
 namespace {
@@ -94,13 +94,13 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "fdbtool: %s\n%s", error.c_str(), kUsage);
     return 1;
   }
-  const fdbtool::FdbArea area = fdbtool::ReadFdbArea(args.fileBaseDir, args.area);
+  const ra::FdbArea area = ra::ReadFdbArea(args.fileBaseDir, args.area);
   if (args.command == "list") {
     const std::string listing = args.json ? fdbtool::ListingJson(area) : fdbtool::ListingText(area);
     std::fwrite(listing.data(), 1, listing.size(), stdout);
     return 0;
   }
-  const std::vector<std::string> problems = fdbtool::CheckFdbArea(area, args.filesDir);
+  const std::vector<std::string> problems = ra::CheckFdbArea(area, args.filesDir);
   for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
   std::printf("%zu files, %zu problems\n", area.records.size(), problems.size());
   return problems.empty() ? 0 : 1;

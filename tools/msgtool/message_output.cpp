@@ -1,10 +1,12 @@
 #include "tools/msgtool/message_output.h"
 
 #include "fidoutil/address.h"
+#include "fidoutil/json_text.h"
 #include "msgbase/attribute_names.h"
-#include "tools/msgtool/json_text.h"
 
 namespace msgtool {
+
+using fido::JsonString;
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "dos/test_dir.h"
-#include "tools/msgtool/json_text.h"
 
 extern char** environ;
 
@@ -166,12 +165,6 @@ TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
     EXPECT_EQ(run.code, c.code);
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
   }
-}
-
-TEST(JsonString, EscapesAndShowsCodePage437) {
-  EXPECT_EQ(JsonString("PELK ver. 1.2\xE0"), "\"PELK ver. 1.2\xCE\xB1\"");
-  EXPECT_EQ(JsonString("a\"b\\c\nd\x01"), "\"a\\\"b\\\\c\\nd\\u0001\"");
-  EXPECT_EQ(JsonString("\xB3\xFF"), "\"\xE2\x94\x82\xC2\xA0\"");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "pelk/file_base.h"
+#include "ra/file_base.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/fsops.h"
-#include "pelk/file_base_record.h"
+#include "ra/file_base_record.h"
 #include "testdata/fixture.h"
 
-namespace pelk {
+namespace ra {
 namespace {
 
 using testdata::BbsFixture;
@@ -59,12 +59,20 @@ std::string ExpectedIndex(const std::string& name, uint32_t descOffset) {
   return r;
 }
 
+// What the writer told, one line per event.
+class RecordingObserver : public FileBaseObserver {
+ public:
+  void CreatedAreaFile(const std::string& path) override { events.push_back("created " + path); }
+  void ReplacingEntry(const std::string& oldName) override {
+    events.push_back("replacing " + oldName);
+  }
+  std::vector<std::string> events;
+};
+
 class FileBaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("FIDO_CLOCK", BbsFixture::kDefaultClock, 1);
-    screen_.DrawScreen();
-    log_.Open(bbs_.HostPath("PELK.LOG"));
     for (const char* kind : {"IDX", "HDR", "TXT"}) {
       ASSERT_EQ(dos::MakeDir(bbs_.FileBaseDir() + kind), 0);
     }
@@ -85,16 +93,11 @@ class FileBaseTest : public ::testing::Test {
   std::string Text(uint16_t area = 12) const {
     return BbsFixture::ReadFile(bbs_.FileBaseDir() + "TXT/FDB" + std::to_string(area) + ".TXT");
   }
-  std::vector<std::string> LogTexts() const {
-    std::vector<std::string> texts;
-    for (const std::string& line : bbs_.LogLines()) texts.push_back(line.substr(16));
-    return texts;
-  }
+  const std::vector<std::string>& Events() const { return observer_.events; }
 
   BbsFixture bbs_;
-  Screen screen_;
-  Log log_{screen_};
-  FileBase fileBase_{log_, screen_};
+  RecordingObserver observer_;
+  FileBase fileBase_{&observer_};
 };
 
 TEST_F(FileBaseTest, RecordSizesArePinned) {
@@ -107,11 +110,9 @@ TEST_F(FileBaseTest, RecordSizesArePinned) {
 TEST_F(FileBaseTest, FirstImportCreatesTheThreeFilesAndWritesRecordZero) {
   Add("FOO.ZIP", 123456, {"Line one", "Line two"});
   const std::string dir = bbs_.FileBaseDir();
-  EXPECT_EQ(LogTexts(),
-            (std::vector<std::string>{"!! Created filebase file: " + dir + "IDX/FDB12.IDX",
-                                      "!! Created filebase file: " + dir + "HDR/FDB12.HDR",
-                                      "!! Created filebase file: " + dir + "TXT/FDB12.TXT"}));
-  EXPECT_EQ(screen_.Row(18).substr(20, 35), ("Created filebase file " + dir).substr(0, 35));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"created " + dir + "IDX/FDB12.IDX",
+                                                 "created " + dir + "HDR/FDB12.HDR",
+                                                 "created " + dir + "TXT/FDB12.TXT"}));
   EXPECT_EQ(Header(), ExpectedHeader("FOO.ZIP", 123456, 0x1a2b3c4d, "UTILS", 0));
   EXPECT_EQ(Index(), ExpectedIndex("FOO.ZIP", 0));
   EXPECT_EQ(Text(), std::string("Line one\r\nLine two\r\n\0", 21));
@@ -126,7 +127,7 @@ TEST_F(FileBaseTest, DescriptionsAreAppendedAndBothRecordsPointAtTheirs) {
   EXPECT_EQ(Header().substr(388, 194), ExpectedHeader("BAZ.ZIP", 3, 0x1a2b3c4d, "UTILS", 12));
   EXPECT_EQ(Index(), ExpectedIndex("FOO.ZIP", 0) + ExpectedIndex("BAR.ZIP", 11) +
                          ExpectedIndex("BAZ.ZIP", 12));
-  EXPECT_EQ(LogTexts().size(), 3u);  // only the three files created
+  EXPECT_EQ(Events().size(), 3u);  // only the three files created
 }
 
 TEST_F(FileBaseTest, AnEntryOfTheSameNameInAnyCaseIsWrittenOver) {
@@ -137,8 +138,7 @@ TEST_F(FileBaseTest, AnEntryOfTheSameNameInAnyCaseIsWrittenOver) {
   EXPECT_EQ(Header().substr(0, 194), ExpectedHeader("readme.txt", 30, 0x1a2b3c4d, "UTILS", 15));
   EXPECT_EQ(Index().substr(0, 41), ExpectedIndex("readme.txt", 15));
   EXPECT_EQ(Text(), std::string("old\r\n\0A file\r\n\0new\r\n\0", 21));  // the old one stays
-  EXPECT_EQ(LogTexts().back(), "   ...replacing old file README.TXT");
-  EXPECT_NE(screen_.Row(18).find("Replaced old file README.TXT"), std::string::npos);
+  EXPECT_EQ(Events().back(), "replacing README.TXT");
 }
 
 // Records another program left: two of one name, and an empty slot in front in the header.
@@ -206,17 +206,15 @@ TEST_F(FileBaseTest, WildcardsInANewNameMatchOnlyThemselves) {
   EXPECT_EQ(RecordName(Header()), "FOO.ZIP");
 }
 
-TEST_F(FileBaseTest, AMissingFolderStopsTheRunWithPathNotFound) {
+TEST_F(FileBaseTest, AMissingFolderIsPathNotFound) {
   try {
     fileBase_.AddToFileBase(bbs_.HostPath("nowhere/"), 12, "FOO.ZIP", 1, "UTILS", 0, {});
     FAIL() << "no error";
   } catch (const dos::IoError& e) {
     EXPECT_EQ(e.Code(), dos::kPathNotFound);
     EXPECT_EQ(e.Path(), bbs_.HostPath("nowhere/") + "IDX/FDB12.IDX");
-    EXPECT_NE(std::string(e.what()).find("; make the folders IDX, HDR and TXT"), std::string::npos)
-        << e.what();
   }
 }
 
 }  // namespace
-}  // namespace pelk
+}  // namespace ra

@@ -1,4 +1,4 @@
-#include "pelk/ra_data.h"
+#include "ra/ra_data.h"
 
 #include "dos/errors.h"
 #include "dos/file.h"
@@ -9,7 +9,7 @@
 #include "fidoutil/path_text.h"
 #include "fidoutil/time_slice.h"
 
-namespace pelk {
+namespace ra {
 namespace {
 
 // Field offsets of the records read.
@@ -130,14 +130,13 @@ std::vector<RaFileArea> ReadFilesRa(const std::string& path, const ConfigRa& con
 
 }  // namespace
 
-RaData LoadRaData(const std::string& raDir, Screen& screen) {
+RaData LoadRaData(const std::string& raDir) {
   RequireDirectory(raDir);
   const std::string dir = fido::WithBackslash(raDir);
   ConfigRa config = ReadConfigRa(dir + "CONFIG.RA");
   RaData ra;
   ra.fileBaseDir = config.fileBaseDir;
   ra.msgBaseDir = config.msgBaseDir;
-  screen.ShowStatus("Reading MESSAGES.RA");
   ra.msgAreas = ReadMessagesRa(dir + "MESSAGES.RA", config);
   ra.fileAreas = ReadFilesRa(dir + "FILES.RA", config);
   return ra;
@@ -156,4 +155,4 @@ std::string RaMsgAreaId(const RaData& ra, uint16_t number) {
   return std::string();
 }
 
-}  // namespace pelk
+}  // namespace ra

@@ -1,4 +1,4 @@
-#include "pelk/ra_data.h"
+#include "ra/ra_data.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "dos/errors.h"
 #include "testdata/fixture.h"
 
-namespace pelk {
+namespace ra {
 namespace {
 
 using testdata::BbsFixture;
@@ -31,9 +31,7 @@ TEST(LoadRaData, PositionalLayoutNumbersAreasByPosition) {
   bbs.AddFileAreaRecord({55, "Files", "/bbs/files/a/"});
   bbs.AddFileAreaRecord({56, "Files", "/bbs/files/b"});
   bbs.WriteRaFiles();
-  Screen screen;
-  screen.DrawScreen();
-  RaData ra = LoadRaData(bbs.RaDir(), screen);
+  RaData ra = LoadRaData(bbs.RaDir());
   EXPECT_EQ(RaMsgAreaId(ra, 1), "H001" + bbs.MsgBaseDir());
   EXPECT_EQ(RaMsgAreaId(ra, 2), "J/bbs/jam/mail");
   EXPECT_EQ(RaMsgAreaId(ra, 77), "");
@@ -42,7 +40,6 @@ TEST(LoadRaData, PositionalLayoutNumbersAreasByPosition) {
   EXPECT_EQ(RaFileAreaDir(ra, 55), "");
   EXPECT_EQ(ra.fileBaseDir, bbs.FileBaseDir());
   EXPECT_EQ(ra.msgBaseDir, bbs.MsgBaseDir());
-  EXPECT_EQ(screen.Row(14).substr(27, 19), "Reading MESSAGES.RA");
 }
 
 TEST(LoadRaData, NumberedLayoutUsesTheRecordsNumbers) {
@@ -56,8 +53,7 @@ TEST(LoadRaData, NumberedLayoutUsesTheRecordsNumbers) {
   bbs.AddFileAreaRecord({9, "", "/f/unnamed/"});
   bbs.AddFileAreaRecord({55, "Again", "/f/b/"});
   bbs.WriteRaFiles();
-  Screen screen;
-  RaData ra = LoadRaData(bbs.RaDir(), screen);
+  RaData ra = LoadRaData(bbs.RaDir());
   // The Hudson board is the record's position, whatever its number.
   EXPECT_EQ(RaMsgAreaId(ra, 77), "H001" + bbs.MsgBaseDir());
   // Numbers need not ascend: the first record with the number counts.
@@ -75,8 +71,7 @@ TEST(LoadRaData, RecordsBeyondTwoHundredAreJam) {
   for (uint16_t n = 1; n <= 201; ++n)
     bbs.AddMsgAreaRecord({n, "Area", 0, "/jam/a" + std::to_string(n)});
   bbs.WriteRaFiles();
-  Screen screen;
-  RaData ra = LoadRaData(bbs.RaDir(), screen);
+  RaData ra = LoadRaData(bbs.RaDir());
   EXPECT_EQ(RaMsgAreaId(ra, 200), "H200" + bbs.MsgBaseDir());
   EXPECT_EQ(RaMsgAreaId(ra, 201), "J/jam/a201");
 }
@@ -89,8 +84,7 @@ TEST(LoadRaData, PathsWithoutSeparatorsGetOne) {
   // Without a folder an area could only mean the root, so it stays without one.
   bbs.AddFileAreaRecord({3, "Empty", ""});
   bbs.WriteRaFiles();
-  Screen screen;
-  RaData ra = LoadRaData(bbs.RaDir(), screen);
+  RaData ra = LoadRaData(bbs.RaDir());
   EXPECT_EQ(ra.fileBaseDir, bbs.FileBaseDir());
   EXPECT_EQ(RaFileAreaDir(ra, 1), "/f/area/");
   EXPECT_EQ(RaFileAreaDir(ra, 2), "C:\\FILES\\AREA\\");
@@ -105,8 +99,7 @@ TEST(LoadRaData, DosPathsThroughTheDriveMapping) {
   bbs.WriteRaFiles();
   std::string root = bbs.Root().substr(0, bbs.Root().size() - 1);
   setenv("DOS_DRIVE_C", root.c_str(), 1);
-  Screen screen;
-  RaData ra = LoadRaData(bbs.SystemPath("ra"), screen);
+  RaData ra = LoadRaData(bbs.SystemPath("ra"));
   unsetenv("DOS_DRIVE_C");
   EXPECT_EQ(RaFileAreaDir(ra, 12), "C:\\FILES\\12\\");
   EXPECT_EQ(RaMsgAreaId(ra, 1), "H001C:\\RA\\MSGBASE\\");
@@ -123,8 +116,7 @@ TEST(LoadRaData, ATailShorterThanARecordIsPassedOver) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
-  Screen screen;
-  RaData ra = LoadRaData(bbs.RaDir(), screen);
+  RaData ra = LoadRaData(bbs.RaDir());
   EXPECT_EQ(ra.fileAreas.size(), 1u);
 }
 
@@ -150,9 +142,8 @@ TEST_P(LoadRaDataFailure, StopsWithTheErrorNumber) {
   } else {
     std::remove(target.c_str());
   }
-  Screen screen;
   try {
-    LoadRaData(raDir, screen);
+    LoadRaData(raDir);
     FAIL() << "loaded";
   } catch (const dos::IoError& e) {
     EXPECT_EQ(e.Code(), GetParam().code);
@@ -170,4 +161,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadRaDataFailure,
                          });
 
 }  // namespace
-}  // namespace pelk
+}  // namespace ra

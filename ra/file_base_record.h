@@ -1,5 +1,5 @@
-// The records of RA's file database: a header record and an index record per file, and the
-// description text they point into.
+// The records of RA's file database, written and read back: a header record and an index record
+// per file, and the description text they point into.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelk {
+namespace ra {
 
 inline constexpr size_t kFdbHeaderRecordSize = 194;
 inline constexpr size_t kFdbIndexRecordSize = 41;
@@ -30,11 +30,20 @@ struct FileBaseEntry {
 std::string EncodeHeaderRecord(const FileBaseEntry& entry);
 std::string EncodeIndexRecord(const FileBaseEntry& entry);
 
-// The name field that begins a header or an index record (the record may be short: missing
-// bytes read as zero).
+// An index record read back: the name, the import time and where the description begins.
+struct IndexEntry {
+  std::string fileName;
+  uint32_t importTime = 0;
+  uint32_t descriptionOffset = 0;
+};
+
+// Records read back. A record may be short: its missing bytes read as zero.
+FileBaseEntry DecodeHeaderRecord(std::string_view record);
+IndexEntry DecodeIndexRecord(std::string_view record);
+// Only the name field that begins a header or an index record, for walks over whole files.
 std::string RecordName(std::string_view record);
 
 // The bytes a description adds to the text file: each line and CR LF, then one NUL.
 std::string EncodeDescription(const std::vector<std::string>& lines);
 
-}  // namespace pelk
+}  // namespace ra

@@ -1,4 +1,4 @@
-#include "tools/fdbtool/fdb_area.h"
+#include "ra/file_base_area.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "dos/file.h"
 #include "fidoutil/path_text.h"
 
-namespace fdbtool {
+namespace ra {
 namespace {
 
 dos::File OpenForReading(const std::string& path, int64_t& size) {
@@ -58,23 +58,23 @@ DescriptionState ReadDescription(dos::File& text, int64_t textBytes, uint32_t of
 FdbArea ReadFdbArea(const std::string& fileBaseDir, uint16_t area) {
   FdbArea result;
   result.number = area;
-  result.files = pelk::FileBaseFilesOf(fido::WithBackslash(fileBaseDir), area);
+  result.files = FileBaseFilesOf(fido::WithBackslash(fileBaseDir), area);
   dos::File header = OpenForReading(result.files.header, result.headerBytes);
   dos::File index = OpenForReading(result.files.index, result.indexBytes);
   dos::File text = OpenForReading(result.files.text, result.textBytes);
   const std::string headers = ReadAll(header, result.headerBytes);
   const std::string indexes = ReadAll(index, result.indexBytes);
 
-  const size_t count = headers.size() / pelk::kFdbHeaderRecordSize;
+  const size_t count = headers.size() / kFdbHeaderRecordSize;
   for (size_t i = 0; i < count; ++i) {
     AreaRecord record;
     record.number = static_cast<uint32_t>(i + 1);
     record.header = DecodeHeaderRecord(std::string_view(headers).substr(
-        i * pelk::kFdbHeaderRecordSize, pelk::kFdbHeaderRecordSize));
+        i * kFdbHeaderRecordSize, kFdbHeaderRecordSize));
     if (record.header.fileName.empty()) continue;
-    if ((i + 1) * pelk::kFdbIndexRecordSize <= indexes.size()) {
+    if ((i + 1) * kFdbIndexRecordSize <= indexes.size()) {
       record.index = DecodeIndexRecord(std::string_view(indexes).substr(
-          i * pelk::kFdbIndexRecordSize, pelk::kFdbIndexRecordSize));
+          i * kFdbIndexRecordSize, kFdbIndexRecordSize));
     }
     record.description = ReadDescription(text, result.textBytes, record.header.descriptionOffset,
                                          record.descriptionLines);
@@ -83,4 +83,4 @@ FdbArea ReadFdbArea(const std::string& fileBaseDir, uint16_t area) {
   return result;
 }
 
-}  // namespace fdbtool
+}  // namespace ra

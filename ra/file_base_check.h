@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/fdbtool/fdb_area.h"
+#include "ra/file_base_area.h"
 
-namespace fdbtool {
+namespace ra {
 
 // One line per problem, in record order after the problems of whole files. `filesDir`, when
 // given, is the area's folder: each recorded size is compared with the file there, and a name
@@ -17,4 +17,4 @@ namespace fdbtool {
 std::vector<std::string> CheckFdbArea(const FdbArea& area,
                                       const std::optional<std::string>& filesDir);
 
-}  // namespace fdbtool
+}  // namespace ra

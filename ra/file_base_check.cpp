@@ -1,10 +1,9 @@
-#include "tools/fdbtool/fdb_check.h"
+#include "ra/file_base_check.h"
 
 #include "dos/fsops.h"
 #include "fidoutil/path_text.h"
-#include "pelk/ticket_auth.h"
 
-namespace fdbtool {
+namespace ra {
 namespace {
 
 std::string Num(int64_t value) { return std::to_string(value); }
@@ -57,7 +56,7 @@ void CheckIndex(const FdbArea& area, const AreaRecord& record, std::vector<std::
 void CheckSize(const FdbArea& area, const AreaRecord& record, const std::string& filesDir,
                std::vector<std::string>& problems) {
   // A damaged name must not lead the check to a file outside the area's folder.
-  if (!pelk::IsSafeFileName(record.header.fileName)) {
+  if (!fido::IsSafeFileName(record.header.fileName)) {
     problems.push_back(RecordLabel(area, record) + ": not a plain file name");
     return;
   }
@@ -76,10 +75,10 @@ void CheckSize(const FdbArea& area, const AreaRecord& record, const std::string&
 std::vector<std::string> CheckFdbArea(const FdbArea& area,
                                       const std::optional<std::string>& filesDir) {
   std::vector<std::string> problems;
-  CheckWholeRecords(area.files.header, area.headerBytes, pelk::kFdbHeaderRecordSize, problems);
-  CheckWholeRecords(area.files.index, area.indexBytes, pelk::kFdbIndexRecordSize, problems);
-  const int64_t headers = area.headerBytes / static_cast<int64_t>(pelk::kFdbHeaderRecordSize);
-  const int64_t indexes = area.indexBytes / static_cast<int64_t>(pelk::kFdbIndexRecordSize);
+  CheckWholeRecords(area.files.header, area.headerBytes, kFdbHeaderRecordSize, problems);
+  CheckWholeRecords(area.files.index, area.indexBytes, kFdbIndexRecordSize, problems);
+  const int64_t headers = area.headerBytes / static_cast<int64_t>(kFdbHeaderRecordSize);
+  const int64_t indexes = area.indexBytes / static_cast<int64_t>(kFdbIndexRecordSize);
   if (indexes > headers) {
     problems.push_back(area.files.index + ": " + Num(indexes - headers) +
                        " records beyond the last header record");
@@ -92,4 +91,4 @@ std::vector<std::string> CheckFdbArea(const FdbArea& area,
   return problems;
 }
 
-}  // namespace fdbtool
+}  // namespace ra

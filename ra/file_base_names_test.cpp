@@ -1,10 +1,10 @@
-#include "pelk/file_base_names.h"
+#include "ra/file_base_names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace pelk {
+namespace ra {
 namespace {
 
 uint32_t Found(const FileBaseNames& names, const std::string& name) {
@@ -48,4 +48,4 @@ TEST(FileBaseNames, EveryNameIsFoundAfterTheTableGrewAndNoneAfterClear) {
 }
 
 }  // namespace
-}  // namespace pelk
+}  // namespace ra

@@ -1,9 +1,9 @@
-#include "pelk/file_base_names.h"
+#include "ra/file_base_names.h"
 
 #include <algorithm>
 #include <functional>
 
-namespace pelk {
+namespace ra {
 
 namespace {
 
@@ -62,4 +62,4 @@ void FileBaseNames::Rebuild(size_t slotCount) {
   }
 }
 
-}  // namespace pelk
+}  // namespace ra

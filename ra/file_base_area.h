@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "pelk/file_base.h"
-#include "pelk/file_base_record.h"
-#include "tools/fdbtool/fdb_records.h"
+#include "ra/file_base.h"
+#include "ra/file_base_record.h"
 
-namespace fdbtool {
+namespace ra {
 
 // Where a description pointer leads.
 enum class DescriptionState {
@@ -26,7 +25,7 @@ inline constexpr size_t kMaxDescriptionBytes = 64 * 1024;
 
 struct AreaRecord {
   uint32_t number = 0;  // 1-based position in the header file
-  pelk::FileBaseEntry header;
+  FileBaseEntry header;
   std::optional<IndexEntry> index;  // none when the index file has no record at this position
   DescriptionState description = DescriptionState::kFound;
   std::vector<std::string> descriptionLines;  // what was found, also when unterminated
@@ -34,7 +33,7 @@ struct AreaRecord {
 
 struct FdbArea {
   uint16_t number = 0;
-  pelk::FileBaseFiles files;
+  FileBaseFiles files;
   int64_t headerBytes = 0;
   int64_t indexBytes = 0;
   int64_t textBytes = 0;
@@ -45,4 +44,4 @@ struct FdbArea {
 // unreadable header, index or text file throws dos::IoError naming it.
 FdbArea ReadFdbArea(const std::string& fileBaseDir, uint16_t area);
 
-}  // namespace fdbtool
+}  // namespace ra

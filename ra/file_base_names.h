@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pelk/file_base_record.h"
+#include "ra/file_base_record.h"
 
-namespace pelk {
+namespace ra {
 
 class FileBaseNames {
  public:
@@ -40,4 +40,4 @@ class FileBaseNames {
   std::vector<uint32_t> slots_;  // open addressing; an entry's index + 1, or kEmptySlot
 };
 
-}  // namespace pelk
+}  // namespace ra

@@ -1,17 +1,17 @@
-#include "tools/msgtool/json_text.h"
+#include "fidoutil/json_text.h"
 
 #include <cstdio>
 
 #include "fidoutil/cp437.h"
 
-namespace msgtool {
+namespace fido {
 
 std::string JsonString(const std::string& cp437Text) {
   std::string out = "\"";
   for (char ch : cp437Text) {
     const auto c = static_cast<unsigned char>(ch);
     if (c >= 0x80) {
-      fido::AppendCp437AsUtf8(out, c);
+      AppendCp437AsUtf8(out, c);
     } else if (c == '"' || c == '\\') {
       out += '\\';
       out += ch;
@@ -28,4 +28,4 @@ std::string JsonString(const std::string& cp437Text) {
   return out + "\"";
 }
 
-}  // namespace msgtool
+}  // namespace fido

@@ -1,4 +1,4 @@
-#include "pelk/file_base.h"
+#include "ra/file_base.h"
 
 #include <algorithm>
 
@@ -6,10 +6,9 @@
 #include "dos/path.h"
 #include "fidoutil/date_time.h"
 #include "fidoutil/text.h"
-#include "pelk/fix_hint.h"
-#include "pelk/file_base_record.h"
+#include "ra/file_base_record.h"
 
-namespace pelk {
+namespace ra {
 
 namespace {
 
@@ -53,10 +52,7 @@ void FileBase::AddToFileBase(const std::string& fileBaseDir, uint16_t area,
 
   const std::string key = fido::UpperText(fido::CutTo(fileName, kFdbNameLength));
   const Place headerPlace = FindPlace(header, kFdbHeaderRecordSize, true, key);
-  if (headerPlace.replaces) {
-    log_.WriteLog("   ...replacing old file " + headerPlace.oldName);
-    screen_.ShowMessage("Replaced old file " + headerPlace.oldName);
-  }
+  if (headerPlace.replaces && observer_ != nullptr) observer_->ReplacingEntry(headerPlace.oldName);
   const Place indexPlace = FindPlace(index, kFdbIndexRecordSize, false, key);
 
   WriteRecord(header, kFdbHeaderRecordSize, true, key, headerPlace, EncodeHeaderRecord(entry));
@@ -71,14 +67,12 @@ dos::File FileBase::OpenOrCreate(const std::string& path) {
   dos::File file;
   int rc = file.Open(path, dos::Access::kReadWrite);
   if (rc == dos::kFileNotFound) {
-    log_.WriteLog("!! Created filebase file: " + path);
-    screen_.ShowMessage("Created filebase file " + path);
+    if (observer_ != nullptr) observer_->CreatedAreaFile(path);
     rc = file.Create(path);
     dos::ThrowIfError(rc, "create", path);
     return file;
   }
-  WithFix("make the folders IDX, HDR and TXT in the file database folder that CONFIG.RA names",
-          [&] { dos::ThrowIfError(rc, "open", path); });
+  dos::ThrowIfError(rc, "open", path);
   return file;
 }
 
@@ -143,4 +137,4 @@ void FileBase::WriteRecord(dos::File& file, size_t recordSize, bool skipEmptyNam
   if (!(skipEmptyNames && key.empty())) names.firstRecord.Add(key, place.record);
 }
 
-}  // namespace pelk
+}  // namespace ra

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "dos/file.h"
-#include "pelk/file_base_names.h"
-#include "pelk/log.h"
-#include "pelk/screen.h"
+#include "ra/file_base_names.h"
 
-namespace pelk {
+namespace ra {
 
 // The files of one area: DIR + "IDX\FDB" + number + ".IDX", and the same for HDR and TXT.
 struct FileBaseFiles {
@@ -22,17 +20,29 @@ struct FileBaseFiles {
 };
 FileBaseFiles FileBaseFilesOf(const std::string& fileBaseDir, uint16_t area);
 
+// Hears what the writer does besides writing records, for a program's log; the writer itself
+// shows nothing.
+class FileBaseObserver {
+ public:
+  virtual ~FileBaseObserver() = default;
+  // An area file that was missing has been created.
+  virtual void CreatedAreaFile(const std::string& path) = 0;
+  // An entry holding the imported file's name is written over; the name as it was recorded.
+  virtual void ReplacingEntry(const std::string& oldName) = 0;
+};
+
 // Writes the file database. It keeps the names recorded in each area's header and index files
 // from one import to the next, so a run reads each of those files once rather than once per file;
 // a file whose size is not the one it left is read again.
 class FileBase {
  public:
-  FileBase(Log& log, Screen& screen) : log_(log), screen_(screen) {}
+  // Without an observer nobody hears of created files and replaced entries.
+  explicit FileBase(FileBaseObserver* observer = nullptr) : observer_(observer) {}
 
   // Records one file. An entry already holding that name (case ignored) is written over, the
   // first one when there are several; otherwise the records are appended. Missing area files are
-  // created (and logged); a missing IDX, HDR or TXT folder or a failed read or write throws
-  // dos::IoError.
+  // created (and told to the observer); a missing IDX, HDR or TXT folder (error 3) or a failed
+  // read or write throws dos::IoError.
   void AddToFileBase(const std::string& fileBaseDir, uint16_t area, const std::string& fileName,
                      uint32_t fileSize, const std::string& areaTag, uint32_t crc,
                      const std::vector<std::string>& descLines);
@@ -57,9 +67,8 @@ class FileBase {
   void WriteRecord(dos::File& file, size_t recordSize, bool skipEmptyNames, const std::string& key,
                    const Place& place, const std::string& record);
 
-  Log& log_;
-  Screen& screen_;
+  FileBaseObserver* observer_;
   std::unordered_map<std::string, RecordNames> names_;  // by file path
 };
 
-}  // namespace pelk
+}  // namespace ra

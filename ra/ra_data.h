@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pelk/screen.h"
-
-namespace pelk {
+namespace ra {
 
 inline constexpr size_t kConfigRaRecordSize = 6331;
 inline constexpr size_t kMessagesRaRecordSize = 224;
@@ -35,13 +33,14 @@ struct RaData {
   std::string msgBaseDir;             // the Hudson message base
 };
 
-// Reads the three files in the RA directory (the whole value of RA). Throws dos::IoError: 3 when
+// Reads the three files in the RA directory (the whole value of RA) and returns what they hold;
+// it shows nothing, so a caller with a screen tells the sysop itself. Throws dos::IoError: 3 when
 // the directory does not exist, 2 when a file is missing.
-RaData LoadRaData(const std::string& raDir, Screen& screen);
+RaData LoadRaData(const std::string& raDir);
 
 // The directory of the last file area with that number, or empty text.
 std::string RaFileAreaDir(const RaData& ra, uint16_t number);
 // The identifier of the first message area with that number, or empty text.
 std::string RaMsgAreaId(const RaData& ra, uint16_t number);
 
-}  // namespace pelk
+}  // namespace ra

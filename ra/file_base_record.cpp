@@ -1,8 +1,8 @@
-#include "pelk/file_base_record.h"
+#include "ra/file_base_record.h"
 
 #include "fidoutil/byte_codec.h"
 
-namespace pelk {
+namespace ra {
 
 namespace {
 
@@ -40,6 +40,29 @@ std::string EncodeIndexRecord(const FileBaseEntry& entry) {
   return w.Take();
 }
 
+FileBaseEntry DecodeHeaderRecord(std::string_view record) {
+  fido::ByteReader r(record);
+  FileBaseEntry entry;
+  entry.fileName = r.ShortText(kFdbNameLength);
+  entry.size = r.U32();
+  entry.crc = r.U32();
+  entry.areaTag = r.ShortText(kFdbAreaTagLength);
+  entry.importTime = r.U32();
+  r.SeekTo(kFdbHeaderDescOffsetAt);
+  entry.descriptionOffset = r.U32();
+  return entry;
+}
+
+IndexEntry DecodeIndexRecord(std::string_view record) {
+  fido::ByteReader r(record);
+  IndexEntry entry;
+  entry.fileName = r.ShortText(kFdbNameLength);
+  entry.importTime = r.U32();
+  r.SeekTo(kFdbIndexDescOffsetAt);
+  entry.descriptionOffset = r.U32();
+  return entry;
+}
+
 std::string RecordName(std::string_view record) {
   fido::ByteReader r(record);
   return r.ShortText(kFdbNameLength);
@@ -55,4 +78,4 @@ std::string EncodeDescription(const std::vector<std::string>& lines) {
   return text;
 }
 
-}  // namespace pelk
+}  // namespace ra
