@@ -8,9 +8,10 @@ void LoggedFileBase::AddToFileBase(const std::string& fileBaseDir, uint16_t area
                                    const std::string& fileName, uint32_t fileSize,
                                    const std::string& areaTag, uint32_t crc,
                                    const std::vector<std::string>& descLines) {
-  WithFix("make the folders IDX, HDR and TXT in the file database folder that CONFIG.RA names", [&] {
-    fileBase_.AddToFileBase(fileBaseDir, area, fileName, fileSize, areaTag, crc, descLines);
-  });
+  WithFix("make the folders IDX, HDR and TXT in the file database folder that CONFIG.RA names",
+          [&] {
+            fileBase_.AddToFileBase(fileBaseDir, area, fileName, fileSize, areaTag, crc, descLines);
+          });
 }
 
 void LoggedFileBase::Observer::CreatedAreaFile(const std::string& path) {
