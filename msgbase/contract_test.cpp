@@ -295,6 +295,17 @@ TEST_P(Contract, DeletedMessagesAreGone) {
   EXPECT_EQ(NumbersForward(), (std::vector<int32_t>{numbers[0], numbers[2]}));
 }
 
+TEST_P(Contract, OnlyDeleteMessageDeletes) {
+  const int32_t number = Write(Model{});
+  base_->SeekFirst(number);
+  base_->ReadHeader();
+  base_->SetAttribute(Attribute::kDeleted, true);
+  EXPECT_FALSE(base_->IsDeleted());
+  EXPECT_EQ(base_->RewriteHeader(), 0);
+  Reopen();
+  EXPECT_EQ(NumbersForward(), std::vector<int32_t>{number});
+}
+
 TEST_P(Contract, LastReadNumbersAreKeptPerUser) {
   EXPECT_EQ(base_->GetLastRead(3), 0);
   base_->SetLastRead(3, 10);

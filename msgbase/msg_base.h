@@ -173,7 +173,8 @@ class MsgBase {
 
   // The attribute set of the current message, which the attribute operations above go through.
   // An attribute the format has no bit for is not kept: setting it does nothing and it tests
-  // false. Hold for pickup has no operation of its own and is set here.
+  // false. Hold for pickup has no operation of its own and is set here. Deleted is set by
+  // DeleteMessage alone: SetAttribute leaves it as it is.
   virtual void SetAttribute(Attribute attribute, bool on) = 0;
   virtual bool HasAttribute(Attribute attribute) = 0;
 
