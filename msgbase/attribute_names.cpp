@@ -7,19 +7,20 @@ namespace msgbase {
 namespace {
 
 const AttributeName kAttributeNames[] = {
-    {"local", &MsgBase::SetLocal, &MsgBase::IsLocal},
-    {"received", &MsgBase::SetReceived, &MsgBase::IsReceived},
-    {"private", &MsgBase::SetPrivate, &MsgBase::IsPrivate},
-    {"crash", &MsgBase::SetCrash, &MsgBase::IsCrash},
-    {"killsent", &MsgBase::SetKillSent, &MsgBase::IsKillSent},
-    {"sent", &MsgBase::SetSent, &MsgBase::IsSent},
-    {"fileattach", &MsgBase::SetFileAttach, &MsgBase::IsFileAttach},
-    {"receiptreq", &MsgBase::SetReceiptReq, &MsgBase::IsReceiptReq},
-    {"auditreq", &MsgBase::SetAuditReq, &MsgBase::IsAuditReq},
-    {"isreceipt", &MsgBase::SetIsReceipt, &MsgBase::IsReceipt},
-    {"filereq", &MsgBase::SetFileReq, &MsgBase::IsFileReq},
-    {"exportpending", &MsgBase::SetExportPending, &MsgBase::IsExportPending},
-    {"deleted", nullptr, &MsgBase::IsDeleted},
+    {"local", Attribute::kLocal, true},
+    {"received", Attribute::kReceived, true},
+    {"private", Attribute::kPrivate, true},
+    {"crash", Attribute::kCrash, true},
+    {"killsent", Attribute::kKillSent, true},
+    {"sent", Attribute::kSent, true},
+    {"fileattach", Attribute::kFileAttach, true},
+    {"receiptreq", Attribute::kReceiptReq, true},
+    {"auditreq", Attribute::kAuditReq, true},
+    {"isreceipt", Attribute::kIsReceipt, true},
+    {"filereq", Attribute::kFileReq, true},
+    {"hold", Attribute::kHold, true},
+    {"exportpending", Attribute::kExportPending, true},
+    {"deleted", Attribute::kDeleted, false},
 };
 
 }  // namespace
@@ -37,7 +38,7 @@ const AttributeName* FindAttribute(const std::string& name) {
 std::vector<std::string> AttributesOf(MsgBase& base) {
   std::vector<std::string> names;
   for (const AttributeName& attribute : AttributeNames()) {
-    if ((base.*attribute.test)()) names.push_back(attribute.name);
+    if (base.HasAttribute(attribute.attribute)) names.push_back(attribute.name);
   }
   return names;
 }

@@ -1,19 +1,19 @@
-// The thirteen attributes of a message by name, bound to the MsgBase operations that set and test
-// them; the tools read and write them by these names.
+// The attributes of a message by name; the tools read and write them by these names.
 #pragma once
 
 #include <span>
 #include <string>
 #include <vector>
 
+#include "msgbase/attribute.h"
 #include "msgbase/msg_base.h"
 
 namespace msgbase {
 
 struct AttributeName {
   const char* name;
-  void (MsgBase::*set)(bool);  // null: no operation sets it ("deleted")
-  bool (MsgBase::*test)();
+  Attribute attribute;
+  bool settable;  // false: no caller sets it ("deleted": DeleteMessage does)
 };
 
 // In the order they are listed.

@@ -33,12 +33,14 @@ struct Backend {
   bool keepsIsReceipt = true;
   // The format has a bit for the audit-request attribute.
   bool keepsAuditReq = true;
+  // The format has a bit for hold for pickup.
+  bool keepsHold = true;
 };
 
 const Backend kBackends[] = {
     {"Fido", 'F', [](const std::string& folder) { return folder + "/netmail/"; }, 35, 71, false},
     {"Hudson", 'H', [](const std::string& folder) { return "007" + folder + "/"; }, 35, 72, false,
-     true},
+     true, true, true, false},
     {"Jam", 'J', [](const std::string& folder) { return folder + "/jam/BASE"; }, 65, 100, true,
      true, false},
     {"Squish", 'S', [](const std::string& folder) { return folder + "/squish/BASE"; }, 34, 71,
@@ -51,7 +53,7 @@ const Backend kBackends[] = {
        EzyLastReadRecordSize = 2124;
        return "0012" + folder + "/ezy/";
      },
-     35, 72, false, true, true, false},
+     35, 72, false, true, true, false, false},
 };
 
 // The attributes a writer sets on a message and every backend keeps with it; whether an area
@@ -59,7 +61,7 @@ const Backend kBackends[] = {
 std::vector<AttributeName> KeptAttributes() {
   std::vector<AttributeName> kept;
   for (const AttributeName& attribute : AttributeNames()) {
-    if (attribute.set != nullptr && attribute.test != &MsgBase::IsExportPending) {
+    if (attribute.settable && attribute.attribute != Attribute::kExportPending) {
       kept.push_back(attribute);
     }
   }
@@ -135,7 +137,9 @@ class Contract : public ::testing::TestWithParam<Backend> {
     b.SetTime(m.time);
     b.SetReplyTo(m.replyTo);
     b.SetFirstReply(m.firstReply);
-    for (size_t i = 0; i < kAttributeCount; ++i) (b.*kAttributes[i].set)(m.attributes[i]);
+    for (size_t i = 0; i < kAttributeCount; ++i) {
+      b.SetAttribute(kAttributes[i].attribute, m.attributes[i]);
+    }
     for (const std::string& k : m.kludges) b.WriteKludge("\x01" + k);
     for (const std::string& line : m.lines) b.WriteLine(line);
     EXPECT_EQ(b.WriteMessage(), 0);
@@ -161,9 +165,11 @@ class Contract : public ::testing::TestWithParam<Backend> {
     EXPECT_EQ(b.GetReplyTo(), m.replyTo);
     EXPECT_EQ(b.GetFirstReply(), m.firstReply);
     for (size_t i = 0; i < kAttributeCount; ++i) {
-      bool kept = (GetParam().keepsIsReceipt || kAttributes[i].test != &MsgBase::IsReceipt) &&
-                  (GetParam().keepsAuditReq || kAttributes[i].test != &MsgBase::IsAuditReq);
-      EXPECT_EQ((b.*kAttributes[i].test)(), m.attributes[i] && kept) << kAttributes[i].name;
+      const Attribute attribute = kAttributes[i].attribute;
+      bool kept = (GetParam().keepsIsReceipt || attribute != Attribute::kIsReceipt) &&
+                  (GetParam().keepsAuditReq || attribute != Attribute::kAuditReq) &&
+                  (GetParam().keepsHold || attribute != Attribute::kHold);
+      EXPECT_EQ(b.HasAttribute(attribute), m.attributes[i] && kept) << kAttributes[i].name;
     }
     EXPECT_FALSE(b.IsDeleted());
     std::vector<std::string> text;
@@ -287,6 +293,17 @@ TEST_P(Contract, DeletedMessagesAreGone) {
   EXPECT_EQ(base_->GetHighActiveNumber(), numbers[2]);
   Reopen();
   EXPECT_EQ(NumbersForward(), (std::vector<int32_t>{numbers[0], numbers[2]}));
+}
+
+TEST_P(Contract, OnlyDeleteMessageDeletes) {
+  const int32_t number = Write(Model{});
+  base_->SeekFirst(number);
+  base_->ReadHeader();
+  base_->SetAttribute(Attribute::kDeleted, true);
+  EXPECT_FALSE(base_->IsDeleted());
+  EXPECT_EQ(base_->RewriteHeader(), 0);
+  Reopen();
+  EXPECT_EQ(NumbersForward(), std::vector<int32_t>{number});
 }
 
 TEST_P(Contract, LastReadNumbersAreKeptPerUser) {

@@ -18,8 +18,34 @@ void MsgBase::WriteKludge(const std::string& line) { WriteLine(line); }
 uint16_t MsgBase::GetCost() { return 0; }
 int32_t MsgBase::GetNextReply() { return 0; }
 void MsgBase::SetNextReply(int32_t) {}
-void MsgBase::SetExportPending(bool) {}
 int32_t MsgBase::GetMsgOrdinal() { return GetMsgNumber(); }
+
+void MsgBase::SetLocal(bool on) { SetAttribute(Attribute::kLocal, on); }
+void MsgBase::SetReceived(bool on) { SetAttribute(Attribute::kReceived, on); }
+void MsgBase::SetPrivate(bool on) { SetAttribute(Attribute::kPrivate, on); }
+void MsgBase::SetCrash(bool on) { SetAttribute(Attribute::kCrash, on); }
+void MsgBase::SetKillSent(bool on) { SetAttribute(Attribute::kKillSent, on); }
+void MsgBase::SetSent(bool on) { SetAttribute(Attribute::kSent, on); }
+void MsgBase::SetFileAttach(bool on) { SetAttribute(Attribute::kFileAttach, on); }
+void MsgBase::SetReceiptReq(bool on) { SetAttribute(Attribute::kReceiptReq, on); }
+void MsgBase::SetAuditReq(bool on) { SetAttribute(Attribute::kAuditReq, on); }
+void MsgBase::SetIsReceipt(bool on) { SetAttribute(Attribute::kIsReceipt, on); }
+void MsgBase::SetFileReq(bool on) { SetAttribute(Attribute::kFileReq, on); }
+void MsgBase::SetExportPending(bool on) { SetAttribute(Attribute::kExportPending, on); }
+
+bool MsgBase::IsLocal() { return HasAttribute(Attribute::kLocal); }
+bool MsgBase::IsReceived() { return HasAttribute(Attribute::kReceived); }
+bool MsgBase::IsPrivate() { return HasAttribute(Attribute::kPrivate); }
+bool MsgBase::IsCrash() { return HasAttribute(Attribute::kCrash); }
+bool MsgBase::IsKillSent() { return HasAttribute(Attribute::kKillSent); }
+bool MsgBase::IsSent() { return HasAttribute(Attribute::kSent); }
+bool MsgBase::IsFileAttach() { return HasAttribute(Attribute::kFileAttach); }
+bool MsgBase::IsReceiptReq() { return HasAttribute(Attribute::kReceiptReq); }
+bool MsgBase::IsAuditReq() { return HasAttribute(Attribute::kAuditReq); }
+bool MsgBase::IsReceipt() { return HasAttribute(Attribute::kIsReceipt); }
+bool MsgBase::IsFileReq() { return HasAttribute(Attribute::kFileReq); }
+bool MsgBase::IsExportPending() { return HasAttribute(Attribute::kExportPending); }
+bool MsgBase::IsDeleted() { return HasAttribute(Attribute::kDeleted); }
 
 std::string MsgBase::ReadLine(uint16_t maxLength) {
   std::string line;

@@ -10,12 +10,17 @@
 // the backends).
 //
 // The virtual operations keep one fixed order, the same in every backend. The library never throws.
+//
+// Each attribute operation (SetLocal, IsLocal, ...) is one of the attributes in attribute.h, set
+// and tested through SetAttribute and HasAttribute; a backend maps them to its record's bits with
+// one table beside its format constants (attribute_bits.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "fidoutil/address.h"
+#include "msgbase/attribute.h"
 
 namespace msgbase {
 
@@ -61,17 +66,17 @@ class MsgBase {
   virtual void SetDate(const std::string& date) = 0;
   // "HH:MM".
   virtual void SetTime(const std::string& time) = 0;
-  virtual void SetLocal(bool on) = 0;
-  virtual void SetReceived(bool on) = 0;
-  virtual void SetPrivate(bool on) = 0;
-  virtual void SetCrash(bool on) = 0;
-  virtual void SetKillSent(bool on) = 0;
-  virtual void SetSent(bool on) = 0;
-  virtual void SetFileAttach(bool on) = 0;
-  virtual void SetReceiptReq(bool on) = 0;
-  virtual void SetAuditReq(bool on) = 0;
-  virtual void SetIsReceipt(bool on) = 0;
-  virtual void SetFileReq(bool on) = 0;
+  virtual void SetLocal(bool on);
+  virtual void SetReceived(bool on);
+  virtual void SetPrivate(bool on);
+  virtual void SetCrash(bool on);
+  virtual void SetKillSent(bool on);
+  virtual void SetSent(bool on);
+  virtual void SetFileAttach(bool on);
+  virtual void SetReceiptReq(bool on);
+  virtual void SetAuditReq(bool on);
+  virtual void SetIsReceipt(bool on);
+  virtual void SetFileReq(bool on);
 
   // Appends the characters, one WriteChar each, with no line end.
   virtual void WriteText(const std::string& text) = 0;
@@ -110,19 +115,19 @@ class MsgBase {
   virtual int32_t GetMsgNumber() = 0;
   virtual fido::FidoAddress GetOrigAddr() = 0;
   virtual fido::FidoAddress GetDestAddr() = 0;
-  virtual bool IsLocal() = 0;
-  virtual bool IsCrash() = 0;
-  virtual bool IsKillSent() = 0;
-  virtual bool IsSent() = 0;
-  virtual bool IsFileAttach() = 0;
-  virtual bool IsReceiptReq() = 0;
-  virtual bool IsAuditReq() = 0;
-  virtual bool IsReceipt() = 0;
-  virtual bool IsFileReq() = 0;
-  virtual bool IsReceived() = 0;
-  virtual bool IsPrivate() = 0;
-  virtual bool IsDeleted() = 0;
-  virtual bool IsExportPending() = 0;
+  virtual bool IsLocal();
+  virtual bool IsCrash();
+  virtual bool IsKillSent();
+  virtual bool IsSent();
+  virtual bool IsFileAttach();
+  virtual bool IsReceiptReq();
+  virtual bool IsAuditReq();
+  virtual bool IsReceipt();
+  virtual bool IsFileReq();
+  virtual bool IsReceived();
+  virtual bool IsPrivate();
+  virtual bool IsDeleted();
+  virtual bool IsExportPending();
 
   // A value naming the current position in the base; SetMsgPos makes it current again.
   virtual int32_t GetMsgPos() = 0;
@@ -152,7 +157,7 @@ class MsgBase {
   // Writes the current message's fixed header back in place.
   virtual uint16_t RewriteHeader() = 0;
   virtual uint16_t DeleteMessage() = 0;
-  // Marks the message as still to be exported; the base ignores it.
+  // Marks the message as still to be exported.
   virtual void SetExportPending(bool on);
   // Number of active messages.
   virtual int32_t GetMsgCount() = 0;
@@ -165,6 +170,13 @@ class MsgBase {
   virtual void SetTextPos(int32_t position) = 0;
   // Number of the highest existing message, 0 when there is none; leaves the seek there.
   virtual int32_t GetHighActiveNumber();
+
+  // The attribute set of the current message, which the attribute operations above go through.
+  // An attribute the format has no bit for is not kept: setting it does nothing and it tests
+  // false. Hold for pickup has no operation of its own and is set here. Deleted is set by
+  // DeleteMessage alone: SetAttribute leaves it as it is.
+  virtual void SetAttribute(Attribute attribute, bool on) = 0;
+  virtual bool HasAttribute(Attribute attribute) = 0;
 
  protected:
   // Writing: the text so far does not end with a CR. Reading: the last line did not end at a CR.

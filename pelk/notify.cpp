@@ -3,21 +3,13 @@
 #include "dos/errors.h"
 #include "fidoutil/date_text.h"
 #include "fidoutil/text.h"
+#include "msgbase/factory.h"
 #include "msgbase/fido/fido_format.h"
-#include "msgbase/fido/fido_msg_base.h"
+#include "msgbase/msg_base.h"
 
 namespace pelk {
 
 namespace {
-
-// Hold for pickup has no setter; these bytes ORed into the attribute word make its kill-sent,
-// local and hold bits (0380h) certain.
-constexpr uint8_t kAttributesLowBits = 0x80;
-constexpr uint8_t kAttributesHighBits = 0x03;
-
-void OrByte(msgbase::FidoMsgBase& netmail, int32_t position, uint8_t bits) {
-  netmail.WriteByteAt(position, static_cast<uint8_t>(netmail.ReadByteAt(position) | bits));
-}
 
 // A subject as the folder holds it, for comparing paths without regard to case.
 std::string StoredSubject(const std::string& subject) {
@@ -32,11 +24,10 @@ FileAttachWriter::~FileAttachWriter() {
   if (netmail_) netmail_->CloseBase();
 }
 
-msgbase::FidoMsgBase& FileAttachWriter::Netmail() {
+msgbase::MsgBase& FileAttachWriter::Netmail() {
   if (!netmail_) {
     // A folder that cannot be opened shows in WriteMessage's code: no message file can be made.
-    netmail_ = std::make_unique<msgbase::FidoMsgBase>();
-    netmail_->SetAreaPath(netmailDir_);
+    msgbase::CreateMsgBackend("F" + netmailDir_, netmail_);
     netmail_->OpenBase();
     netmail_->SetAreaKind(msgbase::kNetmailArea);
   }
@@ -45,7 +36,7 @@ msgbase::FidoMsgBase& FileAttachWriter::Netmail() {
 
 bool FileAttachWriter::IsWaiting(const std::string& subject) {
   if (!scanned_) {
-    msgbase::FidoMsgBase& netmail = Netmail();
+    msgbase::MsgBase& netmail = Netmail();
     for (netmail.SeekFirst(1); netmail.SeekFound(); netmail.SeekNext()) {
       netmail.ReadHeader();
       if (netmail.IsFileAttach() && !netmail.IsSent()) {
@@ -59,8 +50,7 @@ bool FileAttachWriter::IsWaiting(const std::string& subject) {
 
 void FileAttachWriter::Send(const std::string& toName, const std::string& subject,
                             const fido::FidoAddress& origin, const fido::FidoAddress& destination) {
-  namespace ff = msgbase::fido_format;
-  msgbase::FidoMsgBase& netmail = Netmail();
+  msgbase::MsgBase& netmail = Netmail();
   netmail.StartNewMessage();
   netmail.SetToName(toName);
   netmail.SetFromName(kFileAttachFrom);
@@ -74,8 +64,7 @@ void FileAttachWriter::Send(const std::string& toName, const std::string& subjec
   netmail.SetDate(fido::ShortDateText());
   netmail.SetTime(fido::ShortTimeText());
   netmail.SetPrivate(true);
-  OrByte(netmail, ff::kAttributes, kAttributesLowBits);
-  OrByte(netmail, ff::kAttributes + 1, kAttributesHighBits);
+  netmail.SetAttribute(msgbase::Attribute::kHold, true);
   dos::ThrowIfError(netmail.WriteMessage(), "write file attach into", netmailDir_);
   waiting_.insert(StoredSubject(subject));
 }

@@ -8,7 +8,7 @@
 #include "fidoutil/address.h"
 
 namespace msgbase {
-class FidoMsgBase;
+class MsgBase;
 }
 
 namespace pelk {
@@ -39,10 +39,10 @@ class FileAttachWriter {
   bool IsWaiting(const std::string& subject);
 
  private:
-  msgbase::FidoMsgBase& Netmail();
+  msgbase::MsgBase& Netmail();
 
   std::string netmailDir_;
-  std::unique_ptr<msgbase::FidoMsgBase> netmail_;  // opened by the first use
+  std::unique_ptr<msgbase::MsgBase> netmail_;  // a *.MSG folder, opened by the first use
   bool scanned_ = false;
   std::set<std::string> waiting_;  // the subjects of unsent attaches, as stored and upper-cased
 };

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "msgbase/attribute_bits.h"
+
 namespace msgbase::ezycom {
 
 // The area numbers the file names can tell apart.
@@ -72,6 +74,25 @@ constexpr uint8_t kNetCrash = 0x08;
 constexpr uint8_t kNetFileRequest = 0x10;
 constexpr uint8_t kNetReceiptRequest = 0x20;
 constexpr uint8_t kNetIsReceipt = 0x80;
+
+// The interface's attributes in the little-endian word at kMsgAttrOffset: the message attributes
+// in its low byte, the network attributes in its high byte. The format has no bit for hold nor
+// for an audit request: those are not kept, setting them does nothing and a message read never
+// has them. Deleted is set by DeleteMessage alone; the export bit depends on the area kind.
+static_assert(kNetAttrOffset == kMsgAttrOffset + 1);
+constexpr uint32_t kNetAttrShift = 8;
+inline constexpr AttributeBit kAttributeBits[] = {
+    {Attribute::kLocal, kAttrLocal},
+    {Attribute::kReceived, kAttrReceived},
+    {Attribute::kPrivate, kAttrPrivate},
+    {Attribute::kCrash, uint32_t{kNetCrash} << kNetAttrShift},
+    {Attribute::kKillSent, uint32_t{kNetKillSent} << kNetAttrShift},
+    {Attribute::kSent, uint32_t{kNetSent} << kNetAttrShift},
+    {Attribute::kFileAttach, uint32_t{kNetFileAttach} << kNetAttrShift},
+    {Attribute::kReceiptReq, uint32_t{kNetReceiptRequest} << kNetAttrShift},
+    {Attribute::kIsReceipt, uint32_t{kNetIsReceipt} << kNetAttrShift},
+    {Attribute::kFileReq, uint32_t{kNetFileRequest} << kNetAttrShift},
+};
 
 // The dates are read back as the message date text and the time text, the first characters
 // (HH:MM) of the packed value's HH:MM:SS.

@@ -54,18 +54,6 @@ void EzyMsgBase::SetFirstReply(int32_t number) {
 void EzyMsgBase::SetDate(const std::string& date) { date_ = date; }
 void EzyMsgBase::SetTime(const std::string& time) { time_ = time; }
 
-void EzyMsgBase::SetLocal(bool on) { header_.SetBit(kMsgAttrOffset, kAttrLocal, on); }
-void EzyMsgBase::SetReceived(bool on) { header_.SetBit(kMsgAttrOffset, kAttrReceived, on); }
-void EzyMsgBase::SetPrivate(bool on) { header_.SetBit(kMsgAttrOffset, kAttrPrivate, on); }
-void EzyMsgBase::SetCrash(bool on) { header_.SetBit(kNetAttrOffset, kNetCrash, on); }
-void EzyMsgBase::SetKillSent(bool on) { header_.SetBit(kNetAttrOffset, kNetKillSent, on); }
-void EzyMsgBase::SetSent(bool on) { header_.SetBit(kNetAttrOffset, kNetSent, on); }
-void EzyMsgBase::SetFileAttach(bool on) { header_.SetBit(kNetAttrOffset, kNetFileAttach, on); }
-void EzyMsgBase::SetReceiptReq(bool on) { header_.SetBit(kNetAttrOffset, kNetReceiptRequest, on); }
-void EzyMsgBase::SetAuditReq(bool) {}
-void EzyMsgBase::SetIsReceipt(bool on) { header_.SetBit(kNetAttrOffset, kNetIsReceipt, on); }
-void EzyMsgBase::SetFileReq(bool on) { header_.SetBit(kNetAttrOffset, kNetFileRequest, on); }
-
 // The export bit depends on the kind of area; a local area has none.
 uint8_t EzyMsgBase::ExportAttribute() const {
   switch (areaKind_) {
@@ -78,13 +66,27 @@ uint8_t EzyMsgBase::ExportAttribute() const {
   }
 }
 
-void EzyMsgBase::SetExportPending(bool on) {
-  if (const uint8_t bit = ExportAttribute()) header_.SetBit(kMsgAttrOffset, bit, on);
+void EzyMsgBase::SetAttribute(Attribute attribute, bool on) {
+  if (attribute == Attribute::kExportPending) {
+    if (const uint8_t bit = ExportAttribute()) header_.SetBit(kMsgAttrOffset, bit, on);
+  } else {
+    const uint32_t word = header_.U16(kMsgAttrOffset);
+    header_.SetU16(kMsgAttrOffset,
+                   static_cast<uint16_t>(WithAttribute(kAttributeBits, word, attribute, on)));
+  }
 }
 
-bool EzyMsgBase::IsExportPending() {
-  const uint8_t bit = ExportAttribute();
-  return bit != 0 && header_.Bit(kMsgAttrOffset, bit);
+bool EzyMsgBase::HasAttribute(Attribute attribute) {
+  switch (attribute) {
+    case Attribute::kDeleted:
+      return header_.Bit(kMsgAttrOffset, kAttrDeleted);
+    case Attribute::kExportPending: {
+      const uint8_t bit = ExportAttribute();
+      return bit != 0 && header_.Bit(kMsgAttrOffset, bit);
+    }
+    default:
+      return WordHasAttribute(kAttributeBits, header_.U16(kMsgAttrOffset), attribute);
+  }
 }
 
 std::string EzyMsgBase::GetFromName() { return header_.Text(kFromNameOffset, kNameWidth); }
@@ -100,19 +102,6 @@ int32_t EzyMsgBase::GetFirstReply() { return header_.U16(kFirstReplyOffset); }
 int32_t EzyMsgBase::GetMsgNumber() { return current_; }
 fido::FidoAddress EzyMsgBase::GetOrigAddr() { return header_.Address(kOrigAddrOffset); }
 fido::FidoAddress EzyMsgBase::GetDestAddr() { return header_.Address(kDestAddrOffset); }
-
-bool EzyMsgBase::IsLocal() { return header_.Bit(kMsgAttrOffset, kAttrLocal); }
-bool EzyMsgBase::IsCrash() { return header_.Bit(kNetAttrOffset, kNetCrash); }
-bool EzyMsgBase::IsKillSent() { return header_.Bit(kNetAttrOffset, kNetKillSent); }
-bool EzyMsgBase::IsSent() { return header_.Bit(kNetAttrOffset, kNetSent); }
-bool EzyMsgBase::IsFileAttach() { return header_.Bit(kNetAttrOffset, kNetFileAttach); }
-bool EzyMsgBase::IsReceiptReq() { return header_.Bit(kNetAttrOffset, kNetReceiptRequest); }
-bool EzyMsgBase::IsAuditReq() { return false; }
-bool EzyMsgBase::IsReceipt() { return header_.Bit(kNetAttrOffset, kNetIsReceipt); }
-bool EzyMsgBase::IsFileReq() { return header_.Bit(kNetAttrOffset, kNetFileRequest); }
-bool EzyMsgBase::IsReceived() { return header_.Bit(kMsgAttrOffset, kAttrReceived); }
-bool EzyMsgBase::IsPrivate() { return header_.Bit(kMsgAttrOffset, kAttrPrivate); }
-bool EzyMsgBase::IsDeleted() { return header_.Bit(kMsgAttrOffset, kAttrDeleted); }
 
 void EzyMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
 uint16_t EzyMsgBase::GetBoardNumber() { return HasAreaNumber() ? static_cast<uint16_t>(area_) : 0; }

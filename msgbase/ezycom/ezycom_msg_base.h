@@ -58,18 +58,6 @@ class EzyMsgBase : public MsgBase {
   void SetFirstReply(int32_t number) override;
   void SetDate(const std::string& date) override;
   void SetTime(const std::string& time) override;
-  void SetLocal(bool on) override;
-  void SetReceived(bool on) override;
-  void SetPrivate(bool on) override;
-  void SetCrash(bool on) override;
-  void SetKillSent(bool on) override;
-  void SetSent(bool on) override;
-  void SetFileAttach(bool on) override;
-  void SetReceiptReq(bool on) override;
-  // The format has no bit for it: no effect.
-  void SetAuditReq(bool on) override;
-  void SetIsReceipt(bool on) override;
-  void SetFileReq(bool on) override;
 
   void WriteText(const std::string& text) override;
   // Characters that would leave no room for the closing CR and NUL are dropped.
@@ -95,21 +83,6 @@ class EzyMsgBase : public MsgBase {
   int32_t GetMsgNumber() override;
   fido::FidoAddress GetOrigAddr() override;
   fido::FidoAddress GetDestAddr() override;
-  bool IsLocal() override;
-  bool IsCrash() override;
-  bool IsKillSent() override;
-  bool IsSent() override;
-  bool IsFileAttach() override;
-  bool IsReceiptReq() override;
-  // Always false.
-  bool IsAuditReq() override;
-  bool IsReceipt() override;
-  bool IsFileReq() override;
-  bool IsReceived() override;
-  bool IsPrivate() override;
-  bool IsDeleted() override;
-  // The bit of the area kind; false in a local area.
-  bool IsExportPending() override;
 
   // The message number.
   int32_t GetMsgPos() override;
@@ -136,8 +109,6 @@ class EzyMsgBase : public MsgBase {
   uint16_t RewriteHeader() override;
   // Marks the record deleted and rewrites it.
   uint16_t DeleteMessage() override;
-  // The bit of the area kind; no effect in a local area.
-  void SetExportPending(bool on) override;
   // Records not marked deleted.
   int32_t GetMsgCount() override;
   // The user's record index in lastcomb.bbs; 0 when nothing is stored.
@@ -145,6 +116,10 @@ class EzyMsgBase : public MsgBase {
   void SetLastRead(int32_t userKey, int32_t number) override;
   int32_t GetTextPos() override;
   void SetTextPos(int32_t position) override;
+
+  // Export pending is the bit of the area kind: no effect and false in a local area.
+  void SetAttribute(Attribute attribute, bool on) override;
+  bool HasAttribute(Attribute attribute) override;
 
   // Code of the most recent file operation.
   uint16_t LastError() const { return status_; }

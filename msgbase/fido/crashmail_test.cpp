@@ -13,7 +13,6 @@
 
 #include "dos/test_dir.h"
 #include "fidoutil/date_text.h"
-#include "msgbase/fido/fido_format.h"
 #include "msgbase/fido/fido_msg_base.h"
 
 extern char** environ;
@@ -100,9 +99,7 @@ void WriteFileAttach(FidoMsgBase& base, const std::string& file) {
   base.SetDate(fido::ShortDateText());
   base.SetTime(fido::ShortTimeText());
   base.SetPrivate(true);
-  base.WriteByteAt(fido_format::kAttributes, base.ReadByteAt(fido_format::kAttributes) | 0x80);
-  base.WriteByteAt(fido_format::kAttributes + 1,
-                   base.ReadByteAt(fido_format::kAttributes + 1) | 0x03);
+  base.SetAttribute(Attribute::kHold, true);
   ASSERT_EQ(base.WriteMessage(), 0);
 }
 

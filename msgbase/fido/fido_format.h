@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "msgbase/attribute_bits.h"
+
 namespace msgbase::fido_format {
 
 constexpr int32_t kHeaderSize = 190;
@@ -43,6 +45,23 @@ constexpr uint16_t kFileRequest = 0x0800;
 constexpr uint16_t kReceiptRequest = 0x1000;
 constexpr uint16_t kIsReceipt = 0x2000;
 constexpr uint16_t kAuditRequest = 0x4000;
+
+// The interface's attributes in the attribute word. Deleted and export pending have no bit: a
+// deleted message has no file, and the folder keeps no export flag.
+inline constexpr AttributeBit kAttributeBits[] = {
+    {Attribute::kLocal, kLocal},
+    {Attribute::kReceived, kReceived},
+    {Attribute::kPrivate, kPrivate},
+    {Attribute::kCrash, kCrash},
+    {Attribute::kKillSent, kKillSent},
+    {Attribute::kSent, kSent},
+    {Attribute::kFileAttach, kFileAttach},
+    {Attribute::kReceiptReq, kReceiptRequest},
+    {Attribute::kAuditReq, kAuditRequest},
+    {Attribute::kIsReceipt, kIsReceipt},
+    {Attribute::kFileReq, kFileRequest},
+    {Attribute::kHold, kHold},
+};
 
 // Message numbers a folder can hold; other numbers in file names are not part of the area.
 constexpr int32_t kFirstNumber = 1;

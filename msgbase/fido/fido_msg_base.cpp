@@ -157,25 +157,17 @@ void FidoMsgBase::SetTime(const std::string& time) {
   WriteTextAt(ff::kDateTimePart, DateFieldTimePart(msgTime_));
 }
 
-void FidoMsgBase::SetAttribute(uint16_t bit, bool on) {
+void FidoMsgBase::SetAttribute(Attribute attribute, bool on) {
+  if (const uint32_t bit = BitOf(ff::kAttributeBits, attribute)) SetAttributeBit(bit, on);
+}
+
+void FidoMsgBase::SetAttributeBit(uint32_t bit, bool on) {
   // The bit lies in one byte of the word; the other bits stay as they are.
   const int32_t position = bit > 0xFF ? ff::kAttributes + 1 : ff::kAttributes;
   const uint8_t mask = static_cast<uint8_t>(bit > 0xFF ? bit >> 8 : bit);
   const uint8_t byte = ReadByteAt(position);
   WriteByteAt(position, static_cast<uint8_t>(on ? byte | mask : byte & ~mask));
 }
-
-void FidoMsgBase::SetLocal(bool on) { SetAttribute(ff::kLocal, on); }
-void FidoMsgBase::SetReceived(bool on) { SetAttribute(ff::kReceived, on); }
-void FidoMsgBase::SetPrivate(bool on) { SetAttribute(ff::kPrivate, on); }
-void FidoMsgBase::SetCrash(bool on) { SetAttribute(ff::kCrash, on); }
-void FidoMsgBase::SetKillSent(bool on) { SetAttribute(ff::kKillSent, on); }
-void FidoMsgBase::SetSent(bool on) { SetAttribute(ff::kSent, on); }
-void FidoMsgBase::SetFileAttach(bool on) { SetAttribute(ff::kFileAttach, on); }
-void FidoMsgBase::SetReceiptReq(bool on) { SetAttribute(ff::kReceiptRequest, on); }
-void FidoMsgBase::SetAuditReq(bool on) { SetAttribute(ff::kAuditRequest, on); }
-void FidoMsgBase::SetIsReceipt(bool on) { SetAttribute(ff::kIsReceipt, on); }
-void FidoMsgBase::SetFileReq(bool on) { SetAttribute(ff::kFileRequest, on); }
 
 void FidoMsgBase::WriteChar(char c) {
   WriteByteAt(textPos_, static_cast<uint8_t>(c));

@@ -39,17 +39,6 @@ class FidoMsgBase : public MsgBase {
   void SetFirstReply(int32_t number) override;
   void SetDate(const std::string& date) override;
   void SetTime(const std::string& time) override;
-  void SetLocal(bool on) override;
-  void SetReceived(bool on) override;
-  void SetPrivate(bool on) override;
-  void SetCrash(bool on) override;
-  void SetKillSent(bool on) override;
-  void SetSent(bool on) override;
-  void SetFileAttach(bool on) override;
-  void SetReceiptReq(bool on) override;
-  void SetAuditReq(bool on) override;
-  void SetIsReceipt(bool on) override;
-  void SetFileReq(bool on) override;
 
   void WriteText(const std::string& text) override;
   void WriteChar(char c) override;
@@ -74,21 +63,6 @@ class FidoMsgBase : public MsgBase {
   int32_t GetMsgNumber() override;
   fido::FidoAddress GetOrigAddr() override;
   fido::FidoAddress GetDestAddr() override;
-  bool IsLocal() override;
-  bool IsCrash() override;
-  bool IsKillSent() override;
-  bool IsSent() override;
-  bool IsFileAttach() override;
-  bool IsReceiptReq() override;
-  bool IsAuditReq() override;
-  bool IsReceipt() override;
-  bool IsFileReq() override;
-  bool IsReceived() override;
-  bool IsPrivate() override;
-  // True when the current number's file does not exist.
-  bool IsDeleted() override;
-  // The format keeps no such flag.
-  bool IsExportPending() override;
 
   int32_t GetMsgPos() override;
   void SetMsgPos(int32_t position) override;
@@ -117,12 +91,17 @@ class FidoMsgBase : public MsgBase {
   int32_t GetTextPos() override;
   void SetTextPos(int32_t position) override;
 
+  // Written into the attribute word of the file at once. Deleted: the current number's file does
+  // not exist. Export pending: always true, the format keeps no such flag.
+  void SetAttribute(Attribute attribute, bool on) override;
+  bool HasAttribute(Attribute attribute) override;
+
   // The zone of addresses read from a header that no INTL line corrects (1 after construction).
   void SetDefaultZone(uint16_t zone);
 
+ private:
   // Byte access to the current message file (the temporary file while composing, the message
-  // file while reading), for header bits the interface has no operation for. A failed read gives
-  // 0; a failed positioning writes nothing.
+  // file while reading). A failed read gives 0; a failed positioning writes nothing.
   uint8_t ReadByteAt(int32_t position);
   void WriteByteAt(int32_t position, uint8_t value);
   void WriteWordAt(int32_t position, uint16_t value);
@@ -130,7 +109,6 @@ class FidoMsgBase : public MsgBase {
   // The characters, then one NUL.
   void WriteTextAt(int32_t position, const std::string& text);
 
- private:
   // The message file the setters and getters work on: the composed one or the one being read.
   bool HasFile() const { return pending_ || reading_; }
   std::string MessagePath(int32_t number) const;
@@ -139,8 +117,8 @@ class FidoMsgBase : public MsgBase {
   void CloseCurrentFile();
   void DropPending();
   // Attribute word access, one byte at a time as the bits lie.
-  void SetAttribute(uint16_t bit, bool on);
-  bool HasAttribute(uint16_t bit);
+  void SetAttributeBit(uint32_t bit, bool on);
+  bool HasAttributeBit(uint32_t bit);
   uint16_t ReadHeaderWord(int32_t position);
   std::string ReadHeaderText(int32_t position, int32_t maxLength);
   void WriteBytesAt(int32_t position, const void* bytes, size_t count);

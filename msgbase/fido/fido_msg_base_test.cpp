@@ -164,38 +164,50 @@ TEST_F(FidoFolder, ControlLinesFollowTheAreaKindAndThePoints) {
   }
 }
 
-TEST_F(FidoFolder, AttributeBitsAndTheByteAccess) {
+TEST_F(FidoFolder, AttributeBitsOfTheStoredWord) {
   FidoMsgBase& b = Open();
-  b.StartNewMessage();
-  b.SetLocal(true);
-  b.SetReceived(true);
-  b.SetPrivate(true);
-  b.SetCrash(true);
-  b.SetKillSent(true);
-  b.SetSent(true);
-  b.SetFileAttach(true);
-  b.SetReceiptReq(true);
-  b.SetAuditReq(true);
-  b.SetIsReceipt(true);
-  b.SetFileReq(true);
-  EXPECT_EQ(b.ReadByteAt(ff::kAttributes) | b.ReadByteAt(ff::kAttributes + 1) << 8, 0x799F);
+  const auto storedWord = [&] {
+    EXPECT_EQ(b.WriteMessage(), 0);
+    const std::string file = dir_.Read("net/" + std::to_string(b.GetMsgNumber()) + ".msg");
+    return static_cast<uint8_t>(file[ff::kAttributes]) |
+           static_cast<uint8_t>(file[ff::kAttributes + 1]) << 8;
+  };
+  const auto setAll = [&] {
+    b.StartNewMessage();
+    b.SetLocal(true);
+    b.SetReceived(true);
+    b.SetPrivate(true);
+    b.SetCrash(true);
+    b.SetKillSent(true);
+    b.SetSent(true);
+    b.SetFileAttach(true);
+    b.SetReceiptReq(true);
+    b.SetAuditReq(true);
+    b.SetIsReceipt(true);
+    b.SetFileReq(true);
+  };
+  setAll();
+  EXPECT_EQ(storedWord(), 0x799F);
+  setAll();
   b.SetReceived(false);
   b.SetCrash(false);
   b.SetAuditReq(false);
-  EXPECT_EQ(b.ReadByteAt(ff::kAttributes) | b.ReadByteAt(ff::kAttributes + 1) << 8, 0x3999);
+  EXPECT_EQ(storedWord(), 0x3999);
 
-  // The file attach of the ticket processor: hold for pickup has no setter.
+  // The file attach of the ticket processor: hold for pickup is set through the attribute set.
   b.StartNewMessage();
   b.SetLocal(true);
   b.SetSent(false);
   b.SetKillSent(true);
   b.SetFileAttach(true);
   b.SetPrivate(true);
-  b.WriteByteAt(ff::kAttributes, b.ReadByteAt(ff::kAttributes) | 0x80);
-  b.WriteByteAt(ff::kAttributes + 1, b.ReadByteAt(ff::kAttributes + 1) | 0x03);
-  ASSERT_EQ(b.WriteMessage(), 0);
-  const std::string file = dir_.Read("net/1.msg");
-  EXPECT_EQ(static_cast<uint8_t>(file[186]) | static_cast<uint8_t>(file[187]) << 8, 0x0391);
+  b.SetAttribute(Attribute::kHold, true);
+  EXPECT_EQ(storedWord(), 0x0391);
+  b.ReadHeader();
+  EXPECT_TRUE(b.HasAttribute(Attribute::kHold));
+  b.SetAttribute(Attribute::kHold, false);
+  EXPECT_FALSE(b.HasAttribute(Attribute::kHold));
+  EXPECT_TRUE(b.IsKillSent());
 }
 
 TEST_F(FidoFolder, OnlyNumberedMessageFilesBelongToTheArea) {

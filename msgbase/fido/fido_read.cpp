@@ -45,7 +45,18 @@ uint16_t FidoMsgBase::ReadHeaderWord(int32_t position) {
   return static_cast<uint16_t>(ReadByteAt(position + 1) * 256 + ReadByteAt(position));
 }
 
-bool FidoMsgBase::HasAttribute(uint16_t bit) {
+bool FidoMsgBase::HasAttribute(Attribute attribute) {
+  switch (attribute) {
+    case Attribute::kDeleted:
+      return !FileExistsByName(MessagePath(current_));
+    case Attribute::kExportPending:
+      return true;
+    default:
+      return HasAttributeBit(BitOf(ff::kAttributeBits, attribute));
+  }
+}
+
+bool FidoMsgBase::HasAttributeBit(uint32_t bit) {
   if (bit > 0xFF) return (ReadByteAt(ff::kAttributes + 1) & (bit >> 8)) != 0;
   return (ReadByteAt(ff::kAttributes) & bit) != 0;
 }
@@ -181,20 +192,6 @@ int32_t FidoMsgBase::GetFirstReply() { return ReadHeaderWord(ff::kFirstReply); }
 int32_t FidoMsgBase::GetMsgNumber() { return current_; }
 fido::FidoAddress FidoMsgBase::GetOrigAddr() { return orig_; }
 fido::FidoAddress FidoMsgBase::GetDestAddr() { return dest_; }
-
-bool FidoMsgBase::IsLocal() { return HasAttribute(ff::kLocal); }
-bool FidoMsgBase::IsCrash() { return HasAttribute(ff::kCrash); }
-bool FidoMsgBase::IsKillSent() { return HasAttribute(ff::kKillSent); }
-bool FidoMsgBase::IsSent() { return HasAttribute(ff::kSent); }
-bool FidoMsgBase::IsFileAttach() { return HasAttribute(ff::kFileAttach); }
-bool FidoMsgBase::IsReceiptReq() { return HasAttribute(ff::kReceiptRequest); }
-bool FidoMsgBase::IsAuditReq() { return HasAttribute(ff::kAuditRequest); }
-bool FidoMsgBase::IsReceipt() { return HasAttribute(ff::kIsReceipt); }
-bool FidoMsgBase::IsFileReq() { return HasAttribute(ff::kFileRequest); }
-bool FidoMsgBase::IsReceived() { return HasAttribute(ff::kReceived); }
-bool FidoMsgBase::IsPrivate() { return HasAttribute(ff::kPrivate); }
-bool FidoMsgBase::IsDeleted() { return !FileExistsByName(MessagePath(current_)); }
-bool FidoMsgBase::IsExportPending() { return true; }
 
 int32_t FidoMsgBase::GetTextPos() { return textPos_; }
 void FidoMsgBase::SetTextPos(int32_t position) { textPos_ = position; }

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "msgbase/attribute_bits.h"
+
 namespace msgbase::hudson {
 
 // File names. New files get lower-case names; existing ones are found whatever their case.
@@ -109,6 +111,24 @@ inline constexpr uint8_t kNetAttrReceiptReq = 0x10;
 inline constexpr uint8_t kNetAttrAuditReq = 0x20;
 inline constexpr uint8_t kNetAttrIsReceipt = 0x40;
 inline constexpr uint8_t kNetAttrFileReq = 0x80;
+
+// The interface's attributes in the word MsgAttr | NetAttr << 8. The format has no hold bit, so
+// hold is not kept: setting it does nothing and a message read never has it. Deleted is set by
+// DeleteMessage alone; export pending describes the message being built (the export lists).
+inline constexpr uint32_t kNetAttrShift = 8;
+inline constexpr AttributeBit kAttributeBits[] = {
+    {Attribute::kLocal, kMsgAttrLocal},
+    {Attribute::kReceived, kMsgAttrReceived},
+    {Attribute::kPrivate, kMsgAttrPrivate},
+    {Attribute::kCrash, uint32_t{kNetAttrCrash} << kNetAttrShift},
+    {Attribute::kKillSent, uint32_t{kNetAttrKillSent} << kNetAttrShift},
+    {Attribute::kSent, uint32_t{kNetAttrSent} << kNetAttrShift},
+    {Attribute::kFileAttach, uint32_t{kNetAttrFileAttach} << kNetAttrShift},
+    {Attribute::kReceiptReq, uint32_t{kNetAttrReceiptReq} << kNetAttrShift},
+    {Attribute::kAuditReq, uint32_t{kNetAttrAuditReq} << kNetAttrShift},
+    {Attribute::kIsReceipt, uint32_t{kNetAttrIsReceipt} << kNetAttrShift},
+    {Attribute::kFileReq, uint32_t{kNetAttrFileReq} << kNetAttrShift},
+};
 
 // Fixed texts.
 inline constexpr const char* kReceivedAddressee = "* Received *";

@@ -12,10 +12,6 @@ using namespace hudson;
 namespace {
 constexpr size_t kBoardDigits = 3;
 constexpr size_t kMaxDirectoryLength = 50;
-
-void SetAttr(uint8_t& byte, uint8_t bit, bool on) {
-  byte = on ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
-}
 }  // namespace
 
 void HudsonMsgBase::SetAreaPath(const std::string& areaText) {
@@ -62,18 +58,34 @@ void HudsonMsgBase::SetTime(const std::string& time) {
   header_.postTime = text;
 }
 
-void HudsonMsgBase::SetLocal(bool on) { SetAttr(header_.msgAttr, kMsgAttrLocal, on); }
-void HudsonMsgBase::SetReceived(bool on) { SetAttr(header_.msgAttr, kMsgAttrReceived, on); }
-void HudsonMsgBase::SetPrivate(bool on) { SetAttr(header_.msgAttr, kMsgAttrPrivate, on); }
-void HudsonMsgBase::SetCrash(bool on) { SetAttr(header_.netAttr, kNetAttrCrash, on); }
-void HudsonMsgBase::SetKillSent(bool on) { SetAttr(header_.netAttr, kNetAttrKillSent, on); }
-void HudsonMsgBase::SetSent(bool on) { SetAttr(header_.netAttr, kNetAttrSent, on); }
-void HudsonMsgBase::SetFileAttach(bool on) { SetAttr(header_.netAttr, kNetAttrFileAttach, on); }
-void HudsonMsgBase::SetReceiptReq(bool on) { SetAttr(header_.netAttr, kNetAttrReceiptReq, on); }
-void HudsonMsgBase::SetAuditReq(bool on) { SetAttr(header_.netAttr, kNetAttrAuditReq, on); }
-void HudsonMsgBase::SetIsReceipt(bool on) { SetAttr(header_.netAttr, kNetAttrIsReceipt, on); }
-void HudsonMsgBase::SetFileReq(bool on) { SetAttr(header_.netAttr, kNetAttrFileReq, on); }
-void HudsonMsgBase::SetExportPending(bool on) { exportPending_ = on; }
+uint32_t HudsonMsgBase::AttributeWord() const {
+  return header_.msgAttr | uint32_t{header_.netAttr} << kNetAttrShift;
+}
+
+void HudsonMsgBase::SetAttributeWord(uint32_t word) {
+  header_.msgAttr = static_cast<uint8_t>(word);
+  header_.netAttr = static_cast<uint8_t>(word >> kNetAttrShift);
+}
+
+void HudsonMsgBase::SetAttribute(Attribute attribute, bool on) {
+  if (attribute == Attribute::kExportPending) {
+    exportPending_ = on;
+  } else {
+    SetAttributeWord(WithAttribute(kAttributeBits, AttributeWord(), attribute, on));
+  }
+}
+
+bool HudsonMsgBase::HasAttribute(Attribute attribute) {
+  switch (attribute) {
+    case Attribute::kDeleted:
+      return (header_.msgAttr & kMsgAttrDeleted) != 0;
+    case Attribute::kExportPending:
+      return exportPending_;
+    default:
+      return WordHasAttribute(kAttributeBits, AttributeWord(), attribute);
+  }
+}
+
 void HudsonMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
 
 std::string HudsonMsgBase::GetFromName() { return header_.whoFrom; }
@@ -95,19 +107,5 @@ fido::FidoAddress HudsonMsgBase::GetDestAddr() {
   if (!pointsKnown_) ReadPointsFromText();
   return {header_.destZone, header_.destNet, header_.destNode, destPoint_};
 }
-
-bool HudsonMsgBase::IsLocal() { return header_.msgAttr & kMsgAttrLocal; }
-bool HudsonMsgBase::IsReceived() { return header_.msgAttr & kMsgAttrReceived; }
-bool HudsonMsgBase::IsPrivate() { return header_.msgAttr & kMsgAttrPrivate; }
-bool HudsonMsgBase::IsDeleted() { return header_.msgAttr & kMsgAttrDeleted; }
-bool HudsonMsgBase::IsCrash() { return header_.netAttr & kNetAttrCrash; }
-bool HudsonMsgBase::IsKillSent() { return header_.netAttr & kNetAttrKillSent; }
-bool HudsonMsgBase::IsSent() { return header_.netAttr & kNetAttrSent; }
-bool HudsonMsgBase::IsFileAttach() { return header_.netAttr & kNetAttrFileAttach; }
-bool HudsonMsgBase::IsReceiptReq() { return header_.netAttr & kNetAttrReceiptReq; }
-bool HudsonMsgBase::IsAuditReq() { return header_.netAttr & kNetAttrAuditReq; }
-bool HudsonMsgBase::IsReceipt() { return header_.netAttr & kNetAttrIsReceipt; }
-bool HudsonMsgBase::IsFileReq() { return header_.netAttr & kNetAttrFileReq; }
-bool HudsonMsgBase::IsExportPending() { return exportPending_; }
 
 }  // namespace msgbase

@@ -58,17 +58,6 @@ class HudsonMsgBase : public MsgBase {
   void SetFirstReply(int32_t number) override;
   void SetDate(const std::string& date) override;
   void SetTime(const std::string& time) override;
-  void SetLocal(bool on) override;
-  void SetReceived(bool on) override;
-  void SetPrivate(bool on) override;
-  void SetCrash(bool on) override;
-  void SetKillSent(bool on) override;
-  void SetSent(bool on) override;
-  void SetFileAttach(bool on) override;
-  void SetReceiptReq(bool on) override;
-  void SetAuditReq(bool on) override;
-  void SetIsReceipt(bool on) override;
-  void SetFileReq(bool on) override;
 
   void WriteText(const std::string& text) override;
   // Characters beyond 64 blocks are dropped.
@@ -93,20 +82,6 @@ class HudsonMsgBase : public MsgBase {
   // The header has no room for points: netmail gives them from its TOPT and FMPT lines.
   fido::FidoAddress GetOrigAddr() override;
   fido::FidoAddress GetDestAddr() override;
-  bool IsLocal() override;
-  bool IsCrash() override;
-  bool IsKillSent() override;
-  bool IsSent() override;
-  bool IsFileAttach() override;
-  bool IsReceiptReq() override;
-  bool IsAuditReq() override;
-  bool IsReceipt() override;
-  bool IsFileReq() override;
-  bool IsReceived() override;
-  bool IsPrivate() override;
-  bool IsDeleted() override;
-  // Describes the message being built, not a message read.
-  bool IsExportPending() override;
 
   // The header record number of the current message; SetMsgPos makes it current for the walk.
   int32_t GetMsgPos() override;
@@ -130,7 +105,6 @@ class HudsonMsgBase : public MsgBase {
   // Takes no lock: the records are rewritten in place.
   uint16_t RewriteHeader() override;
   uint16_t DeleteMessage() override;
-  void SetExportPending(bool on) override;
   // Read afresh from msginfo.bbs; 0 when it cannot be read.
   int32_t GetMsgCount() override;
   // The key is the record number in lastread.bbs.
@@ -140,24 +114,16 @@ class HudsonMsgBase : public MsgBase {
   int32_t GetTextPos() override;
   void SetTextPos(int32_t position) override;
 
-  // Operations of this backend alone.
-  // Positions the index, addressee, text and header files after their last whole record.
-  virtual uint16_t SeekAllToEnd();
-  // Positions the index, addressee and header files at the record.
-  virtual uint16_t SeekToRecord(uint16_t record);
+  // Export pending describes the message being built, not a message read.
+  void SetAttribute(Attribute attribute, bool on) override;
+  bool HasAttribute(Attribute attribute) override;
+
   // 1 when one of the five files is missing, 2 when their sizes do not fit together, else 0. The
   // sizes are read without the lock, so a store under way elsewhere can give 2 for a sound base.
-  virtual uint16_t CheckFiles();
-  // Appends a header record number to an export list in the base directory.
-  virtual uint16_t AppendExportRecord(const std::string& listName, uint16_t record);
-  // Records in msgidx.bbs; 0 when no directory is set.
-  virtual uint32_t IndexRecordCount();
-  virtual uint16_t GetTotalMsgs();
-  virtual uint16_t GetLowMsg();
-  // The user's record, or zeros when lastread.bbs does not reach it.
-  virtual void ReadLastReadRecord(int32_t userKey, hudson::LastReadRecord& record);
+  uint16_t CheckFiles();
+  uint16_t GetTotalMsgs();
   // The highest message number of every board ([0] for board 1), from msgidx.bbs.
-  virtual void HighestPerBoard(std::array<uint16_t, hudson::kBoardCount>& highest);
+  void HighestPerBoard(std::array<uint16_t, hudson::kBoardCount>& highest);
 
   // Code of the most recent failed or finished file operation.
   uint16_t LastError() const { return lastError_; }
@@ -175,6 +141,20 @@ class HudsonMsgBase : public MsgBase {
   };
 
   std::string PathOf(const char* fileName) const;
+  // Positions the index, addressee, text and header files after their last whole record.
+  uint16_t SeekAllToEnd();
+  // Positions the index, addressee and header files at the record.
+  uint16_t SeekToRecord(uint16_t record);
+  // Appends a header record number to an export list in the base directory.
+  uint16_t AppendExportRecord(const std::string& listName, uint16_t record);
+  // Records in msgidx.bbs; 0 when no directory is set.
+  uint32_t IndexRecordCount();
+  uint16_t GetLowMsg();
+  // The user's record, or zeros when lastread.bbs does not reach it.
+  void ReadLastReadRecord(int32_t userKey, hudson::LastReadRecord& record);
+  // The word MsgAttr | NetAttr << 8 of the current header, and back.
+  uint32_t AttributeWord() const;
+  void SetAttributeWord(uint32_t word);
   // After CheckFiles found sizes that do not fit: kFilesInconsistent when they still do not under
   // the lock (once a dead writer's records are cut off), 0 when a store was under way; the lock's
   // code when it cannot be taken.

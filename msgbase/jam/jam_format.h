@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "msgbase/attribute_bits.h"
+
 namespace msgbase::jam {
 
 // File name extensions; the backend creates its files with lower-case names.
@@ -93,12 +95,13 @@ constexpr uint32_t kNoPassword = 0xFFFFFFFF;
 constexpr uint32_t kNoIdCrc = 0xFFFFFFFF;
 
 // Bits of the header field Attribute.
-enum AttributeBit : uint32_t {
+enum AttributeFlag : uint32_t {
   kAttrLocal = 0x00000001,
   kAttrPrivate = 0x00000004,
   kAttrReceived = 0x00000008,
   kAttrSent = 0x00000010,
   kAttrKillSent = 0x00000020,
+  kAttrHold = 0x00000080,
   kAttrCrash = 0x00000100,
   kAttrFileRequest = 0x00001000,
   kAttrFileAttach = 0x00002000,
@@ -108,6 +111,22 @@ enum AttributeBit : uint32_t {
   kAttrTypeEcho = 0x01000000,
   kAttrTypeNet = 0x02000000,
   kAttrDeleted = 0x80000000,
+};
+
+// The interface's attributes in the header field Attribute. JAM has no is-receipt bit and keeps no
+// export flag; deleted is set by DeleteMessage alone.
+inline constexpr msgbase::AttributeBit kAttributeBits[] = {
+    {Attribute::kLocal, kAttrLocal},
+    {Attribute::kReceived, kAttrReceived},
+    {Attribute::kPrivate, kAttrPrivate},
+    {Attribute::kCrash, kAttrCrash},
+    {Attribute::kKillSent, kAttrKillSent},
+    {Attribute::kSent, kAttrSent},
+    {Attribute::kFileAttach, kAttrFileAttach},
+    {Attribute::kReceiptReq, kAttrReceiptReq},
+    {Attribute::kAuditReq, kAttrAuditReq},
+    {Attribute::kFileReq, kAttrFileRequest},
+    {Attribute::kHold, kAttrHold},
 };
 
 // Widths the backend keeps.

@@ -162,11 +162,26 @@ int32_t JamMsgBase::GetHighMsgNumber() {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-void JamMsgBase::SetAttribute(uint32_t bit, bool on) {
+void JamMsgBase::SetAttributeBits(uint32_t bits, bool on) {
   if (on) {
-    header_.attribute |= bit;
+    header_.attribute |= bits;
   } else {
-    header_.attribute &= ~bit;
+    header_.attribute &= ~bits;
+  }
+}
+
+void JamMsgBase::SetAttribute(Attribute attribute, bool on) {
+  SetAttributeBits(BitOf(kAttributeBits, attribute), on);
+}
+
+bool JamMsgBase::HasAttribute(Attribute attribute) {
+  switch (attribute) {
+    case Attribute::kDeleted:
+      return (header_.attribute & kAttrDeleted) != 0;
+    case Attribute::kExportPending:
+      return true;
+    default:
+      return WordHasAttribute(kAttributeBits, header_.attribute, attribute);
   }
 }
 
@@ -183,17 +198,6 @@ void JamMsgBase::SetFirstReply(int32_t number) { header_.reply1st = static_cast<
 void JamMsgBase::SetNextReply(int32_t number) { header_.replyNext = static_cast<uint32_t>(number); }
 void JamMsgBase::SetDate(const std::string& date) { date_ = fido::CutTo(date, kDateTextWidth); }
 void JamMsgBase::SetTime(const std::string& time) { time_ = fido::CutTo(time, kTimeTextWidth); }
-void JamMsgBase::SetLocal(bool on) { SetAttribute(kAttrLocal, on); }
-void JamMsgBase::SetReceived(bool on) { SetAttribute(kAttrReceived, on); }
-void JamMsgBase::SetPrivate(bool on) { SetAttribute(kAttrPrivate, on); }
-void JamMsgBase::SetCrash(bool on) { SetAttribute(kAttrCrash, on); }
-void JamMsgBase::SetKillSent(bool on) { SetAttribute(kAttrKillSent, on); }
-void JamMsgBase::SetSent(bool on) { SetAttribute(kAttrSent, on); }
-void JamMsgBase::SetFileAttach(bool on) { SetAttribute(kAttrFileAttach, on); }
-void JamMsgBase::SetReceiptReq(bool on) { SetAttribute(kAttrReceiptReq, on); }
-void JamMsgBase::SetAuditReq(bool on) { SetAttribute(kAttrAuditReq, on); }
-void JamMsgBase::SetIsReceipt(bool /*on*/) {}
-void JamMsgBase::SetFileReq(bool on) { SetAttribute(kAttrFileRequest, on); }
 void JamMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
 
 std::string JamMsgBase::GetFromName() { return from_; }
@@ -208,19 +212,6 @@ int32_t JamMsgBase::GetNextReply() { return static_cast<int32_t>(header_.replyNe
 int32_t JamMsgBase::GetMsgNumber() { return static_cast<int32_t>(header_.messageNumber); }
 fido::FidoAddress JamMsgBase::GetOrigAddr() { return orig_; }
 fido::FidoAddress JamMsgBase::GetDestAddr() { return dest_; }
-bool JamMsgBase::IsLocal() { return HasAttribute(kAttrLocal); }
-bool JamMsgBase::IsCrash() { return HasAttribute(kAttrCrash); }
-bool JamMsgBase::IsKillSent() { return HasAttribute(kAttrKillSent); }
-bool JamMsgBase::IsSent() { return HasAttribute(kAttrSent); }
-bool JamMsgBase::IsFileAttach() { return HasAttribute(kAttrFileAttach); }
-bool JamMsgBase::IsReceiptReq() { return HasAttribute(kAttrReceiptReq); }
-bool JamMsgBase::IsAuditReq() { return HasAttribute(kAttrAuditReq); }
-bool JamMsgBase::IsReceipt() { return false; }
-bool JamMsgBase::IsFileReq() { return HasAttribute(kAttrFileRequest); }
-bool JamMsgBase::IsReceived() { return HasAttribute(kAttrReceived); }
-bool JamMsgBase::IsPrivate() { return HasAttribute(kAttrPrivate); }
-bool JamMsgBase::IsDeleted() { return HasAttribute(kAttrDeleted); }
-bool JamMsgBase::IsExportPending() { return true; }
 
 int32_t JamMsgBase::GetMsgPos() { return GetMsgNumber(); }
 uint16_t JamMsgBase::GetBoardNumber() { return 0; }

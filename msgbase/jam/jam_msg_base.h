@@ -46,18 +46,6 @@ class JamMsgBase : public MsgBase {
   void SetNextReply(int32_t number) override;
   void SetDate(const std::string& date) override;
   void SetTime(const std::string& time) override;
-  void SetLocal(bool on) override;
-  void SetReceived(bool on) override;
-  void SetPrivate(bool on) override;
-  void SetCrash(bool on) override;
-  void SetKillSent(bool on) override;
-  void SetSent(bool on) override;
-  void SetFileAttach(bool on) override;
-  void SetReceiptReq(bool on) override;
-  void SetAuditReq(bool on) override;
-  // Not stored in JAM.
-  void SetIsReceipt(bool on) override;
-  void SetFileReq(bool on) override;
 
   void WriteText(const std::string& text) override;
   void WriteChar(char c) override;
@@ -83,21 +71,6 @@ class JamMsgBase : public MsgBase {
   int32_t GetMsgNumber() override;
   fido::FidoAddress GetOrigAddr() override;
   fido::FidoAddress GetDestAddr() override;
-  bool IsLocal() override;
-  bool IsCrash() override;
-  bool IsKillSent() override;
-  bool IsSent() override;
-  bool IsFileAttach() override;
-  bool IsReceiptReq() override;
-  bool IsAuditReq() override;
-  // Always false: JAM keeps no such flag.
-  bool IsReceipt() override;
-  bool IsFileReq() override;
-  bool IsReceived() override;
-  bool IsPrivate() override;
-  bool IsDeleted() override;
-  // Always true: JAM keeps no such flag.
-  bool IsExportPending() override;
 
   int32_t GetMsgPos() override;
   // Also loads the fixed header there, as the seeks do, so that GetMsgNumber and the attribute
@@ -127,14 +100,17 @@ class JamMsgBase : public MsgBase {
   int32_t GetTextPos() override;
   void SetTextPos(int32_t position) override;
 
+  // Is-receipt is not stored in JAM; export pending is always true, JAM keeps no such flag.
+  void SetAttribute(Attribute attribute, bool on) override;
+  bool HasAttribute(Attribute attribute) override;
+
   // The code of the most recent file operation (0 for success).
   uint16_t LastError() const { return lastError_; }
 
  private:
   // The base path followed by the extension, the name part in lower case.
   std::string FileName(std::string_view extension) const;
-  void SetAttribute(uint32_t bit, bool on);
-  bool HasAttribute(uint32_t bit) const { return (header_.attribute & bit) != 0; }
+  void SetAttributeBits(uint32_t bits, bool on);
   int64_t BaseMsgNum() const { return baseHeader_.baseMsgNum; }
   // GetHighMsgNumber without the cut to 32 bits that a damaged BaseMsgNum could need.
   int64_t HighNumber();

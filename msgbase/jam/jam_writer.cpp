@@ -223,18 +223,18 @@ uint16_t JamMsgBase::DeleteMessage() {
     rc = ReadIndexRecord(record, position);
     // Already emptied by another program: nothing to count again.
     if (rc == 0 && !IsEmptySlot(record)) {
-      SetAttribute(kAttrDeleted, true);
+      SetAttributeBits(kAttrDeleted, true);
       rc = RewriteHeader();
       if (rc == 0) {
         std::string bytes = EncodeIndexRecord({kEmptyCrc, kEmptyCrc});
         rc = Code(indexFile_.WriteAt(position, bytes.data(), bytes.size()));
         // The header must not say deleted while the index and the counters do not.
         if (rc != 0) {
-          SetAttribute(kAttrDeleted, false);
+          SetAttributeBits(kAttrDeleted, false);
           RewriteHeader();
         }
       } else {
-        SetAttribute(kAttrDeleted, false);
+        SetAttributeBits(kAttrDeleted, false);
       }
       if (rc == 0) {
         if (baseHeader_.activeMsgs > 0) --baseHeader_.activeMsgs;

@@ -34,7 +34,10 @@ TEST_F(SquishConcurrencyTest, TwoProcessesStoringAtOnce) {
         int failures = Store(base, "Bob", TextOf(Sender(writer, i), i), Sender(writer, i)) != 0;
         own.push_back(static_cast<uint32_t>(base.GetMsgNumber()));
         // Frames are freed and reused while the other writer goes on.
-        if (i >= 5 && DeletedLater(i - 5) && base.DeleteByUmsgid(own[i - 5]) != 0) ++failures;
+        if (i >= 5 && DeletedLater(i - 5) &&
+            SquishProbe::DeleteByUmsgid(base, own[i - 5]) != 0) {
+          ++failures;
+        }
         return failures;
       }));
 
@@ -56,8 +59,9 @@ TEST_F(SquishConcurrencyTest, TwoProcessesStoringAtOnce) {
     reader.ReadHeader();
     EXPECT_GT(reader.GetMsgNumber(), lastNumber);
     lastNumber = reader.GetMsgNumber();
-    EXPECT_TRUE(frames.insert(reader.GetIndexOfs()).second) << "a frame holds two messages";
-    walked.push_back(reader.GetIndexOfs());
+    EXPECT_TRUE(frames.insert(SquishProbe::GetIndexOfs(reader)).second)
+        << "a frame holds two messages";
+    walked.push_back(SquishProbe::GetIndexOfs(reader));
     // Each writer's messages follow one another in the order it stored them, less the deleted.
     const std::string from = reader.GetFromName();
     const int writer = WriterOf(from);

@@ -214,8 +214,8 @@ TEST_F(SquishDamagedTest, ALoopingFreeChainHandsOutEachFrameOnce) {
     SquishMsgBase base;
     base.SetAreaPath(AreaText());
     ASSERT_EQ(base.OpenBase(), 0);
-    ASSERT_EQ(base.DeleteByUmsgid(1), 0);
-    ASSERT_EQ(base.DeleteByUmsgid(2), 0);
+    ASSERT_EQ(SquishProbe::DeleteByUmsgid(base, 1), 0);
+    ASSERT_EQ(SquishProbe::DeleteByUmsgid(base, 2), 0);
     base.CloseBase();
   }
   // The free chain runs A's frame → B's frame; B's frame now leads back to A's.
@@ -232,7 +232,8 @@ TEST_F(SquishDamagedTest, ALoopingFreeChainHandsOutEachFrameOnce) {
   for (const char* from : {"1", "2", "3", "4"}) ASSERT_EQ(Store(base, "All", "t\r", from), 0);
   std::set<int64_t> frames;
   for (base.SeekFirst(1); base.SeekFound(); base.SeekNext()) {
-    EXPECT_TRUE(frames.insert(base.GetIndexOfs()).second) << "a frame holds two messages";
+    EXPECT_TRUE(frames.insert(SquishProbe::GetIndexOfs(base)).second)
+        << "a frame holds two messages";
     base.ReadHeader();
     EXPECT_EQ(ReadAllText(base), base.GetFromName() == "C" ? "text of C\r" : "t\r");
   }
@@ -249,7 +250,7 @@ TEST_F(SquishDamagedTest, DamagedCountersAreSetRightAtTheNextStore) {
   const uint32_t end = static_cast<uint32_t>(Read(".sqd").size());
   ASSERT_EQ(Store(base, "All", "D\r", "D"), 0);
   EXPECT_EQ(base.GetMsgNumber(), 4);
-  EXPECT_EQ(base.GetIndexOfs(), end);
+  EXPECT_EQ(SquishProbe::GetIndexOfs(base), end);
   const std::string sqd = Read(".sqd");
   EXPECT_EQ(U32At(sqd, kBaseNumMsgsOffset), 4u);
   EXPECT_EQ(U32At(sqd, kBaseNextUmsgidOffset), 5u);

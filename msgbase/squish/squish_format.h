@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "msgbase/attribute_bits.h"
+
 namespace msgbase::squish {
 
 // File name extensions; the backend creates its files with lower-case names.
@@ -96,7 +98,7 @@ constexpr std::string_view kDateStringSeconds = ":00";
 constexpr size_t kSearchNameWidth = 35;
 
 // Bits of the attribute word.
-enum AttributeBit : uint32_t {
+enum AttributeFlag : uint32_t {
   kAttrPrivate = 0x00000001,
   kAttrCrash = 0x00000002,
   kAttrReceived = 0x00000004,
@@ -104,11 +106,29 @@ enum AttributeBit : uint32_t {
   kAttrFileAttach = 0x00000010,
   kAttrKillSent = 0x00000080,
   kAttrLocal = 0x00000100,
+  kAttrHold = 0x00000200,
   kAttrFileRequest = 0x00000800,
   kAttrReceiptReq = 0x00001000,
   kAttrIsReceipt = 0x00002000,
   kAttrAuditReq = 0x00004000,
   kAttrScanned = 0x00010000,
+};
+
+// The interface's attributes in the attribute word. Export pending is the scanned bit clear;
+// deleted is no bit, the frame leaves the message chain.
+inline constexpr msgbase::AttributeBit kAttributeBits[] = {
+    {Attribute::kLocal, kAttrLocal},
+    {Attribute::kReceived, kAttrReceived},
+    {Attribute::kPrivate, kAttrPrivate},
+    {Attribute::kCrash, kAttrCrash},
+    {Attribute::kKillSent, kAttrKillSent},
+    {Attribute::kSent, kAttrSent},
+    {Attribute::kFileAttach, kAttrFileAttach},
+    {Attribute::kReceiptReq, kAttrReceiptReq},
+    {Attribute::kAuditReq, kAttrAuditReq},
+    {Attribute::kIsReceipt, kAttrIsReceipt},
+    {Attribute::kFileReq, kAttrFileRequest},
+    {Attribute::kHold, kAttrHold},
 };
 
 // ".sqi": frame offset, UMSGID, hash of the addressee (0 for a message marked received).

@@ -39,11 +39,22 @@ std::string SquishMsgBase::FileName(std::string_view extension) const {
 
 bool SquishMsgBase::BaseExists() { return FileExistsByName(FileName(kDataExt)); }
 
-void SquishMsgBase::SetAttrBits(bool on, uint32_t mask) {
-  if (on) {
-    xmsg_.attr |= mask;
+void SquishMsgBase::SetAttribute(Attribute attribute, bool on) {
+  if (attribute == Attribute::kExportPending) {
+    xmsg_.attr = on ? (xmsg_.attr & ~kAttrScanned) : (xmsg_.attr | kAttrScanned);
   } else {
-    xmsg_.attr &= ~mask;
+    xmsg_.attr = WithAttribute(kAttributeBits, xmsg_.attr, attribute, on);
+  }
+}
+
+bool SquishMsgBase::HasAttribute(Attribute attribute) {
+  switch (attribute) {
+    case Attribute::kDeleted:
+      return currentGone_;
+    case Attribute::kExportPending:
+      return (xmsg_.attr & kAttrScanned) == 0;
+    default:
+      return WordHasAttribute(kAttributeBits, xmsg_.attr, attribute);
   }
 }
 
@@ -69,18 +80,6 @@ void SquishMsgBase::SetDate(const std::string& date) {
 void SquishMsgBase::SetTime(const std::string& time) {
   timeText_ = fido::CutTo(time, kDateTimeTextWidth);
 }
-void SquishMsgBase::SetLocal(bool on) { SetAttrBits(on, kAttrLocal); }
-void SquishMsgBase::SetReceived(bool on) { SetAttrBits(on, kAttrReceived); }
-void SquishMsgBase::SetPrivate(bool on) { SetAttrBits(on, kAttrPrivate); }
-void SquishMsgBase::SetCrash(bool on) { SetAttrBits(on, kAttrCrash); }
-void SquishMsgBase::SetKillSent(bool on) { SetAttrBits(on, kAttrKillSent); }
-void SquishMsgBase::SetSent(bool on) { SetAttrBits(on, kAttrSent); }
-void SquishMsgBase::SetFileAttach(bool on) { SetAttrBits(on, kAttrFileAttach); }
-void SquishMsgBase::SetReceiptReq(bool on) { SetAttrBits(on, kAttrReceiptReq); }
-void SquishMsgBase::SetAuditReq(bool on) { SetAttrBits(on, kAttrAuditReq); }
-void SquishMsgBase::SetIsReceipt(bool on) { SetAttrBits(on, kAttrIsReceipt); }
-void SquishMsgBase::SetFileReq(bool on) { SetAttrBits(on, kAttrFileRequest); }
-void SquishMsgBase::SetExportPending(bool on) { SetAttrBits(!on, kAttrScanned); }
 void SquishMsgBase::SetAreaKind(uint8_t /*kind*/) {}
 
 std::string SquishMsgBase::GetFromName() { return fido::CutTo(xmsg_.from, kNameWidth); }
@@ -94,19 +93,6 @@ int32_t SquishMsgBase::GetReplyTo() { return static_cast<int32_t>(xmsg_.replyTo)
 int32_t SquishMsgBase::GetFirstReply() { return static_cast<int32_t>(xmsg_.replies[0]); }
 fido::FidoAddress SquishMsgBase::GetOrigAddr() { return xmsg_.orig; }
 fido::FidoAddress SquishMsgBase::GetDestAddr() { return xmsg_.dest; }
-bool SquishMsgBase::IsLocal() { return HasAttribute(kAttrLocal); }
-bool SquishMsgBase::IsCrash() { return HasAttribute(kAttrCrash); }
-bool SquishMsgBase::IsKillSent() { return HasAttribute(kAttrKillSent); }
-bool SquishMsgBase::IsSent() { return HasAttribute(kAttrSent); }
-bool SquishMsgBase::IsFileAttach() { return HasAttribute(kAttrFileAttach); }
-bool SquishMsgBase::IsReceiptReq() { return HasAttribute(kAttrReceiptReq); }
-bool SquishMsgBase::IsAuditReq() { return HasAttribute(kAttrAuditReq); }
-bool SquishMsgBase::IsReceipt() { return HasAttribute(kAttrIsReceipt); }
-bool SquishMsgBase::IsFileReq() { return HasAttribute(kAttrFileRequest); }
-bool SquishMsgBase::IsReceived() { return HasAttribute(kAttrReceived); }
-bool SquishMsgBase::IsPrivate() { return HasAttribute(kAttrPrivate); }
-bool SquishMsgBase::IsDeleted() { return currentGone_; }
-bool SquishMsgBase::IsExportPending() { return !HasAttribute(kAttrScanned); }
 
 int32_t SquishMsgBase::GetHighMsgNumber() {
   // Outside the lock the header in memory may be older than the one other writers left; it is

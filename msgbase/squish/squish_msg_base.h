@@ -65,17 +65,6 @@ class SquishMsgBase : public MsgBase {
   void SetFirstReply(int32_t number) override;
   void SetDate(const std::string& date) override;
   void SetTime(const std::string& time) override;
-  void SetLocal(bool on) override;
-  void SetReceived(bool on) override;
-  void SetPrivate(bool on) override;
-  void SetCrash(bool on) override;
-  void SetKillSent(bool on) override;
-  void SetSent(bool on) override;
-  void SetFileAttach(bool on) override;
-  void SetReceiptReq(bool on) override;
-  void SetAuditReq(bool on) override;
-  void SetIsReceipt(bool on) override;
-  void SetFileReq(bool on) override;
 
   void WriteText(const std::string& text) override;
   // Characters beyond squish::kTextBufferSize are dropped.
@@ -103,22 +92,6 @@ class SquishMsgBase : public MsgBase {
   int32_t GetMsgNumber() override;
   fido::FidoAddress GetOrigAddr() override;
   fido::FidoAddress GetDestAddr() override;
-  bool IsLocal() override;
-  bool IsCrash() override;
-  bool IsKillSent() override;
-  bool IsSent() override;
-  bool IsFileAttach() override;
-  bool IsReceiptReq() override;
-  bool IsAuditReq() override;
-  bool IsReceipt() override;
-  bool IsFileReq() override;
-  bool IsReceived() override;
-  bool IsPrivate() override;
-  // True for the message last loaded once DeleteMessage removed it, or when its frame is no
-  // message frame (another program deleted it, or the index is damaged).
-  bool IsDeleted() override;
-  // The scanned bit is clear.
-  bool IsExportPending() override;
 
   int32_t GetMsgPos() override;
   void SetMsgPos(int32_t position) override;
@@ -145,7 +118,6 @@ class SquishMsgBase : public MsgBase {
   // DeleteByUmsgid of the message last loaded; the current ordinal steps back by one, so that
   // SeekNext goes on with the message that followed it.
   uint16_t DeleteMessage() override;
-  void SetExportPending(bool on) override;
   // The number of messages as the base header on disk gives it; 0 when it cannot be read.
   int32_t GetMsgCount() override;
   int32_t GetLastRead(int32_t userKey) override;
@@ -154,16 +126,28 @@ class SquishMsgBase : public MsgBase {
   int32_t GetTextPos() override;
   void SetTextPos(int32_t position) override;
 
-  // The format's own operations.
+  // Deleted: the message last loaded once DeleteMessage removed it, or one whose frame is no
+  // message frame (another program deleted it, or the index is damaged). Export pending: the
+  // scanned bit is clear.
+  void SetAttribute(Attribute attribute, bool on) override;
+  bool HasAttribute(Attribute attribute) override;
+
+  // The code of the most recent file operation (0 for success).
+  uint16_t LastError() const { return status_; }
+
+ private:
+  // The tests' view of the frames and the index (squish_test_base.h).
+  friend class SquishProbe;
+
+  struct FreeFrame {
+    uint32_t offset = 0;
+    squish::FrameHeader header;
+  };
+
   uint16_t OpenSqd();
   uint16_t OpenSqi();
   uint16_t CloseSqd();
   uint16_t CloseSqi();
-  // Offset of the first message frame and the high-water mark, as the base header in memory says.
-  uint32_t GetBeginFrame() const { return header_.beginFrame; }
-  uint32_t GetHighWater() const { return header_.highWater; }
-  // The next link of the frame header of the message last loaded.
-  uint32_t GetNextFrameOfs() const { return frame_.next; }
   // Deletes the message with that UMSGID (under the lock); nothing when it is not in the base.
   uint16_t DeleteByUmsgid(uint32_t umsgid);
   // Frame offset of the index record at the current ordinal, -1 outside the messages.
@@ -173,15 +157,6 @@ class SquishMsgBase : public MsgBase {
   // The largest UMSGID in the index in memory, 0 when it is empty.
   uint32_t GetMaxUmsgid() const;
 
-  // The code of the most recent file operation (0 for success).
-  uint16_t LastError() const { return status_; }
-
- private:
-  struct FreeFrame {
-    uint32_t offset = 0;
-    squish::FrameHeader header;
-  };
-
   std::string FileName(std::string_view extension) const;
   int64_t MessageCount() const { return static_cast<int64_t>(index_.size()); }
   bool OrdinalInRange() const { return ordinal_ >= 1 && ordinal_ <= MessageCount(); }
@@ -189,7 +164,6 @@ class SquishMsgBase : public MsgBase {
   int64_t TextOffset(uint32_t frame) const {
     return XmsgOffset(frame) + int64_t{squish::kXmsgSize};
   }
-  bool HasAttribute(uint32_t mask) const { return (xmsg_.attr & mask) != 0; }
 
   // Reads the header (its length as OpenSqd found it); the bytes read stay in diskHeader_.
   uint16_t ReadBaseHeader();
@@ -222,7 +196,6 @@ class SquishMsgBase : public MsgBase {
   void RefreshIndex();
   uint16_t WriteIndex();
   void MarkIndexChanged(size_t from, size_t to);
-  void SetAttrBits(bool on, uint32_t mask);
   void LoadFreeCache();
   // The offset where a new frame is appended.
   uint32_t AppendOffset();

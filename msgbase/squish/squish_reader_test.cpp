@@ -34,12 +34,12 @@ TEST_F(SquishReaderTest, SeeksGoByUmsgidAndOrdinal) {
   base_.SeekPrior();
   EXPECT_EQ(base_.GetMsgOrdinal(), 0);
   EXPECT_FALSE(base_.SeekFound());
-  EXPECT_EQ(base_.GetIndexOfs(), -1);
-  EXPECT_EQ(base_.GetIndexHash(), 0u);
+  EXPECT_EQ(SquishProbe::GetIndexOfs(base_), -1);
+  EXPECT_EQ(SquishProbe::GetIndexHash(base_), 0u);
   base_.SeekNext();
   EXPECT_EQ(base_.GetMsgNumber(), 1);
-  EXPECT_EQ(base_.GetIndexOfs(), 256);
-  EXPECT_EQ(base_.GetMaxUmsgid(), 4u);
+  EXPECT_EQ(SquishProbe::GetIndexOfs(base_), 256);
+  EXPECT_EQ(SquishProbe::GetMaxUmsgid(base_), 4u);
   EXPECT_EQ(base_.GetHighActiveNumber(), 4);
 }
 
@@ -57,17 +57,17 @@ TEST_F(SquishReaderTest, AReaderSeesAnotherWritersMessagesAtItsNextSeek) {
 }
 
 TEST_F(SquishReaderTest, TheChainIsVisibleFromTheHeaders) {
-  EXPECT_EQ(base_.GetBeginFrame(), 0u);
-  EXPECT_EQ(base_.GetHighWater(), 0u);
+  EXPECT_EQ(SquishProbe::GetBeginFrame(base_), 0u);
+  EXPECT_EQ(SquishProbe::GetHighWater(base_), 0u);
   ASSERT_EQ(Store("All", "one\r"), 0);
   ASSERT_EQ(Store("All", "two\r"), 0);
-  EXPECT_EQ(base_.GetBeginFrame(), 256u);
+  EXPECT_EQ(SquishProbe::GetBeginFrame(base_), 256u);
   base_.SeekFirst(1);
   base_.ReadHeader();
-  EXPECT_EQ(base_.GetNextFrameOfs(), FrameOffset(2));
+  EXPECT_EQ(SquishProbe::GetNextFrameOfs(base_), FrameOffset(2));
   base_.SeekNext();
   base_.ReadHeader();
-  EXPECT_EQ(base_.GetNextFrameOfs(), 0u);
+  EXPECT_EQ(SquishProbe::GetNextFrameOfs(base_), 0u);
 }
 
 TEST_F(SquishReaderTest, ControlInformationIsSkipped) {

@@ -8,6 +8,26 @@
 #include "msgbase/squish/squish_msg_base.h"
 #include "msgbase/testing/backend_test_base.h"
 
+namespace msgbase {
+
+// What the tests look at inside a base: the frames and the index as this object holds them.
+class SquishProbe {
+ public:
+  // Offset of the first message frame and the high-water mark, as the base header in memory says.
+  static uint32_t GetBeginFrame(const SquishMsgBase& base) { return base.header_.beginFrame; }
+  static uint32_t GetHighWater(const SquishMsgBase& base) { return base.header_.highWater; }
+  // The next link of the frame header of the message last loaded.
+  static uint32_t GetNextFrameOfs(const SquishMsgBase& base) { return base.frame_.next; }
+  static int64_t GetIndexOfs(const SquishMsgBase& base) { return base.GetIndexOfs(); }
+  static uint32_t GetIndexHash(const SquishMsgBase& base) { return base.GetIndexHash(); }
+  static uint32_t GetMaxUmsgid(const SquishMsgBase& base) { return base.GetMaxUmsgid(); }
+  static uint16_t DeleteByUmsgid(SquishMsgBase& base, uint32_t umsgid) {
+    return base.DeleteByUmsgid(umsgid);
+  }
+};
+
+}  // namespace msgbase
+
 namespace msgbase::squish {
 
 using backend_test::PutU16;

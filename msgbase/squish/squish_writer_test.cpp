@@ -267,7 +267,7 @@ TEST_F(SquishWriterTest, ARewriteNeverLandsOnAFrameAnotherProgramReused) {
   other.ReadHeader();
   ASSERT_EQ(other.DeleteMessage(), 0);
   ASSERT_EQ(Store(other, "All", "short\r", "Second"), 0);
-  ASSERT_EQ(other.GetIndexOfs(), 256);  // the first message's frame, reused
+  ASSERT_EQ(SquishProbe::GetIndexOfs(other), 256);  // the first message's frame, reused
 
   base_.SetReceived(true);
   EXPECT_EQ(base_.RewriteHeader(), kMessageGone);

@@ -94,7 +94,7 @@ bool ParseAttributes(const std::string& list, std::vector<const AttributeName*>&
   std::string name;
   while (std::getline(names, name, ',')) {
     const AttributeName* attribute = FindAttribute(name);
-    if (attribute == nullptr || attribute->set == nullptr) {
+    if (attribute == nullptr || !attribute->settable) {
       error = "no attribute \"" + name + "\" can be set";
       return false;
     }
@@ -180,7 +180,7 @@ int PostCommand(const CommandLine& line) {
   area->SetDate(line.Value("date", TodayText()));
   area->SetTime(line.Value("time", NowText()));
   area->SetReplyTo(replyTo);
-  for (const AttributeName* attribute : attributes) ((*area).*attribute->set)(true);
+  for (const AttributeName* attribute : attributes) area->SetAttribute(attribute->attribute, true);
   WriteInputText(*area, std::cin);
   const uint16_t code = area->WriteMessage();
   if (code != 0) return Fail("storing the message failed: error " + std::to_string(code), code);

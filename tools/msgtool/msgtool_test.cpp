@@ -80,6 +80,15 @@ TEST_F(MsgTool, PostedNetmailReadsBackAsJson) {
       "\"text\":\"\\u0001FMPT 5\\n\\u0001INTL 1:105/6 2:280/1\\nfirst line\\nsecond line\\n\"}\n");
 }
 
+// Hold for pickup is set and shown by name like every other attribute.
+TEST_F(MsgTool, ReadShowsHoldAmongTheAttributes) {
+  ASSERT_EQ(Post("Sysop", "x\n", {"--kind", "net", "--attr", "hold,fileattach"}).code, 0);
+  ToolRun read = Tool({"read", Area(), "1"});
+  ASSERT_EQ(read.code, 0) << read.err;
+  EXPECT_NE(read.out.find("\nAttr:    fileattach hold exportpending\n"), std::string::npos)
+      << read.out;
+}
+
 TEST_F(MsgTool, ReadShowsTheHeaderAndTheTextWithControlLines) {
   ASSERT_EQ(Post("Sysop", "hello\n",
                  {"--kind", "net", "--orig", "2:280/1", "--dest", "2:280/2", "--subject", "hi",
