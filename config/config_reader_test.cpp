@@ -189,14 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(Addr(found.links.back()), "2:280/25");
                    }},
         // A line without a usable space defines nothing; the rewrite keeps it as it stands.
-        ConfigCase{"LinesWithoutTagDefineNothing",
-                   kHead + "!DIZ\r\n!LDESC \r\n OFF 3\r\n   \r\n",
+        ConfigCase{"LinesWithoutTagDefineNothing", kHead + "!DIZ\r\n!LDESC \r\n OFF 3\r\n   \r\n",
                    [](const Configuration& c) {
                      EXPECT_TRUE(c.main.longDescriptions);
                      EXPECT_TRUE(c.fileEchoes.empty());
-                     EXPECT_EQ(c.keptLines,
-                               (std::vector<std::string>{"!ADDRESS 2:280/1", "!DIZ", "!LDESC ",
-                                                         " OFF 3"}));
+                     EXPECT_EQ(c.keptLines, (std::vector<std::string>{"!ADDRESS 2:280/1", "!DIZ",
+                                                                      "!LDESC ", " OFF 3"}));
                      EXPECT_EQ(FindFileEcho(c, "").tag, "");
                      EXPECT_EQ(FindFileEcho(c, "").areaNumber, FileEcho::kNoArea);
                    }},

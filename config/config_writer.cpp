@@ -13,7 +13,8 @@ namespace config {
 // 0 would become a link of another system with every rewrite.
 std::string AddressText(const fido::FidoAddress& address) { return fido::AddrToText4D(address); }
 
-std::string AddressTextOver(const fido::FidoAddress& address, const fido::FidoAddress& mainAddress) {
+std::string AddressTextOver(const fido::FidoAddress& address,
+                            const fido::FidoAddress& mainAddress) {
   const std::string point = address.point != 0 ? "." + fido::NumberText(address.point) : "";
   if (address.zone != mainAddress.zone) return AddressText(address);
   if (address.net != mainAddress.net) {
@@ -57,7 +58,8 @@ std::string LinkLine(const LinkEntry& link, const fido::FidoAddress& mainAddress
 std::string AreaLine(const FileEcho& echo, const fido::FidoAddress& mainAddress) {
   std::string line = AreaLineWith(echo, AddressText);
   if (line.size() <= kMaxLineLength) return line;
-  return AreaLineWith(echo, [&](const fido::FidoAddress& a) { return AddressTextOver(a, mainAddress); });
+  return AreaLineWith(echo,
+                      [&](const fido::FidoAddress& a) { return AddressTextOver(a, mainAddress); });
 }
 
 namespace {

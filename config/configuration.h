@@ -40,9 +40,9 @@ struct MainConfig {
   bool killUnknown = false;       // !UNKNOWN KILL: delete files of unknown and pass-through areas
   bool secure = true;             // !SECURE: tickets must come from a link with its password
   std::string allticsMask = "ALLTICS.*";  // !ALLTICS, at most kAllticsMaskWidth characters
-  uint16_t reportArea = 0;                 // !TICKET: RA message area of the report, 0 = none
-  std::string reportTo;                    // !TICKET: the report's addressee
-  UplinkEntry uplink;                      // !UPLINK
+  uint16_t reportArea = 0;                // !TICKET: RA message area of the report, 0 = none
+  std::string reportTo;                   // !TICKET: the report's addressee
+  UplinkEntry uplink;                     // !UPLINK
   bool operator==(const MainConfig&) const = default;
 };
 
