@@ -1,11 +1,14 @@
-// The main configuration file over any bytes, read from a file as pelk reads it: the lists keep
-// their capacities and every directory the run appends names to ends in a separator.
+// The main configuration file over any bytes, read from a file as pelk and mirt read it: every
+// directory the run appends names to ends in a separator, the fields keep their widths, pelk's
+// look-ups keep their limits, and the rewrite reads back into the same configuration.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "config/config_reader.h"
+#include "config/configuration.h"
+#include "fuzz/config_round_trip.h"
 #include "fuzz/fuzz_files.h"
-#include "pelk/config.h"
 
 namespace {
 
@@ -19,15 +22,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string dir = fuzz::ScratchDir();
   fuzz::PlaceFiles(dir, {{"PELK.CFG", std::string(reinterpret_cast<const char*>(data), size)}});
   if (size == 0) return 0;
-  const pelk::Configuration config = pelk::LoadConfiguration(dir + "PELK.CFG");
-  fuzz::Require(EndsInSeparator(config.main.inboundDir), "the inbound folder's separator");
-  for (const pelk::FileEcho& echo : config.fileEchoes) {
-    fuzz::Require(echo.links.size() <= pelk::kMaxEchoLinks, "the links of one area line");
-    pelk::FindFileEcho(config, echo.tag);
+  const config::Configuration read = config::LoadConfiguration(dir + "PELK.CFG");
+  fuzz::Require(EndsInSeparator(read.main.inboundDir), "the inbound folder's separator");
+  fuzz::Require(read.main.allticsMask.size() <= config::kAllticsMaskWidth, "the mask's width");
+  for (const config::FileEcho& echo : read.fileEchoes) {
+    fuzz::Require(echo.tag.size() <= config::kTagWidth, "the tag width");
+    fuzz::Require(config::FindFileEcho(read, echo.tag).links.size() <= config::kMaxEchoLinks,
+                  "the links pelk forwards to");
   }
-  for (const pelk::LinkEntry& link : config.links) {
-    fuzz::Require(link.compression.size() <= pelk::kMaxCompression, "the compression width");
-    fuzz::Require(pelk::FindLink(config, link.address) != nullptr, "finding a configured link");
+  for (const config::LinkEntry& link : read.links) {
+    fuzz::Require(link.compression.size() <= config::kCompressionWidth, "the compression width");
+    fuzz::Require(config::FindLink(read, link.address) != nullptr, "finding a configured link");
+    const std::string folder = config::OutboundFolder(link);
+    fuzz::Require(link.outboundDir.empty() || EndsInSeparator(folder), "a link folder's separator");
   }
+  fuzz::RequireStableRewrite(read);
   return 0;
 }

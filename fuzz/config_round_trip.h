@@ -1,11 +1,11 @@
-// The property both mirt targets check after they have an image: the rewritten file, read again,
-// rewrites to the same lines, when no line is longer than the reader keeps.
+// The property the configuration and request targets check: the rewritten file reads back into the
+// same configuration, when no line is longer than the reader keeps.
 #pragma once
 
-#include "mirt/config_image.h"
+#include "config/configuration.h"
 
 namespace fuzz {
 
-void RequireStableRewrite(const mirt::ConfigImage& image);
+void RequireStableRewrite(const config::Configuration& written);
 
 }  // namespace fuzz

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_reader.h"
 #include "dos/textfile.h"
 #include "fuzz/config_round_trip.h"
 #include "fuzz/fuzz_files.h"
@@ -27,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> pieces = fuzz::SplitFiles(data, size, 2);
   dos::TextReader reader;
   reader.OpenBytes(pieces[0]);
-  mirt::ConfigImage image;
-  fuzz::Require(mirt::ReadConfigImage(reader, image) == 0, "reading the configuration bytes");
+  mirt::ConfigImage image(config::ReadConfiguration(reader, "PELK.CFG"));
   if (image.links.empty()) return 0;
 
   mirt::Request request;

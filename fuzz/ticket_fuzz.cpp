@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string dir = fuzz::ScratchDir();
   fuzz::PlaceFiles(dir, {{"IN.TIC", bytes}});
-  pelk::MainConfig config;
+  config::MainConfig config;
   config.mainAddress = {2, 280, 1, 0};
 
   pelk::Screen screen;

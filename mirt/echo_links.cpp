@@ -1,10 +1,11 @@
 #include "mirt/echo_links.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "config/config_writer.h"
 #include "fidoutil/text.h"
 #include "fidoutil/words.h"
-#include "mirt/config_rewrite.h"
 
 namespace mirt {
 namespace {
@@ -17,10 +18,11 @@ bool SameTagIgnoringCase(const std::string& a, const std::string& b) {
          });
 }
 
-FileEcho NewEcho(const FileEcho& model, std::string tag, const fido::FidoAddress& address) {
-  FileEcho echo;
-  echo.number = model.number;
-  echo.tag = fido::CutTo(tag, kTagWidth);
+config::FileEcho NewEcho(const config::FileEcho& model, std::string tag,
+                         const fido::FidoAddress& address) {
+  config::FileEcho echo;
+  echo.areaNumber = model.areaNumber;
+  echo.tag = std::move(tag);
   echo.links.push_back(address);
   return echo;
 }
@@ -29,36 +31,41 @@ FileEcho NewEcho(const FileEcho& model, std::string tag, const fido::FidoAddress
 
 AddResult AddEchoLink(ConfigImage& image, const std::string& tag,
                       const fido::FidoAddress& address) {
-  auto& echoes = image.echoes;
-  auto found = std::find_if(echoes.begin(), echoes.end(), [&](const FileEcho& echo) {
-    return fido::MatchPattern(tag, echo.tag);
+  auto& echoes = image.fileEchoes;
+  // Only so much of a tag counts: a longer one is the echo its first characters name.
+  const std::string wanted = fido::CutTo(tag, config::kTagWidth);
+  auto found = std::find_if(echoes.begin(), echoes.end(), [&](const config::FileEcho& echo) {
+    return fido::MatchPattern(wanted, echo.tag);
   });
   if (found == echoes.end()) {
-    echoes.insert(echoes.begin(), NewEcho(FileEcho{}, fido::UpperText(tag), address));
-    image.newAreaTags.push_back(fido::CutTo(tag, kUplinkTagWidth));
+    echoes.insert(echoes.begin(), NewEcho(config::FileEcho{}, fido::UpperText(wanted), address));
+    image.newAreaTags.push_back(wanted);
     return AddResult::kAdded;
   }
   if (IsWildcardTag(found->tag)) {
-    FileEcho copy = NewEcho(*found, tag, address);
+    config::FileEcho copy = NewEcho(*found, wanted, address);
     echoes.insert(found, std::move(copy));
     return AddResult::kAdded;
   }
-  if (found->links.size() >= kMaxEchoLinks) return AddResult::kAreaFull;
+  if (found->links.size() >= config::kMaxEchoLinks) return AddResult::kAreaFull;
   // A longer line would be cut when it is read back, and a cut address names another system.
-  FileEcho grown = *found;
+  config::FileEcho grown = *found;
   grown.links.push_back(address);
-  if (AreaLine(grown, image.ownAddress).size() > kConfigLineLength) return AddResult::kAreaFull;
+  if (AreaLine(grown, image.main.mainAddress).size() > config::kMaxLineLength) {
+    return AddResult::kAreaFull;
+  }
   found->links.push_back(address);
   return AddResult::kAdded;
 }
 
 DropResult DropEchoLink(ConfigImage& image, const std::string& tag,
                         const fido::FidoAddress& address) {
-  auto& echoes = image.echoes;
+  auto& echoes = image.fileEchoes;
   // The stored tag was cut to its width when it was read or created; compare the same length.
-  std::string wanted = fido::CutTo(tag, kTagWidth);
-  auto echo = std::find_if(echoes.begin(), echoes.end(),
-                           [&](const FileEcho& e) { return SameTagIgnoringCase(e.tag, wanted); });
+  std::string wanted = fido::CutTo(tag, config::kTagWidth);
+  auto echo = std::find_if(echoes.begin(), echoes.end(), [&](const config::FileEcho& e) {
+    return SameTagIgnoringCase(e.tag, wanted);
+  });
   if (echo == echoes.end()) return DropResult::kNotFound;
 
   auto& links = echo->links;
@@ -66,9 +73,9 @@ DropResult DropEchoLink(ConfigImage& image, const std::string& tag,
   bool connected = last != links.rend();
   if (connected) links.erase(std::next(last).base());
 
-  if (echo->number == 0 && links.empty()) {
+  if (echo->areaNumber == config::FileEcho::kNoArea && links.empty()) {
     echoes.erase(echo);
-    image.droppedAreaTags.push_back(fido::CutTo(tag, kUplinkTagWidth));
+    image.droppedAreaTags.push_back(wanted);
     return DropResult::kDropped;
   }
   return connected ? DropResult::kDropped : DropResult::kNotConnected;

@@ -8,9 +8,6 @@
 
 namespace mirt {
 
-// pelk forwards to at most this many links of an echo.
-inline constexpr size_t kMaxEchoLinks = 25;
-
 enum class AddResult { kAdded, kAreaFull };
 enum class DropResult { kDropped, kNotFound, kNotConnected };
 
@@ -18,8 +15,8 @@ enum class DropResult { kDropped, kNotFound, kNotConnected };
 // (the tag upper-cased, no area number) goes in front of all others and the tag joins
 // newAreaTags; a wildcard entry that matches gets a copy of itself for this tag, in front of it.
 // A plain entry gets the address appended, also when it is already there; an entry that already
-// has kMaxEchoLinks links, or whose line would grow past the longest line the readers of the file
-// keep, is left alone (kAreaFull).
+// has config::kMaxEchoLinks links, or whose line would grow past the longest line the reader of
+// the file keeps, is left alone (kAreaFull).
 AddResult AddEchoLink(ConfigImage& image, const std::string& tag, const fido::FidoAddress& address);
 
 // Disconnects the address from the first echo whose tag equals `tag` (case ignored, no

@@ -6,17 +6,17 @@ namespace mirt {
 
 RequestAnswer ProcessRequest(ConfigImage& image, const Request& request, HelpText& help) {
   RequestAnswer answer;
-  LinkEntry* link = FindLink(image, request.sender.address);
+  config::LinkEntry* link = FindLink(image, request.sender.address);
   if (link == nullptr) {
     answer.messages.push_back(
-        ReplyMessage(ReplyKind::ReplyNotLink, {}, request.sender, image.ownAddress));
+        ReplyMessage(ReplyKind::ReplyNotLink, {}, request.sender, image.main.mainAddress));
     return answer;
   }
   // The entry as it was before the commands change it.
-  const LinkEntry before = *link;
+  const config::LinkEntry before = *link;
   if (before.password != request.subject) {
     answer.messages.push_back(
-        ReplyMessage(ReplyKind::ReplyWrongPassword, {}, request.sender, image.ownAddress));
+        ReplyMessage(ReplyKind::ReplyWrongPassword, {}, request.sender, image.main.mainAddress));
     return answer;
   }
   answer.accepted = true;
@@ -24,10 +24,10 @@ RequestAnswer ProcessRequest(ConfigImage& image, const Request& request, HelpTex
       RunCommands(image, *link, request.sender.address, CommandLines(request.text));
   if (results.helpAsked) {
     answer.messages.push_back(
-        HelpMessage(help.Lines(), before.name, request.sender.address, image.ownAddress));
+        HelpMessage(help.Lines(), before.name, request.sender.address, image.main.mainAddress));
   }
   answer.messages.push_back(ReplyMessage(ReplyKind::ReplyProcessed, results.replyLines,
-                                         request.sender, image.ownAddress));
+                                         request.sender, image.main.mainAddress));
   return answer;
 }
 

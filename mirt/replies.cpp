@@ -85,11 +85,11 @@ const std::vector<std::string>& HelpText::Lines() {
 
 NetmailMessage UplinkRequestMessage(const ConfigImage& image) {
   NetmailMessage message;
-  message.toName = image.uplink.robotName;
+  message.toName = image.main.uplink.robotName;
   message.fromName = kReplySenderName;
-  message.subject = image.uplink.password;
-  message.orig = image.ownAddress;
-  message.dest = image.uplink.address;
+  message.subject = image.main.uplink.password;
+  message.orig = image.main.mainAddress;
+  message.dest = image.main.uplink.address;
   message.killSent = true;
   // Every tag, however many: a tag left out would never be asked for again.
   for (const std::string& tag : image.newAreaTags) message.lines.push_back("+" + tag);
@@ -98,7 +98,7 @@ NetmailMessage UplinkRequestMessage(const ConfigImage& image) {
 }
 
 uint16_t SendUplinkRequest(const ConfigImage& image) {
-  return StoreInFolder(image.netmailPath, UplinkRequestMessage(image));
+  return StoreInFolder(image.main.netmailDir, UplinkRequestMessage(image));
 }
 
 }  // namespace mirt

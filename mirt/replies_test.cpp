@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_reader.h"
 #include "dos/textfile.h"
 #include "mirt/config_image.h"
 #include "mirt/netmail_scan.h"
@@ -26,9 +27,7 @@ ConfigImage TwoLinks() {
       "!LINK 2:200/10 SECRET out ZIP Ann Link\r\n"
       "!LINK 2:200/20.1 BOBPW out ZIP Bob Point\r\n"
       "FOO 12\r\nBAR 3\r\n");
-  ConfigImage image;
-  EXPECT_EQ(ReadConfigImage(reader, image), 0);
-  return image;
+  return ConfigImage(config::ReadConfiguration(reader, "PELK.CFG"));
 }
 
 Request RequestFrom(const fido::FidoAddress& origin, const std::string& name,
@@ -95,7 +94,7 @@ TEST(ProcessRequest, RefusedRequestsChangeNothingAndStay) {
     EXPECT_EQ(answer.messages[0].toName, c.request.sender.name);
     EXPECT_EQ(answer.messages[0].dest, c.request.sender.address);
   }
-  EXPECT_TRUE(image.echoes[0].links.empty());
+  EXPECT_TRUE(image.fileEchoes[0].links.empty());
 }
 
 TEST(ProcessRequest, HelpComesFirstThenTheReply) {
@@ -151,9 +150,9 @@ TEST(ProcessRequest, TwoRequestsKeepTheirOwnLinesAndSeeEarlierChanges) {
   ASSERT_EQ(second.messages.size(), 1u);
   EXPECT_EQ(second.messages[0].lines, (std::vector<std::string>{"Area new: Added."}));
   EXPECT_FALSE(third.accepted);
-  ASSERT_EQ(image.echoes.size(), 3u);
-  EXPECT_EQ(image.echoes[0].tag, "NEW");
-  EXPECT_EQ(image.echoes[0].links, (std::vector<fido::FidoAddress>{kAnn, kBob}));
+  ASSERT_EQ(image.fileEchoes.size(), 3u);
+  EXPECT_EQ(image.fileEchoes[0].tag, "NEW");
+  EXPECT_EQ(image.fileEchoes[0].links, (std::vector<fido::FidoAddress>{kAnn, kBob}));
   EXPECT_EQ(image.newAreaTags, (std::vector<std::string>{"NEW"}));
 }
 

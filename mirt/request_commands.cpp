@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "config/config_writer.h"
 #include "fidoutil/text.h"
-#include "mirt/config_rewrite.h"
 #include "mirt/echo_links.h"
 
 namespace mirt {
@@ -29,17 +29,17 @@ std::string CommandValue(const std::string& line) {
   return fido::StripBoth(value);
 }
 
-void ChangePassword(LinkEntry& link, const fido::FidoAddress& own, const std::string& line,
+void ChangePassword(config::LinkEntry& link, const fido::FidoAddress& own, const std::string& line,
                     ReplyLines& reply) {
   std::string value = CommandValue(line);
   if (!IsOneWord(value)) {
     reply.AddReplyLine("Password not changed: it must be one word.");
     return;
   }
-  LinkEntry changed = link;
+  config::LinkEntry changed = link;
   changed.password = value;
   // A longer line would be cut when it is read back, taking the link's folder and name with it.
-  if (LinkLine(changed, own).size() > kConfigLineLength) {
+  if (LinkLine(changed, own).size() > config::kMaxLineLength) {
     reply.AddReplyLine("Password not changed: it is too long.");
     return;
   }
@@ -47,7 +47,7 @@ void ChangePassword(LinkEntry& link, const fido::FidoAddress& own, const std::st
   reply.AddReplyLine("Password changed to " + value);
 }
 
-void ChangeCompression(LinkEntry& link, const std::string& line, ReplyLines& reply) {
+void ChangeCompression(config::LinkEntry& link, const std::string& line, ReplyLines& reply) {
   std::string value = CommandValue(line);
   if (!IsOneWord(value)) {
     reply.AddReplyLine("ALLTIC compression not changed: it must be one word.");
@@ -55,11 +55,11 @@ void ChangeCompression(LinkEntry& link, const std::string& line, ReplyLines& rep
   }
   // The link line gives its fields by position: without a folder before it, the compression
   // would read back as the folder.
-  if (link.directory.empty()) {
+  if (link.outboundDir.empty()) {
     reply.AddReplyLine("ALLTIC compression not changed: the link has no outbound directory.");
     return;
   }
-  link.compression = fido::CutTo(value, kCompressionWidth);
+  link.compression = fido::CutTo(value, config::kCompressionWidth);
   reply.AddReplyLine("ALLTIC compression changed to " + value);
 }
 
@@ -125,7 +125,7 @@ bool IsAcceptableTag(std::string_view tag) {
          tag.find_first_of("?*") == std::string_view::npos;
 }
 
-CommandResults RunCommands(ConfigImage& image, LinkEntry& link,
+CommandResults RunCommands(ConfigImage& image, config::LinkEntry& link,
                            const fido::FidoAddress& requestAddr,
                            const std::vector<std::string>& lines) {
   CommandResults results;
@@ -138,7 +138,7 @@ CommandResults RunCommands(ConfigImage& image, LinkEntry& link,
     }
     char letter = line.size() > 1 ? fido::UpperChar(line[1]) : '\0';
     if (letter == 'P') {
-      ChangePassword(link, image.ownAddress, line, results.replyLines);
+      ChangePassword(link, image.main.mainAddress, line, results.replyLines);
     } else if (letter == 'A') {
       ChangeCompression(link, line, results.replyLines);
     } else if (letter == 'H') {

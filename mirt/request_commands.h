@@ -33,7 +33,7 @@ struct CommandResults {
 
 // Runs the commands against the image for the link `link` (a live entry of image.links) at
 // `requestAddr`.
-CommandResults RunCommands(ConfigImage& image, LinkEntry& link,
+CommandResults RunCommands(ConfigImage& image, config::LinkEntry& link,
                            const fido::FidoAddress& requestAddr,
                            const std::vector<std::string>& lines);
 

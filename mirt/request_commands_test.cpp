@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "config/config_reader.h"
+#include "config/config_writer.h"
 #include "mirt/config_image.h"
-#include "mirt/config_rewrite.h"
 #include "mirt/replies.h"
 
 namespace mirt {
@@ -72,9 +73,8 @@ Outcome RunRequest(const std::string& areas, const std::string& text) {
   }
   dos::TextReader reader;
   reader.OpenBytes(file);
-  ConfigImage image;
-  EXPECT_EQ(ReadConfigImage(reader, image), 0);
-  LinkEntry* link = FindLink(image, kRequester);
+  ConfigImage image(config::ReadConfiguration(reader, "PELK.CFG"));
+  config::LinkEntry* link = FindLink(image, kRequester);
   EXPECT_NE(link, nullptr);
   CommandResults results = RunCommands(image, *link, kRequester, CommandLines(text));
 
@@ -278,8 +278,7 @@ TEST(RunCommands, ResultLinesStopAt150AndAreCutTo80) {
 TEST(RunCommands, CompressionNeedsTheLinksFolderBeforeIt) {
   dos::TextReader reader;
   reader.OpenBytes("C:\\IN\\\r\n!ADDRESS 2:200/5\r\n!LINK 2:200/10 SECRET\r\n");
-  ConfigImage image;
-  ASSERT_EQ(ReadConfigImage(reader, image), 0);
+  ConfigImage image(config::ReadConfiguration(reader, "PELK.CFG"));
   CommandResults results = RunCommands(image, image.links[0], kRequester, CommandLines("%A ZIP\r"));
   EXPECT_EQ(results.replyLines.Lines(),
             std::vector<std::string>{
@@ -287,10 +286,9 @@ TEST(RunCommands, CompressionNeedsTheLinksFolderBeforeIt) {
   std::string text;
   for (const std::string& line : ConfigLines(image)) text += line + "\r\n";
   reader.OpenBytes(text);
-  ConfigImage again;
-  ASSERT_EQ(ReadConfigImage(reader, again), 0);
+  const config::Configuration again = config::ReadConfiguration(reader, "PELK.CFG");
   ASSERT_EQ(again.links.size(), 1u);
-  EXPECT_EQ(again.links[0].directory, "");
+  EXPECT_EQ(again.links[0].outboundDir, "");
   EXPECT_EQ(again.links[0].compression, "");
 }
 

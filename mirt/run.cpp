@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "config/config_reader.h"
+#include "config/config_writer.h"
 #include "dos/commit_batch.h"
 #include "dos/errors.h"
 #include "dos/path.h"
 #include "fidoutil/address.h"
 #include "mirt/config_image.h"
-#include "mirt/config_rewrite.h"
 #include "mirt/netmail_scan.h"
 #include "mirt/outgoing_netmail.h"
 #include "mirt/process_request.h"
@@ -100,12 +101,11 @@ void DeliverAnswers(const std::vector<Request>& requests, const std::vector<Requ
 
 int RunMirt(const RunFiles& files) {
   RunReport report;
-  ConfigImage image;
-  LoadConfigImage(files.configFile, image);
+  ConfigImage image(config::LoadConfiguration(files.configFile));
 
-  std::unique_ptr<msgbase::MsgBase> scan = OpenNetmail(image.netmailPath, report);
+  std::unique_ptr<msgbase::MsgBase> scan = OpenNetmail(image.main.netmailDir, report);
   std::vector<Request> requests;
-  if (scan) requests = ScanRequests(*scan, image.ownAddress);
+  if (scan) requests = ScanRequests(*scan, image.main.mainAddress);
 
   HelpText help(files.helpFile);
   std::vector<RequestAnswer> answers;
@@ -114,16 +114,16 @@ int RunMirt(const RunFiles& files) {
 
   // Nothing is answered before the changes are on disk: a failure here ends the run, and the next
   // run finds every request again.
-  RewriteConfig(image, files.configFile);
+  config::RewriteConfiguration(image, files.configFile);
   if (!image.newAreaTags.empty() || !image.droppedAreaTags.empty()) {
     uint16_t code = SendUplinkRequest(image);
     if (code != 0) {
-      report.Failure(code,
-                     "uplink request to " + fido::AddrToText(image.uplink.address) + " not stored");
+      report.Failure(code, "uplink request to " + fido::AddrToText(image.main.uplink.address) +
+                               " not stored");
     }
   }
   if (scan) {
-    DeliverAnswers(requests, answers, image.netmailPath, *scan, report);
+    DeliverAnswers(requests, answers, image.main.netmailDir, *scan, report);
     msgbase::CloseMsgArea(scan);
   }
   return report.ExitCode();

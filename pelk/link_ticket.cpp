@@ -70,8 +70,8 @@ std::string TicketFileName(uint32_t number, const std::string& extension) {
   return "PE" + fido::ZeroPad(number, 6) + extension;
 }
 
-std::string LinkTicketText(const MainConfig& config, const TicketInfo& ticket,
-                           const std::string& password, const FileEcho& echo,
+std::string LinkTicketText(const config::MainConfig& config, const TicketInfo& ticket,
+                           const std::string& password, const config::FileEcho& echo,
                            const fido::ClockReading& now) {
   const std::vector<std::string>& received = ticket.lines;
   const std::string self = fido::AddrToText(config.mainAddress);
@@ -137,9 +137,9 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
   throw dos::IoError(dos::kFileExists, "create", directory + "PE??????" + extension);
 }
 
-std::string WriteLinkTicket(LinkTicketNames& names, const MainConfig& config,
+std::string WriteLinkTicket(LinkTicketNames& names, const config::MainConfig& config,
                             const TicketInfo& ticket, const std::string& targetDir,
-                            const std::string& password, bool held, const FileEcho& echo,
+                            const std::string& password, bool held, const config::FileEcho& echo,
                             const fido::ClockReading& now) {
   const std::string text = LinkTicketText(config, ticket, password, echo, now);
   return names.CreateTicketFile(targetDir, held ? kHeldTicketExtension : kLinkTicketExtension,

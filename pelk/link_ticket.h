@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "config/configuration.h"
 #include "fidoutil/clock.h"
-#include "pelk/config.h"
 #include "pelk/ticket.h"
 
 namespace pelk {
@@ -28,8 +28,8 @@ std::string TicketFileName(uint32_t number, const std::string& extension);
 
 // The text of a ticket for a link (or a held ticket, with an empty password), lines ended by
 // CR LF; the received ticket's own lines come from `ticket.lines`.
-std::string LinkTicketText(const MainConfig& config, const TicketInfo& ticket,
-                           const std::string& password, const FileEcho& echo,
+std::string LinkTicketText(const config::MainConfig& config, const TicketInfo& ticket,
+                           const std::string& password, const config::FileEcho& echo,
                            const fido::ClockReading& now);
 
 // Gives each new ticket a name no file of its folder has: the number of the current second, or
@@ -54,9 +54,9 @@ class LinkTicketNames {
 // received ticket is left for the caller to delete once the held one is on disk. The tickets of
 // one received ticket share one clock reading, so they differ only in their Pw line. Throws
 // dos::IoError.
-std::string WriteLinkTicket(LinkTicketNames& names, const MainConfig& config,
+std::string WriteLinkTicket(LinkTicketNames& names, const config::MainConfig& config,
                             const TicketInfo& ticket, const std::string& targetDir,
-                            const std::string& password, bool held, const FileEcho& echo,
+                            const std::string& password, bool held, const config::FileEcho& echo,
                             const fido::ClockReading& now);
 
 }  // namespace pelk

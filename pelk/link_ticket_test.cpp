@@ -59,8 +59,8 @@ class LinkTicketTest : public ::testing::Test {
     return LinkTicketText(config_, Read(lines), pw, echo_, Clock());
   }
 
-  MainConfig config_;
-  FileEcho echo_;
+  config::MainConfig config_;
+  config::FileEcho echo_;
   Screen screen_;
 };
 
@@ -181,9 +181,9 @@ TEST_F(TicketNamesTest, NumbersWrapAfterTenDays) {
 }
 
 TEST_F(TicketNamesTest, TwoLinksGetTicketsOfOneNameThatDifferOnlyInPw) {
-  MainConfig config;
+  config::MainConfig config;
   config.mainAddress = Addr("2:280/1");
-  FileEcho echo;
+  config::FileEcho echo;
   echo.links = {Addr("2:280/2"), Addr("2:280/3")};
   const std::string a = bbs_.AddLink("2:280/2", "pwa", "A");
   const std::string b = bbs_.AddLink("2:280/3", "pwb", "B");

@@ -40,25 +40,25 @@ void DeletePackedTickets(const std::string& outboundDir, const std::vector<std::
   for (const std::string& name : names) dos::Delete(outboundDir + name);
 }
 
-void SendSingly(const RunContext& ctx, const LinkEntry& link, FileAttachWriter& attaches) {
-  const MainConfig& main = ctx.config.main;
+void SendSingly(const RunContext& ctx, const config::LinkEntry& link, FileAttachWriter& attaches) {
+  const config::MainConfig& main = ctx.config.main;
   // The attaches are made durable together; nothing is deleted before that.
   dos::CommitBatch commits;
-  for (const std::string& name : WaitingTickets(link.outboundDir)) {
+  for (const std::string& name : WaitingTickets(OutboundFolder(link))) {
     fido::ReleaseTimeSlice();
-    attaches.Send(link.name, link.outboundDir + name, main.mainAddress, link.address);
+    attaches.Send(link.name, OutboundFolder(link) + name, main.mainAddress, link.address);
   }
   dos::ThrowIfError(commits.Flush(), "commit", commits.FailedPath());
 }
 
-void PackForLink(RunContext& ctx, const LinkEntry& link, ArchiverKind kind,
+void PackForLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind kind,
                  const std::string& archiveName, FileAttachWriter& attaches) {
-  const MainConfig& main = ctx.config.main;
-  const std::string archivePath = link.outboundDir + archiveName;
-  std::string folder = link.outboundDir;
+  const config::MainConfig& main = ctx.config.main;
+  const std::string archivePath = OutboundFolder(link) + archiveName;
+  std::string folder = OutboundFolder(link);
   if (dos::EndsWithSeparator(folder) && folder.size() > 1) folder.pop_back();
   dos::ThrowIfError(dos::ChangeDir(folder), "change directory", folder);
-  const std::vector<std::string> tickets = WaitingTickets(link.outboundDir);
+  const std::vector<std::string> tickets = WaitingTickets(OutboundFolder(link));
   if (tickets.empty()) return;
 
   const Packed packed = PackArchive(ctx.screen, kind, archivePath, tickets);
@@ -69,13 +69,13 @@ void PackForLink(RunContext& ctx, const LinkEntry& link, ArchiverKind kind,
   if (!packed.names.empty() && !attaches.IsWaiting(archivePath)) {
     attaches.Send(link.name, archivePath, main.mainAddress, link.address);
   }
-  DeletePackedTickets(link.outboundDir, packed.names);
+  DeletePackedTickets(OutboundFolder(link), packed.names);
   if (!packed.problem.empty() || packed.names.size() < tickets.size()) {
     // The log is closed by now.
     const std::string problem = packed.problem.empty() ? "not every ticket was packed"
                                                        : packed.problem;
     std::cerr << "pelk: tickets for " << fido::AddrToText(link.address) << " wait in "
-              << link.outboundDir << ": " << problem << "\n";
+              << OutboundFolder(link) << ": " << problem << "\n";
   }
 }
 
@@ -84,7 +84,7 @@ void PackForLink(RunContext& ctx, const LinkEntry& link, ArchiverKind kind,
 void PackLinkTickets(RunContext& ctx) {
   const std::string archiveName = "ALLTICS." + fido::ZeroPad(fido::Now().dateTime.day, 3);
   FileAttachWriter attaches(ctx.config.main.netmailDir);
-  for (const LinkEntry& link : ctx.config.links) {
+  for (const config::LinkEntry& link : ctx.config.links) {
     const std::optional<ArchiverKind> kind = PackingKind(link.compression);
     if (kind) {
       PackForLink(ctx, link, *kind, archiveName, attaches);

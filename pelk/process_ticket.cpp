@@ -35,7 +35,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
     ticketsInBatch_ = 0;
   }
   ++ticketsInBatch_;
-  const MainConfig& main = ctx_.config.main;
+  const config::MainConfig& main = ctx_.config.main;
   Ticket t;
   t.name = ticketName;
   t.path = main.inboundDir + ticketName;
@@ -59,14 +59,14 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
     return;
   }
 
-  const int16_t number = t.echo.areaNumber;
+  const int32_t number = t.echo.areaNumber;
   if (t.echo.links.empty()) {
-    if (number == FileEcho::kKillArea) {
+    if (number == config::FileEcho::kKillArea) {
       Notice("Killing unwanted file " + file + " (" + area + ")", "Killed unwanted: " + file);
       DeleteReceived(t);
       return;
     }
-    if (number == FileEcho::kNoArea) {
+    if (number == config::FileEcho::kNoArea) {
       Notice(file + " uses undefined area " + area, "Undefined area : " + area);
       if (main.killUnknown) DeleteReceived(t);
       return;
@@ -76,7 +76,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   // An echo bound to an area FILES.RA does not list stays whole in the inbound: forwarding first
   // would send the file again on every run until the area exists.
   std::string areaDir;
-  if (number != FileEcho::kKillArea && number != FileEcho::kNoArea) {
+  if (number != config::FileEcho::kKillArea && number != config::FileEcho::kNoArea) {
     areaDir = ra::RaFileAreaDir(ctx_.ra, static_cast<uint16_t>(number));
     if (areaDir.empty()) {
       Notice("!! No file area " + fido::NumberText(number) + " for " + area);
@@ -98,11 +98,11 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
 
   ForwardToLinks(t, ownHeld);
 
-  if (number == FileEcho::kNoArea && !main.killUnknown) {
+  if (number == config::FileEcho::kNoArea && !main.killUnknown) {
     batch_.Committed(WriteLinkTicket(ticketNames_, main, t.info, main.inboundDir, "", true,
                                      t.echo, t.now));
     batch_.DeleteAfterFlush(t.path);
-  } else if (number == FileEcho::kNoArea || number == FileEcho::kKillArea) {
+  } else if (number == config::FileEcho::kNoArea || number == config::FileEcho::kKillArea) {
     DeleteReceived(t);
   } else {
     ImportIntoFileArea(t, areaDir);
@@ -134,7 +134,7 @@ bool TicketProcessor::Refused(const Ticket& t, bool& ownHeld) {
 }
 
 void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
-  const MainConfig& main = ctx_.config.main;
+  const config::MainConfig& main = ctx_.config.main;
   const std::string& file = t.info.fileName;
   for (const fido::FidoAddress& link : t.echo.links) {
     const std::string address = fido::AddrToText(link);
@@ -159,7 +159,7 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
 }
 
 void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) {
-  const MainConfig& main = ctx_.config.main;
+  const config::MainConfig& main = ctx_.config.main;
   const std::string& file = t.info.fileName;
   if (main.useDiz) DescriptionFromDiz(ctx_, t.info);
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "config/configuration.h"
 #include "fidoutil/clock.h"
 #include "pelk/attach_queue.h"
-#include "pelk/config.h"
 #include "pelk/durable_batch.h"
 #include "pelk/link_ticket.h"
 #include "pelk/logged_file_base.h"
@@ -46,7 +46,7 @@ class TicketProcessor {
     std::string name;  // as found in the inbound
     std::string path;  // inbound + name
     TicketInfo info;
-    FileEcho echo;
+    config::FileEcho echo;
     std::string receivedPath;  // inbound + the ticket's file name
     fido::ClockReading now;    // one reading for every ticket written for it
   };

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "config/config_reader.h"
 #include "dos/errors.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
@@ -70,7 +71,7 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
 
   ctx.config = WithFix(
       "name the configuration file as pelk's argument, or start pelk in the folder that holds it",
-      [&] { return LoadConfiguration(ctx.configPath); });
+      [&] { return config::LoadConfiguration(ctx.configPath); });
   ctx.ra = WithFix("set RA to the RemoteAccess folder, the one holding CONFIG.RA, MESSAGES.RA and "
                    "FILES.RA",
                    [&] {

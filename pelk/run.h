@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pelk/config.h"
+#include "config/configuration.h"
 #include "pelk/log.h"
 #include "ra/ra_data.h"
 #include "pelk/screen.h"
@@ -22,7 +22,7 @@ struct RunContext {
   std::string startDir;    // host path of the directory pelk started in
   std::string configPath;  // the first argument, or PELK.CFG
   std::string raDir;       // the value of RA
-  Configuration config;
+  config::Configuration config;
   ra::RaData ra;
   Screen& screen;
   Log& log;

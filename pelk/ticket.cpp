@@ -39,8 +39,8 @@ void ReadLongDescLine(const std::string& value, TicketInfo& ticket, Screen& scre
 }
 
 // Keywords are known by their first letter in any case (and the second for Seenby).
-void ReadKeywordLine(const std::string& keyword, const std::string& value, const MainConfig& config,
-                     TicketInfo& ticket, Screen& screen) {
+void ReadKeywordLine(const std::string& keyword, const std::string& value,
+                     const config::MainConfig& config, TicketInfo& ticket, Screen& screen) {
   switch (fido::UpperChar(keyword[0])) {
     case 'A':
       ticket.area = fido::CutTo(value, kMaxTicketArea);
@@ -76,7 +76,8 @@ void ReadKeywordLine(const std::string& keyword, const std::string& value, const
 
 }  // namespace
 
-TicketInfo ReadTicketFrom(dos::TextReader& reader, const MainConfig& config, Screen& screen) {
+TicketInfo ReadTicketFrom(dos::TextReader& reader, const config::MainConfig& config,
+                          Screen& screen) {
   TicketInfo ticket;
   bool havePassword = false;
   std::string carried;
@@ -104,7 +105,8 @@ TicketInfo ReadTicketFrom(dos::TextReader& reader, const MainConfig& config, Scr
   return ticket;
 }
 
-TicketInfo ReadTicket(const std::string& ticketName, const MainConfig& config, Screen& screen) {
+TicketInfo ReadTicket(const std::string& ticketName, const config::MainConfig& config,
+                      Screen& screen) {
   // A ticket is small: one block read holds the whole of it, and the lines are taken apart in
   // memory. One that fills the block is read as a stream instead, so a huge one is never held
   // whole.

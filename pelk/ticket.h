@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "config/configuration.h"
 #include "dos/textfile.h"
 #include "fidoutil/address.h"
-#include "pelk/config.h"
 #include "pelk/screen.h"
 
 namespace pelk {
@@ -46,8 +46,10 @@ struct TicketInfo {
 
 // Reads the named ticket (relative to the current directory) and shows its file, area and
 // description on the screen. Throws dos::IoError when the file cannot be read.
-TicketInfo ReadTicket(const std::string& ticketName, const MainConfig& config, Screen& screen);
+TicketInfo ReadTicket(const std::string& ticketName, const config::MainConfig& config,
+                      Screen& screen);
 // The same over an open reader.
-TicketInfo ReadTicketFrom(dos::TextReader& reader, const MainConfig& config, Screen& screen);
+TicketInfo ReadTicketFrom(dos::TextReader& reader, const config::MainConfig& config,
+                          Screen& screen);
 
 }  // namespace pelk

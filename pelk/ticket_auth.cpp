@@ -5,15 +5,15 @@
 
 namespace pelk {
 
-SenderCheck CheckTicketSender(const Configuration& config, const TicketInfo& ticket,
-                              const FileEcho& echo) {
+SenderCheck CheckTicketSender(const config::Configuration& config, const TicketInfo& ticket,
+                              const config::FileEcho& echo) {
   if (!ticket.hasSender) return {false, false, "no sender"};
   const std::string from = fido::AddrToText(ticket.sender);
-  if (ticket.sender == config.main.mainAddress && echo.areaNumber == FileEcho::kNoArea &&
+  if (ticket.sender == config.main.mainAddress && echo.areaNumber == config::FileEcho::kNoArea &&
       !echo.links.empty()) {
     return {true, true, ""};
   }
-  const LinkEntry* link = FindLink(config, ticket.sender);
+  const config::LinkEntry* link = FindLink(config, ticket.sender);
   if (link == nullptr) return {false, false, "sender " + from + " is not a link"};
   if (fido::UpperText(link->password) != fido::UpperText(ticket.password)) {
     return {false, false, "wrong password from " + from};

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pelk/config.h"
+#include "config/configuration.h"
 #include "pelk/ticket.h"
 
 namespace pelk {
@@ -20,7 +20,7 @@ struct SenderCheck {
 // A ticket is accepted when its sender is a configured link and its Pw equals that link's
 // password without regard to case, or when it is one of pelk's own held tickets: sent from the
 // main address in an echo with no file area and with links.
-SenderCheck CheckTicketSender(const Configuration& config, const TicketInfo& ticket,
-                              const FileEcho& echo);
+SenderCheck CheckTicketSender(const config::Configuration& config, const TicketInfo& ticket,
+                              const config::FileEcho& echo);
 
 }  // namespace pelk

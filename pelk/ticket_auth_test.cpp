@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "config/config_reader.h"
 #include "dos/textfile.h"
 #include "fidoutil/address.h"
 
@@ -15,7 +16,7 @@ TEST(TicketAuthTest, SenderAndPassword) {
   reader.OpenBytes(
       "D:\\IN\n!ADDRESS 2:280/1\n!LINK 2:280/2 Secret C:\\OUT\\2\\ TIC Jan\n"
       "UTILS 12 @2:280/2\nPASS @2:280/2\nGONE kill @2:280/2\nNOLINKS\n");
-  const Configuration config = ReadConfiguration(reader, "PELK.CFG");
+  const config::Configuration config = config::ReadConfiguration(reader, "PELK.CFG");
   struct Case {
     const char* what;
     bool hasSender;

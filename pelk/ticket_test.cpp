@@ -13,14 +13,15 @@
 namespace pelk {
 namespace {
 
-MainConfig Config(bool longDescriptions = true) {
-  MainConfig config;
+config::MainConfig Config(bool longDescriptions = true) {
+  config::MainConfig config;
   config.mainAddress = {2, 280, 1, 0};
   config.longDescriptions = longDescriptions;
   return config;
 }
 
-TicketInfo Read(const std::vector<std::string>& lines, const MainConfig& config, Screen& screen) {
+TicketInfo Read(const std::vector<std::string>& lines, const config::MainConfig& config,
+                Screen& screen) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   dos::TextReader reader;

@@ -1,14 +1,15 @@
-#include "pelk/config.h"
+#include "config/config_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dos/errors.h"
 
-namespace pelk {
+namespace config {
 namespace {
 
 Configuration Parse(const std::string& text) {
@@ -117,10 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(c.links[0].compression, "");
                      EXPECT_EQ(c.links[0].name, "");
                    }},
-        // File names are appended to the folder, so it gets the separator it lacks.
-        ConfigCase{
-            "LinkFolderGetsItsSeparator", kHead + "!LINK 280/2 pw C:\\OUT\\L2 TIC Jan\r\n",
-            [](const Configuration& c) { EXPECT_EQ(c.links[0].outboundDir, "C:\\OUT\\L2\\"); }},
+        // File names are appended to the folder, so it gets the separator it lacks; the line
+        // keeps the folder as written.
+        ConfigCase{"LinkFolderGetsItsSeparator",
+                   kHead + "!LINK 280/2 pw C:\\OUT\\L2 TIC Jan\r\n!LINK 280/3 pw /o/3/ TIC J\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_EQ(c.links[0].outboundDir, "C:\\OUT\\L2");
+                     EXPECT_EQ(OutboundFolder(c.links[0]), "C:\\OUT\\L2\\");
+                     EXPECT_EQ(OutboundFolder(c.links[1]), "/o/3/");
+                     EXPECT_EQ(LinkOutboundDir(c, c.links[0].address), "C:\\OUT\\L2\\");
+                   }},
         ConfigCase{"AddressesTakeTheMainAddressAsItIsThen",
                    "/in\r\n!LINK 5 a b c d\r\n!ADDRESS 2:280/1.7\r\n!LINK 5 a b c d\r\n!LINK "
                    "3:4/5.6 a b c d\r\n",
@@ -130,12 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(Addr(c.links[1].address), "2:280/5");
                      EXPECT_EQ(Addr(c.links[2].address), "3:4/5.6");
                    }},
-        ConfigCase{"Uplink", kHead + "!UPLINK 280/9 upw Area Robot\r\n",
+        // The robot's name is one word; mirt addresses its requests to it.
+        ConfigCase{"Uplink", kHead + "!UPLINK 280/9 upw AreaRobot ignored words\r\n",
                    [](const Configuration& c) {
                      EXPECT_TRUE(c.main.uplink.present);
                      EXPECT_EQ(Addr(c.main.uplink.address), "2:280/9");
                      EXPECT_EQ(c.main.uplink.password, "upw");
-                     EXPECT_EQ(c.main.uplink.name, "Area Robot");
+                     EXPECT_EQ(c.main.uplink.robotName, "AreaRobot");
                    }},
         ConfigCase{"AreaLineWordsInAnyOrder", kHead + "UTILS @280/2 12 @3:1/1.4 15\r\n",
                    [](const Configuration& c) {
@@ -161,6 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{
             "TagCutToForty", kHead + std::string(50, 'T') + " 3\r\n",
             [](const Configuration& c) { EXPECT_EQ(c.fileEchoes[0].tag, std::string(40, 'T')); }},
+        // RA numbers its areas up to 65535; the number is not narrowed on the way.
+        ConfigCase{"AreaNumbersOfEveryRaArea", kHead + "BIG 65535\r\nMID 40000\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_EQ(c.fileEchoes[0].areaNumber, 65535);
+                     EXPECT_EQ(c.fileEchoes[1].areaNumber, 40000);
+                   }},
+        // The line keeps every link, for the rewrite; pelk forwards to the first 25.
         ConfigCase{"AtMostTwentyFiveLinks",
                    [] {
                      std::string line = "BIG 1";
@@ -168,15 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                      return kHead + line + "\r\n";
                    }(),
                    [](const Configuration& c) {
-                     ASSERT_EQ(c.fileEchoes[0].links.size(), kMaxEchoLinks);
-                     EXPECT_EQ(Addr(c.fileEchoes[0].links.back()), "2:280/25");
+                     EXPECT_EQ(c.fileEchoes[0].links.size(), 30u);
+                     const FileEcho found = FindFileEcho(c, "BIG");
+                     ASSERT_EQ(found.links.size(), kMaxEchoLinks);
+                     EXPECT_EQ(Addr(found.links.back()), "2:280/25");
                    }},
-        // A line without a usable space defines an area with an empty tag, which matches nothing.
-        ConfigCase{"LinesWithoutTagBecomeEmptyAreas", kHead + "!DIZ\r\n!LDESC \r\n OFF 3\r\n",
+        // A line without a usable space defines nothing; the rewrite keeps it as it stands.
+        ConfigCase{"LinesWithoutTagDefineNothing", kHead + "!DIZ\r\n!LDESC \r\n OFF 3\r\n   \r\n",
                    [](const Configuration& c) {
                      EXPECT_TRUE(c.main.longDescriptions);
-                     ASSERT_EQ(c.fileEchoes.size(), 3u);
-                     for (const FileEcho& e : c.fileEchoes) EXPECT_EQ(e.tag, "");
+                     EXPECT_TRUE(c.fileEchoes.empty());
+                     EXPECT_EQ(c.keptLines, (std::vector<std::string>{"!ADDRESS 2:280/1", "!DIZ",
+                                                                      "!LDESC ", " OFF 3"}));
+                     EXPECT_EQ(FindFileEcho(c, "").tag, "");
+                     EXPECT_EQ(FindFileEcho(c, "").areaNumber, FileEcho::kNoArea);
                    }},
         ConfigCase{"UnknownDirectivesAndTabsArePassedOver",
                    kHead + "!NEWTHING 1\r\n!CRC\tOFF x\r\n",
@@ -201,9 +221,50 @@ TEST(LoadConfiguration, AMissingFileStopsWithItsErrorNumber) {
       ADD_FAILURE() << path << " loaded";
     } catch (const dos::IoError& e) {
       EXPECT_EQ(e.Code(), code) << path;
+      EXPECT_EQ(e.Operation(), "open");
       EXPECT_EQ(e.Path(), path);
     }
   }
+}
+
+TEST(ReadConfiguration, ReadsWhatRequestsNeed) {
+  Configuration image = Parse(
+      "IN\\\r\n"
+      "!ADDRESS 2:200/5 \r\n"
+      "!NETMAIL   /srv/net mail/  \r\n"
+      "!UPLINK 100/1 UPPW AreaRobot ignored words\r\n"
+      "!LINK  2:200/10 pw /out/ ZIPPER  Ann  Link \r\n"
+      "!LINK 11\r\n"
+      "!LINK\r\n");
+  EXPECT_EQ(image.main.mainAddress, (fido::FidoAddress{2, 200, 5, 0}));
+  EXPECT_EQ(image.main.netmailDir, "/srv/net mail/");
+  EXPECT_EQ(image.main.uplink.address, (fido::FidoAddress{2, 100, 1, 0}));
+  EXPECT_EQ(image.main.uplink.password, "UPPW");
+  EXPECT_EQ(image.main.uplink.robotName, "AreaRobot");
+  ASSERT_EQ(image.links.size(), 2u);
+  EXPECT_EQ(image.links[0].address, (fido::FidoAddress{2, 200, 10, 0}));
+  EXPECT_EQ(image.links[0].password, "pw");
+  EXPECT_EQ(image.links[0].outboundDir, "/out/");
+  EXPECT_EQ(image.links[0].compression, "ZIP");
+  EXPECT_EQ(image.links[0].name, "Ann  Link");
+  EXPECT_EQ(image.links[1].address, (fido::FidoAddress{2, 200, 11, 0}));
+  EXPECT_EQ(image.links[1].password, "");
+  // "!LINK" alone names no keyword and is only kept.
+  EXPECT_EQ(image.keptLines.back(), "!LINK");
+  EXPECT_EQ(FindLink(image, {2, 200, 11, 0}), &image.links[1]);
+  EXPECT_EQ(FindLink(image, {2, 200, 11, 1}), nullptr);
+}
+
+TEST(ReadConfiguration, KeepsEveryLineOfALargeFile) {
+  std::string file;
+  for (int i = 0; i < 150; ++i) file += ";comment " + std::to_string(i) + "\r\n";
+  file += "IN\\\r\n";
+  for (int i = 0; i < 90; ++i) file += "!KEY" + std::to_string(i) + " x\r\n";
+  for (int i = 0; i < 700; ++i) file += "AREA" + std::to_string(i) + " @1:1/1\r\n";
+  Configuration image = Parse(file);
+  EXPECT_EQ(image.commentLines.size(), 150u);
+  EXPECT_EQ(image.keptLines.size(), 90u);
+  EXPECT_EQ(image.fileEchoes.size(), 700u);
 }
 
 struct EchoCase {
@@ -264,4 +325,4 @@ TEST(FindLink, FieldsOfTheFirstLinkWithTheAddress) {
 }
 
 }  // namespace
-}  // namespace pelk
+}  // namespace config

@@ -1,4 +1,4 @@
-#include "mirt/config_rewrite.h"
+#include "config/config_writer.h"
 
 #include "dos/errors.h"
 #include "dos/find.h"
@@ -7,16 +7,17 @@
 #include "dos/textfile.h"
 #include "fidoutil/number_text.h"
 
-namespace mirt {
+namespace config {
 
-// The short form leaves out a zone 0, which reads back as the own address's zone: a link of zone
+// The short form leaves out a zone 0, which reads back as the main address's zone: a link of zone
 // 0 would become a link of another system with every rewrite.
 std::string AddressText(const fido::FidoAddress& address) { return fido::AddrToText4D(address); }
 
-std::string AddressTextOver(const fido::FidoAddress& address, const fido::FidoAddress& own) {
+std::string AddressTextOver(const fido::FidoAddress& address,
+                            const fido::FidoAddress& mainAddress) {
   const std::string point = address.point != 0 ? "." + fido::NumberText(address.point) : "";
-  if (address.zone != own.zone) return AddressText(address);
-  if (address.net != own.net) {
+  if (address.zone != mainAddress.zone) return AddressText(address);
+  if (address.net != mainAddress.net) {
     return fido::NumberText(address.net) + "/" + fido::NumberText(address.node) + point;
   }
   return fido::NumberText(address.node) + point;
@@ -25,7 +26,7 @@ std::string AddressTextOver(const fido::FidoAddress& address, const fido::FidoAd
 namespace {
 
 std::string LinkLineWith(const LinkEntry& link, const std::string& addressText) {
-  return "!LINK " + addressText + " " + link.password + " " + link.directory + " " +
+  return "!LINK " + addressText + " " + link.password + " " + link.outboundDir + " " +
          link.compression + " " + link.name;
 }
 
@@ -33,12 +34,12 @@ std::string LinkLineWith(const LinkEntry& link, const std::string& addressText) 
 template <typename AddressTextOf>
 std::string AreaLineWith(const FileEcho& echo, AddressTextOf text) {
   std::string line = echo.tag + " ";
-  if (echo.number == kKillMark) {
+  if (echo.areaNumber == FileEcho::kKillArea) {
     line += "KILL ";
-  } else if (echo.number != 0 || echo.links.empty()) {
+  } else if (echo.areaNumber != FileEcho::kNoArea || echo.links.empty()) {
     // A tag followed by a lone blank reads back as no tag at all, so an echo with neither number
     // nor links keeps its 0.
-    line += fido::NumberText(echo.number) + " ";
+    line += fido::NumberText(echo.areaNumber) + " ";
   }
   for (const fido::FidoAddress& link : echo.links) line += "@" + text(link) + " ";
   return line;
@@ -48,16 +49,17 @@ std::string AreaLineWith(const FileEcho& echo, AddressTextOf text) {
 
 // A line longer than the reader keeps would lose its end on the next read, and a cut address
 // names another system; such a line gives its addresses in the short forms the reader completes.
-std::string LinkLine(const LinkEntry& link, const fido::FidoAddress& own) {
+std::string LinkLine(const LinkEntry& link, const fido::FidoAddress& mainAddress) {
   std::string line = LinkLineWith(link, AddressText(link.address));
-  if (line.size() <= kConfigLineLength) return line;
-  return LinkLineWith(link, AddressTextOver(link.address, own));
+  if (line.size() <= kMaxLineLength) return line;
+  return LinkLineWith(link, AddressTextOver(link.address, mainAddress));
 }
 
-std::string AreaLine(const FileEcho& echo, const fido::FidoAddress& own) {
+std::string AreaLine(const FileEcho& echo, const fido::FidoAddress& mainAddress) {
   std::string line = AreaLineWith(echo, AddressText);
-  if (line.size() <= kConfigLineLength) return line;
-  return AreaLineWith(echo, [&](const fido::FidoAddress& a) { return AddressTextOver(a, own); });
+  if (line.size() <= kMaxLineLength) return line;
+  return AreaLineWith(echo,
+                      [&](const fido::FidoAddress& a) { return AddressTextOver(a, mainAddress); });
 }
 
 namespace {
@@ -80,25 +82,26 @@ void WriteLines(const std::vector<std::string>& lines, const std::string& path) 
 
 }  // namespace
 
-std::vector<std::string> ConfigLines(const ConfigImage& image) {
-  std::vector<std::string> lines = image.commentLines;
-  lines.push_back(image.inboundLine);
-  lines.insert(lines.end(), image.keywordLines.begin(), image.keywordLines.end());
-  for (const LinkEntry& link : image.links) lines.push_back(LinkLine(link, image.ownAddress));
-  for (const FileEcho& echo : image.echoes) lines.push_back(AreaLine(echo, image.ownAddress));
+std::vector<std::string> ConfigLines(const Configuration& config) {
+  const fido::FidoAddress& mainAddress = config.main.mainAddress;
+  std::vector<std::string> lines = config.commentLines;
+  lines.push_back(config.main.inboundDir);
+  lines.insert(lines.end(), config.keptLines.begin(), config.keptLines.end());
+  for (const LinkEntry& link : config.links) lines.push_back(LinkLine(link, mainAddress));
+  for (const FileEcho& echo : config.fileEchoes) lines.push_back(AreaLine(echo, mainAddress));
   return lines;
 }
 
 std::string RewriteTempName(const std::string& fileName) { return fileName + ".new"; }
 
-void RewriteConfig(const ConfigImage& image, const std::string& fileName) {
+void RewriteConfiguration(const Configuration& config, const std::string& fileName) {
   // A replace goes past the read-only attribute that would have refused a write in place.
   uint8_t attributes = 0;
   if (dos::GetAttributes(fileName, attributes) == 0 && (attributes & dos::kAttrReadOnly) != 0) {
     throw dos::IoError(dos::kAccessDenied, "write", fileName);
   }
   std::string temp = RewriteTempName(fileName);
-  WriteLines(ConfigLines(image), temp);
+  WriteLines(ConfigLines(config), temp);
   int error = dos::Replace(temp, fileName);
   if (error != 0) {
     dos::Delete(temp);
@@ -109,4 +112,4 @@ void RewriteConfig(const ConfigImage& image, const std::string& fileName) {
   dos::ThrowIfError(dos::CommitDir(directory), "commit", directory);
 }
 
-}  // namespace mirt
+}  // namespace config

@@ -1,4 +1,4 @@
-#include "mirt/config_rewrite.h"
+#include "config/config_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,26 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "config/config_reader.h"
 #include "dos/errors.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
 #include "dos/textfile.h"
-#include "mirt/config_image.h"
 
-namespace mirt {
+namespace config {
 namespace {
 
-ConfigImage ImageOf(const std::string& bytes) {
+Configuration Read(const std::string& bytes) {
   dos::TextReader reader;
   reader.OpenBytes(bytes);
-  ConfigImage image;
-  EXPECT_EQ(ReadConfigImage(reader, image), 0);
-  return image;
+  return ReadConfiguration(reader, "PELK.CFG");
 }
 
 std::string RewrittenBytes(const std::string& bytes) {
   std::string out;
-  for (const std::string& line : ConfigLines(ImageOf(bytes))) out += line + "\r\n";
+  for (const std::string& line : ConfigLines(Read(bytes))) out += line + "\r\n";
   return out;
 }
 
@@ -43,7 +41,7 @@ struct RewriteCase {
   std::string expected;
 };
 
-TEST(RewriteConfig, NormalForm) {
+TEST(RewriteConfiguration, NormalForm) {
   const std::string longTicket = "!TICKET 5 " + std::string(90, 'T');
   const std::vector<RewriteCase> cases = {
       {"comments move to the top, links are written from the list, area lines end in a blank",
@@ -115,51 +113,11 @@ TEST(RewriteConfig, NormalForm) {
   }
 }
 
-TEST(LoadConfigImage, ReadsWhatRequestsNeed) {
-  ConfigImage image = ImageOf(
-      "IN\\\r\n"
-      "!ADDRESS 2:200/5 \r\n"
-      "!NETMAIL   /srv/net mail/  \r\n"
-      "!UPLINK 100/1 UPPW AreaRobot ignored words\r\n"
-      "!LINK  2:200/10 pw /out/ ZIPPER  Ann  Link \r\n"
-      "!LINK 11\r\n"
-      "!LINK\r\n");
-  EXPECT_EQ(image.ownAddress, (fido::FidoAddress{2, 200, 5, 0}));
-  EXPECT_EQ(image.netmailPath, "/srv/net mail/");
-  EXPECT_EQ(image.uplink.address, (fido::FidoAddress{2, 100, 1, 0}));
-  EXPECT_EQ(image.uplink.password, "UPPW");
-  EXPECT_EQ(image.uplink.robotName, "AreaRobot");
-  ASSERT_EQ(image.links.size(), 2u);
-  EXPECT_EQ(image.links[0].address, (fido::FidoAddress{2, 200, 10, 0}));
-  EXPECT_EQ(image.links[0].password, "pw");
-  EXPECT_EQ(image.links[0].directory, "/out/");
-  EXPECT_EQ(image.links[0].compression, "ZIP");
-  EXPECT_EQ(image.links[0].name, "Ann  Link");
-  EXPECT_EQ(image.links[1].address, (fido::FidoAddress{2, 200, 11, 0}));
-  EXPECT_EQ(image.links[1].password, "");
-  // "!LINK" alone names no keyword and is only kept.
-  EXPECT_EQ(image.keywordLines.back(), "!LINK");
-  EXPECT_EQ(FindLink(image, {2, 200, 11, 0}), &image.links[1]);
-  EXPECT_EQ(FindLink(image, {2, 200, 11, 1}), nullptr);
-}
-
-TEST(LoadConfigImage, KeepsEveryLineOfALargeFile) {
-  std::string file;
-  for (int i = 0; i < 150; ++i) file += ";comment " + std::to_string(i) + "\r\n";
-  file += "IN\\\r\n";
-  for (int i = 0; i < 90; ++i) file += "!KEY" + std::to_string(i) + " x\r\n";
-  for (int i = 0; i < 700; ++i) file += "AREA" + std::to_string(i) + " @1:1/1\r\n";
-  ConfigImage image = ImageOf(file);
-  EXPECT_EQ(image.commentLines.size(), 150u);
-  EXPECT_EQ(image.keywordLines.size(), 90u);
-  EXPECT_EQ(image.echoes.size(), 700u);
-}
-
 class RewriteFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("mirt_rewrite_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           ("config_rewrite_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
@@ -185,9 +143,7 @@ TEST_F(RewriteFileTest, ReplacesTheFileAndLeavesNoTemporaryFile) {
   ASSERT_EQ(writer.Write("IN\n;late\nFOO 3 @1:2/3\n"), 0);
   ASSERT_EQ(writer.Close(), 0);
 
-  ConfigImage image;
-  LoadConfigImage(file_, image);
-  RewriteConfig(image, file_);
+  RewriteConfiguration(LoadConfiguration(file_), file_);
   EXPECT_EQ(ReadBytes(file_), ";late\r\nIN\\\r\nFOO 3 @1:2/3 \r\n");
   EXPECT_FALSE(dos::Exists(RewriteTempName(file_)));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
@@ -200,10 +156,9 @@ TEST_F(RewriteFileTest, AReadOnlyFileIsNotReplaced) {
   ASSERT_EQ(writer.Close(), 0);
   ASSERT_EQ(dos::SetAttributes(file_, dos::kAttrReadOnly), 0);
 
-  ConfigImage image;
-  LoadConfigImage(file_, image);
+  const Configuration read = LoadConfiguration(file_);
   try {
-    RewriteConfig(image, file_);
+    RewriteConfiguration(read, file_);
     FAIL() << "replaced";
   } catch (const dos::IoError& e) {
     EXPECT_EQ(e.Code(), dos::kAccessDenied);
@@ -213,25 +168,14 @@ TEST_F(RewriteFileTest, AReadOnlyFileIsNotReplaced) {
   dos::SetAttributes(file_, 0);
 }
 
-TEST_F(RewriteFileTest, AMissingFileIsError2) {
-  ConfigImage image;
-  try {
-    LoadConfigImage(file_, image);
-    FAIL() << "no error";
-  } catch (const dos::IoError& e) {
-    EXPECT_EQ(e.Code(), dos::kFileNotFound);
-    EXPECT_EQ(e.Operation(), "open");
-  }
-}
-
 TEST_F(RewriteFileTest, WritingIntoAMissingFolderThrowsAndLeavesNothing) {
-  ConfigImage image;
-  image.inboundLine = "IN\\";
+  Configuration written;
+  written.main.inboundDir = "IN\\";
   std::string missing = (dir_ / "gone" / "PELK.CFG").string();
-  EXPECT_THROW(RewriteConfig(image, missing), dos::IoError);
+  EXPECT_THROW(RewriteConfiguration(written, missing), dos::IoError);
   EXPECT_FALSE(dos::Exists(missing));
   EXPECT_FALSE(dos::Exists(RewriteTempName(missing)));
 }
 
 }  // namespace
-}  // namespace mirt
+}  // namespace config

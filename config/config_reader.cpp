@@ -1,13 +1,13 @@
-#include "pelk/config.h"
+#include "config/config_reader.h"
 
 #include "dos/errors.h"
+#include "dos/path.h"
 #include "fidoutil/number_text.h"
-#include "fidoutil/path_text.h"
 #include "fidoutil/text.h"
 #include "fidoutil/time_slice.h"
 #include "fidoutil/words.h"
 
-namespace pelk {
+namespace config {
 namespace {
 
 // Configuration numbers read as addresses do: malformed text gives 0.
@@ -29,19 +29,19 @@ LinkEntry ParseLinkLine(std::string value, const MainConfig& main) {
   LinkEntry link;
   link.address = LinkAddress(fido::NextWord(value), main);
   link.password = fido::NextWord(value);
-  // File names are appended to the directory, so it must end in a separator.
-  link.outboundDir = fido::WithBackslash(fido::NextWord(value));
-  link.compression = fido::CutTo(fido::NextWord(value), kMaxCompression);
+  link.outboundDir = fido::NextWord(value);
+  link.compression = fido::CutTo(fido::NextWord(value), kCompressionWidth);
   link.name = value;
   return link;
 }
 
+// "!UPLINK address password robot-name"; words after the name are passed over.
 UplinkEntry ParseUplinkLine(std::string value, const MainConfig& main) {
   UplinkEntry uplink;
   uplink.present = true;
   uplink.address = LinkAddress(fido::NextWord(value), main);
   uplink.password = fido::NextWord(value);
-  uplink.name = value;
+  uplink.robotName = fido::NextWord(value);
   return uplink;
 }
 
@@ -57,8 +57,7 @@ void ParseTicketLine(const std::string& value, MainConfig& main) {
   main.reportTo = fido::RightOf(value, space);
 }
 
-void ApplyDirective(const std::string& tag, const std::string& value, Configuration& config) {
-  MainConfig& main = config.main;
+void ApplyDirective(const std::string& tag, const std::string& value, MainConfig& main) {
   if (tag == "!ADDRESS") {
     fido::ParseAddr(value, main.mainAddress);
   } else if (tag == "!NETMAIL") {
@@ -78,11 +77,9 @@ void ApplyDirective(const std::string& tag, const std::string& value, Configurat
   } else if (tag == "!UNKNOWN") {
     if (value == "KILL") main.killUnknown = true;
   } else if (tag == "!ALLTICS") {
-    main.allticsMask = fido::CutTo(value, kMaxAllticsMask);
+    main.allticsMask = fido::CutTo(value, kAllticsMaskWidth);
   } else if (tag == "!TICKET") {
     ParseTicketLine(value, main);
-  } else if (tag == "!LINK") {
-    config.links.push_back(ParseLinkLine(value, main));
   } else if (tag == "!UPLINK") {
     main.uplink = ParseUplinkLine(value, main);
   }
@@ -91,31 +88,45 @@ void ApplyDirective(const std::string& tag, const std::string& value, Configurat
 
 FileEcho ParseAreaLine(const std::string& tag, std::string value, const MainConfig& main) {
   FileEcho echo;
-  echo.tag = tag;
+  echo.tag = fido::CutTo(tag, kTagWidth);
   while (!value.empty()) {
     std::string word = fido::NextWord(value);
     if (word == "KILL" || word == "kill") {
       echo.areaNumber = FileEcho::kKillArea;
     } else if (!word.empty() && word[0] == '@') {
-      // Slots beyond the last one are dropped, as the record has no room for them.
-      if (echo.links.size() < kMaxEchoLinks)
-        echo.links.push_back(LinkAddress(word.substr(1), main));
+      echo.links.push_back(LinkAddress(word.substr(1), main));
     } else {
-      echo.areaNumber = static_cast<int16_t>(ConfigNumber(word));
+      echo.areaNumber = ConfigNumber(word);
     }
   }
   return echo;
 }
 
+// A line after the inbound line that is neither blank nor a comment. The tag is what stands before
+// the first blank: a line with no blank, one beginning with a blank and one whose first blank is
+// its last character have none.
 void ApplyLine(const std::string& line, Configuration& config) {
   size_t space = fido::FirstCharPos(' ', line);
-  std::string tag = fido::CutTo(fido::LeftOf(line, space), kMaxTagLength);
+  std::string tag = fido::LeftOf(line, space);
   std::string value = fido::StripBoth(fido::RightOf(line, space));
-  if (!tag.empty() && tag[0] == '!')
-    ApplyDirective(tag, value, config);
-  else
+  if (tag.empty()) {
+    config.keptLines.push_back(line);
+  } else if (tag == "!LINK") {
+    // The writer gives links from the list, so a request can change them.
+    config.links.push_back(ParseLinkLine(value, config.main));
+  } else if (tag[0] == '!') {
+    config.keptLines.push_back(line);
+    ApplyDirective(tag, value, config.main);
+  } else {
     config.fileEchoes.push_back(ParseAreaLine(tag, value, config.main));
+  }
 }
+
+bool IsBlankLine(const std::string& line) {
+  return line.find_first_not_of(' ') == std::string::npos;
+}
+
+bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'; }
 
 }  // namespace
 
@@ -123,20 +134,23 @@ Configuration ReadConfiguration(dos::TextReader& reader, const std::string& path
   Configuration config;
   bool haveInbound = false;
   std::string line;
-  while (reader.ReadLine(line, kMaxConfigLine)) {
+  while (reader.ReadLine(line, kMaxLineLength)) {
     fido::ReleaseTimeSlice();
-    if (line.empty() || line[0] == ';') continue;
-    if (!haveInbound) {
+    if (!haveInbound && (line.empty() || IsComment(line))) {
+      config.commentLines.push_back(line);
+    } else if (!haveInbound) {
       config.main.inboundDir = line;
       haveInbound = true;
-    } else {
+    } else if (IsComment(line)) {
+      config.commentLines.push_back(line);
+    } else if (!IsBlankLine(line)) {
       ApplyLine(line, config);
     }
   }
   dos::ThrowIfError(reader.Error(), "read", path);
   // Without an inbound line the inbound is the root, as a lone separator.
-  if (config.main.inboundDir.empty()) config.main.inboundDir.push_back('\\');
-  fido::AddBackslash(config.main.inboundDir);
+  std::string& inbound = config.main.inboundDir;
+  if (!dos::EndsWithSeparator(inbound)) inbound += dos::SeparatorOf(inbound);
   return config;
 }
 
@@ -148,31 +162,4 @@ Configuration LoadConfiguration(const std::string& path) {
   return config;
 }
 
-FileEcho FindFileEcho(const Configuration& config, const std::string& area) {
-  for (const FileEcho& echo : config.fileEchoes)
-    if (fido::MatchPattern(area, echo.tag)) return echo;
-  return FileEcho{};
-}
-
-const LinkEntry* FindLink(const Configuration& config, const fido::FidoAddress& address) {
-  for (const LinkEntry& link : config.links)
-    if (fido::CompareAddr(link.address, address) == 0) return &link;
-  return nullptr;
-}
-
-std::string LinkPassword(const Configuration& config, const fido::FidoAddress& address) {
-  const LinkEntry* link = FindLink(config, address);
-  return link != nullptr ? link->password : std::string();
-}
-
-std::string LinkName(const Configuration& config, const fido::FidoAddress& address) {
-  const LinkEntry* link = FindLink(config, address);
-  return link != nullptr ? link->name : std::string();
-}
-
-std::string LinkOutboundDir(const Configuration& config, const fido::FidoAddress& address) {
-  const LinkEntry* link = FindLink(config, address);
-  return link != nullptr ? link->outboundDir : std::string();
-}
-
-}  // namespace pelk
+}  // namespace config
