@@ -89,6 +89,18 @@ int CurrentDir(std::string& path) {
   return kOk;
 }
 
+Status AnchoredPath(const std::string& path, std::string& anchored) {
+  const bool hasDrive = path.size() >= 2 && path[1] == ':';
+  if (path.empty() || IsSeparator(path[0]) || hasDrive) {
+    anchored = path;
+    return Status();
+  }
+  std::string current;
+  if (int code = CurrentDir(current)) return Status(code, "get current directory", path);
+  anchored = current + path;
+  return Status();
+}
+
 int Rename(const std::string& from, const std::string& to) {
   std::string hostFrom, hostTo;
   if (int code = ExactHostPath(from, hostFrom)) return code;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/status.h"
+
 namespace dos {
 
 int MakeDir(const std::string& path);    // kAccessDenied (5) when it exists, kPathNotFound (3)
@@ -11,6 +13,11 @@ int RemoveDir(const std::string& path);
 int ChangeDir(const std::string& path);
 // The current directory as a host path ending in "/".
 int CurrentDir(std::string& path);
+// The path as a text that means the same whatever the current directory later is: one that
+// starts with a separator or a drive letter, and the empty text, stay as they are; any other gets
+// the current directory in front. Programs anchor the paths they are given once, at start-up, so
+// that no later code, thread or child depends on the folder they were started in.
+Status AnchoredPath(const std::string& path, std::string& anchored);
 
 // Renames a file; a destination that exists is kAccessDenied (5), as on DOS, and is never replaced.
 int Rename(const std::string& from, const std::string& to);

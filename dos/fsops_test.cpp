@@ -152,6 +152,25 @@ TEST(Directories, MakeRemoveChangeAndCurrent) {
   EXPECT_EQ(CommitDir(dir.Path()), kOk);
 }
 
+TEST(AnchoredPath, OnlyRelativePathsGetTheCurrentDirectory) {
+  std::string current;
+  ASSERT_EQ(CurrentDir(current), kOk);
+  const struct {
+    const char* path;
+    std::string anchored;
+  } cases[] = {
+      {"inbound\\", current + "inbound\\"}, {"out/a/", current + "out/a/"},
+      {"/srv/bbs/", "/srv/bbs/"},             {"\\BBS\\IN\\", "\\BBS\\IN\\"},
+      {"C:\\IN\\", "C:\\IN\\"},             {"c:in", "c:in"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string anchored = "left over";
+    EXPECT_TRUE(AnchoredPath(c.path, anchored).Ok()) << c.path;
+    EXPECT_EQ(anchored, c.anchored) << c.path;
+  }
+}
+
 TEST(Attributes, ReadOnlyHiddenDirectory) {
   TestDir dir;
   dir.Write("data.dat", "12345");
