@@ -81,6 +81,16 @@ int ChangeDir(const std::string& path) {
   return chdir(host.c_str()) == 0 ? kOk : DirectoryError(errno, host);
 }
 
+Status CheckDir(const std::string& path) {
+  std::string host;
+  struct stat st;
+  int err = 0;
+  int code = StatPath(path, host, st, err);
+  if (code == kOk && err != 0) code = DirectoryError(err, host);
+  if (code == kOk && !S_ISDIR(st.st_mode)) code = kPathNotFound;
+  return StatusOf(code, "find folder", path);
+}
+
 int CurrentDir(std::string& path) {
   char buffer[4096];
   if (getcwd(buffer, sizeof buffer) == nullptr) return ErrnoToDos(errno);

@@ -11,6 +11,10 @@ namespace dos {
 int MakeDir(const std::string& path);    // kAccessDenied (5) when it exists, kPathNotFound (3)
 int RemoveDir(const std::string& path);
 int ChangeDir(const std::string& path);
+// Whether the path names a folder, with the error changing into it would give (3 when it is
+// missing or a file, 15 for an unmapped drive, ...), as operation "find folder"; the current
+// folder stays.
+Status CheckDir(const std::string& path);
 // The current directory as a host path ending in "/".
 int CurrentDir(std::string& path);
 // The path as a text that means the same whatever the current directory later is: one that

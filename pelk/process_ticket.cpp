@@ -39,7 +39,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   t.name = ticketName;
   t.path = main.inboundDir + ticketName;
   ctx_.screen.ShowTicketName(ticketName);
-  t.info = ReadTicket(ticketName, main, ctx_.screen);
+  t.info = ReadTicket(t.path, main, ctx_.screen);
   t.echo = FindFileEcho(ctx_.config, t.info.area);
   t.now = fido::Now();
 
