@@ -10,6 +10,8 @@ namespace dos {
 
 int MakeDir(const std::string& path);    // kAccessDenied (5) when it exists, kPathNotFound (3)
 int RemoveDir(const std::string& path);
+// Changes the process's current directory. The programs never call it once they run: their
+// threads and children would see the folder change under them (Spawn takes a working folder).
 int ChangeDir(const std::string& path);
 // Whether the path names a folder, with the error changing into it would give (3 when it is
 // missing or a file, 15 for an unmapped drive, ...), as operation "find folder"; the current
