@@ -24,7 +24,7 @@ ProbeRun RunProbe(const TestDir& dir, const char* fault) {
   r.output = dir / "out.txt";
   r.error = dir / "err.txt";
   ProbeRun run;
-  EXPECT_EQ(Spawn(DOS_FAULT_PROBE, {dir / "work"}, r, run.exitStatus), kOk);
+  EXPECT_EQ(Spawn(DOS_FAULT_PROBE, {dir / "work"}, r, "", run.exitStatus), kOk);
   run.output = dir.Read("out.txt");
   run.errors = dir.Read("err.txt");
   return run;

@@ -81,12 +81,34 @@ int ChangeDir(const std::string& path) {
   return chdir(host.c_str()) == 0 ? kOk : DirectoryError(errno, host);
 }
 
+Status CheckDir(const std::string& path) {
+  std::string host;
+  struct stat st;
+  int err = 0;
+  int code = StatPath(path, host, st, err);
+  if (code == kOk && err != 0) code = DirectoryError(err, host);
+  if (code == kOk && !S_ISDIR(st.st_mode)) code = kPathNotFound;
+  return StatusOf(code, "find folder", path);
+}
+
 int CurrentDir(std::string& path) {
   char buffer[4096];
   if (getcwd(buffer, sizeof buffer) == nullptr) return ErrnoToDos(errno);
   path = buffer;
   if (path.back() != '/') path += '/';
   return kOk;
+}
+
+Status AnchoredPath(const std::string& path, std::string& anchored) {
+  const bool hasDrive = path.size() >= 2 && path[1] == ':';
+  if (path.empty() || IsSeparator(path[0]) || hasDrive) {
+    anchored = path;
+    return Status();
+  }
+  std::string current;
+  if (int code = CurrentDir(current)) return Status(code, "get current directory", path);
+  anchored = current + path;
+  return Status();
 }
 
 int Rename(const std::string& from, const std::string& to) {

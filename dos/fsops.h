@@ -4,13 +4,26 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/status.h"
+
 namespace dos {
 
 int MakeDir(const std::string& path);    // kAccessDenied (5) when it exists, kPathNotFound (3)
 int RemoveDir(const std::string& path);
+// Changes the process's current directory. The programs never call it once they run: their
+// threads and children would see the folder change under them (Spawn takes a working folder).
 int ChangeDir(const std::string& path);
+// Whether the path names a folder, with the error changing into it would give (3 when it is
+// missing or a file, 15 for an unmapped drive, ...), as operation "find folder"; the current
+// folder stays.
+Status CheckDir(const std::string& path);
 // The current directory as a host path ending in "/".
 int CurrentDir(std::string& path);
+// The path as a text that means the same whatever the current directory later is: one that
+// starts with a separator or a drive letter, and the empty text, stay as they are; any other gets
+// the current directory in front. Programs anchor the paths they are given once, at start-up, so
+// that no later code, thread or child depends on the folder they were started in.
+Status AnchoredPath(const std::string& path, std::string& anchored);
 
 // Renames a file; a destination that exists is kAccessDenied (5), as on DOS, and is never replaced.
 int Rename(const std::string& from, const std::string& to);

@@ -7,6 +7,7 @@
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/find.h"
+#include "dos/scoped_env.h"
 #include "dos/test_dir.h"
 
 namespace dos {
@@ -145,11 +146,38 @@ TEST(Directories, MakeRemoveChangeAndCurrent) {
   EXPECT_EQ(current, dir / "Files/");
   EXPECT_TRUE(relativeSeen);
   EXPECT_EQ(ChangeDir(dir / "missing"), kPathNotFound);
+  EXPECT_TRUE(CheckDir(dir / "FILES/").Ok());
+  for (const std::string& notAFolder : {dir / "missing", dir / "files/x", dir / "files/x/y"}) {
+    const Status status = CheckDir(notAFolder);
+    EXPECT_EQ(status.Code(), kPathNotFound) << notAFolder;
+    EXPECT_EQ(status.Message(), "find folder " + notAFolder + ": error 3 (path not found)");
+  }
+  ScopedEnv unmapped("DOS_DRIVE_Q", nullptr);
+  EXPECT_EQ(CheckDir("Q:\\IN\\").Code(), kInvalidDrive);
 
   ASSERT_EQ(Delete(dir / "files/x"), kOk);
   ASSERT_EQ(RemoveDir(dir / "FILES"), kOk);
   EXPECT_FALSE(Exists(dir / "Files"));
   EXPECT_EQ(CommitDir(dir.Path()), kOk);
+}
+
+TEST(AnchoredPath, OnlyRelativePathsGetTheCurrentDirectory) {
+  std::string current;
+  ASSERT_EQ(CurrentDir(current), kOk);
+  const struct {
+    const char* path;
+    std::string anchored;
+  } cases[] = {
+      {"inbound\\", current + "inbound\\"}, {"out/a/", current + "out/a/"},
+      {"/srv/bbs/", "/srv/bbs/"},             {"\\BBS\\IN\\", "\\BBS\\IN\\"},
+      {"C:\\IN\\", "C:\\IN\\"},             {"c:in", "c:in"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string anchored = "left over";
+    EXPECT_TRUE(AnchoredPath(c.path, anchored).Ok()) << c.path;
+    EXPECT_EQ(anchored, c.anchored) << c.path;
+  }
 }
 
 TEST(Attributes, ReadOnlyHiddenDirectory) {

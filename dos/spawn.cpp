@@ -11,6 +11,7 @@
 
 #include "dos/errors.h"
 #include "dos/fault.h"
+#include "dos/fsops.h"
 #include "dos/path.h"
 
 extern char** environ;
@@ -89,6 +90,14 @@ int OpenHandles(const Redirections& r, StandardHandles& handles) {
   return handles.OpenOutput(2, r.error, r.appendError);
 }
 
+int ToAbsolute(std::string& host) {
+  if (host.starts_with('/')) return kOk;
+  std::string current;
+  if (int code = CurrentDir(current)) return code;
+  host = current + host;
+  return kOk;
+}
+
 int WaitFor(pid_t child, int& exitStatus) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
@@ -120,7 +129,7 @@ std::string FindOnPath(const std::string& name) {
 }
 
 int Spawn(const std::string& program, const std::vector<std::string>& args, const Redirections& r,
-          int& exitStatus) {
+          const std::string& workingDir, int& exitStatus) {
   exitStatus = 0;
   std::string host;
   if (HasDirectory(program)) {
@@ -131,6 +140,14 @@ int Spawn(const std::string& program, const std::vector<std::string>& args, cons
   } else {
     host = FindOnPath(program);
     if (host.empty()) return kFileNotFound;
+  }
+  std::string hostDir;
+  if (!workingDir.empty()) {
+    if (!IsDirectory(workingDir)) return kPathNotFound;
+    if (int code = HostPath(workingDir, hostDir)) return code;
+    // The child changes folder before it loads the program, which a relative name would then
+    // be looked for in.
+    if (int code = ToAbsolute(host)) return code;
   }
 
   StandardHandles handles;
@@ -145,6 +162,9 @@ int Spawn(const std::string& program, const std::vector<std::string>& args, cons
   if (int err = posix_spawn_file_actions_init(&actions)) return ErrnoToDos(err);
   pid_t child = 0;
   int err = handles.AddTo(actions);
+  if (err == 0 && !hostDir.empty()) {
+    err = posix_spawn_file_actions_addchdir_np(&actions, hostDir.c_str());
+  }
   if (err == 0) err = posix_spawn(&child, host.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) return ErrnoToDos(err);

@@ -16,12 +16,16 @@ struct Redirections {
 };
 
 // Runs the program with the arguments (argv[0] is the program text as given) and waits for it.
-// A program text without a separator or drive is looked for along PATH. Returns 0 when the child
-// ran, with exitStatus its exit code (128 + the signal when a signal ended it); kFileNotFound (2)
-// when the program is not found; the DOS code of a redirection file that cannot be opened; or
-// the code of a failed start. The child sees only its three standard handles.
+// A program text without a separator or drive is looked for along PATH. The child starts in
+// workingDir (a DOS path; empty: the caller's folder), which the caller's own process never
+// enters, so threads beside the call see no change; the program text and the redirections are
+// read from the caller's folder all the same. Returns 0 when the child ran, with exitStatus its
+// exit code (128 + the signal when a signal ended it); kFileNotFound (2) when the program is not
+// found; kPathNotFound (3) when workingDir is no folder; the DOS code of a redirection file that
+// cannot be opened; or the code of a failed start. The child sees only its three standard
+// handles.
 int Spawn(const std::string& program, const std::vector<std::string>& args, const Redirections& r,
-          int& exitStatus);
+          const std::string& workingDir, int& exitStatus);
 
 // The host path of the first executable file of that name along PATH (names matched as the
 // layer matches them); empty when there is none.

@@ -1,6 +1,8 @@
 #include "dos/spawn.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "dos/errors.h"
 #include "dos/file.h"
@@ -17,7 +19,7 @@ TEST(Spawn, RunsWithArgumentsAndRedirectsOutput) {
   int status = -1;
   // No shell reads the arguments: the quote and the ";" reach the program as they are.
   ASSERT_EQ(Spawn("sh", {"-c", "echo \"$0\" \"$1\"; echo oops >&2; exit 3", "a b", "'; x"}, r,
-                  status),
+                  "", status),
             kOk);
   EXPECT_EQ(status, 3);
   EXPECT_EQ(dir.Read("Out.Txt"), "a b '; x\n");
@@ -25,12 +27,12 @@ TEST(Spawn, RunsWithArgumentsAndRedirectsOutput) {
 
   r.output = dir / "OUT.TXT";  // the same file, whatever the case
   r.appendOutput = true;
-  ASSERT_EQ(Spawn("sh", {"-c", "echo more"}, r, status), kOk);
+  ASSERT_EQ(Spawn("sh", {"-c", "echo more"}, r, "", status), kOk);
   EXPECT_EQ(dir.Read("Out.Txt"), "a b '; x\nmore\n");
 
   r.appendOutput = false;
   r.error = r.output;
-  ASSERT_EQ(Spawn("sh", {"-c", "echo one; echo two >&2"}, r, status), kOk);
+  ASSERT_EQ(Spawn("sh", {"-c", "echo one; echo two >&2"}, r, "", status), kOk);
   EXPECT_EQ(dir.Read("Out.Txt"), "one\ntwo\n");
 }
 
@@ -40,11 +42,11 @@ TEST(Spawn, InputFromNullOrAFile) {
   Redirections r;
   r.output = dir / "out.txt";
   int status = -1;
-  ASSERT_EQ(Spawn("cat", {}, r, status), kOk);
+  ASSERT_EQ(Spawn("cat", {}, r, "", status), kOk);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(dir.Read("out.txt"), "");
   r.input = dir / "IN.TXT";
-  ASSERT_EQ(Spawn("cat", {}, r, status), kOk);
+  ASSERT_EQ(Spawn("cat", {}, r, "", status), kOk);
   EXPECT_EQ(dir.Read("out.txt"), "from a file\n");
 }
 
@@ -56,11 +58,37 @@ TEST(Spawn, TheChildSeesNoFileTheCallerHasOpen) {
   Redirections r;
   r.output = dir / "fds.txt";
   int status = -1;
-  ASSERT_EQ(Spawn("sh", {"-c", "for f in /proc/$$/fd/*; do readlink \"$f\"; done"}, r, status),
-            kOk);
+  ASSERT_EQ(
+      Spawn("sh", {"-c", "for f in /proc/$$/fd/*; do readlink \"$f\"; done"}, r, "", status),
+      kOk);
   std::string fds = dir.Read("fds.txt");
   EXPECT_NE(fds.find("fds.txt"), std::string::npos) << fds;
   EXPECT_EQ(fds.find("secret.dat"), std::string::npos) << fds;
+}
+
+// The child works in the folder given; the caller's folder stays, and the caller's relative names
+// (the program's, the redirections') still count from it.
+TEST(Spawn, TheChildStartsInTheWorkingFolderTheCallerStaysWhereItIs) {
+  TestDir dir;
+  dir.MakeDir("Work");
+  dir.MakeDir("bin");
+  dir.Write("bin/where", "#!/bin/sh\npwd\n");
+  ASSERT_EQ(chmod((dir / "bin/where").c_str(), 0755), 0);
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  Redirections r;
+  r.output = "out.txt";
+  int status = -1;
+  const int code = Spawn("bin/where", {}, r, "WORK", status);
+  char during[4096];
+  const bool readable = getcwd(during, sizeof during) != nullptr;
+  ASSERT_EQ(chdir(before), 0);
+  EXPECT_EQ(code, kOk);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.Read("out.txt"), dir / "Work\n");
+  ASSERT_TRUE(readable);
+  EXPECT_EQ(std::string(during), dir.Path());
 }
 
 TEST(Spawn, Failures) {
@@ -68,20 +96,22 @@ TEST(Spawn, Failures) {
   dir.Write("plain.txt", "not a program");
   Redirections r;
   int status = -1;
-  EXPECT_EQ(Spawn("no-such-program-here", {}, r, status), kFileNotFound);
-  EXPECT_EQ(Spawn(dir / "missing", {}, r, status), kFileNotFound);
-  EXPECT_EQ(Spawn(dir / "plain.txt", {}, r, status), kAccessDenied);
+  EXPECT_EQ(Spawn("no-such-program-here", {}, r, "", status), kFileNotFound);
+  EXPECT_EQ(Spawn(dir / "missing", {}, r, "", status), kFileNotFound);
+  EXPECT_EQ(Spawn(dir / "plain.txt", {}, r, "", status), kAccessDenied);
   r.output = dir / "nodir/out.txt";
-  EXPECT_EQ(Spawn("true", {}, r, status), kPathNotFound);
+  EXPECT_EQ(Spawn("true", {}, r, "", status), kPathNotFound);
   r.output.clear();
+  EXPECT_EQ(Spawn("true", {}, r, dir / "nodir", status), kPathNotFound);
+  EXPECT_EQ(Spawn("true", {}, r, dir / "plain.txt", status), kPathNotFound);
   r.input = dir / "missing.txt";
-  EXPECT_EQ(Spawn("true", {}, r, status), kFileNotFound);
+  EXPECT_EQ(Spawn("true", {}, r, "", status), kFileNotFound);
 }
 
 TEST(Spawn, ASignalGivesItsNumberAbove128) {
   Redirections r;
   int status = -1;
-  ASSERT_EQ(Spawn("sh", {"-c", "kill -TERM $$"}, r, status), kOk);
+  ASSERT_EQ(Spawn("sh", {"-c", "kill -TERM $$"}, r, "", status), kOk);
   EXPECT_EQ(status, 128 + 15);
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "fuzz/fuzz_files.h"
-#include "pelk/screen.h"
 #include "pelk/ticket.h"
 
 namespace {
@@ -37,14 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config::MainConfig config;
   config.mainAddress = {2, 280, 1, 0};
 
-  pelk::Screen screen;
-  screen.DrawScreen();
   pelk::TicketInfo fromFile;
-  if (!bytes.empty()) fromFile = pelk::ReadTicket(dir + "IN.TIC", config, screen);
+  if (!bytes.empty()) fromFile = pelk::ReadTicket(dir + "IN.TIC", config);
 
   dos::TextReader reader;
   reader.OpenBytes(bytes);
-  const pelk::TicketInfo fromMemory = pelk::ReadTicketFrom(reader, config, screen);
+  const pelk::TicketInfo fromMemory = pelk::ReadTicketFrom(reader, config);
   fuzz::Require(SameTicket(fromFile, fromMemory), "the same ticket from a file and from memory");
   fuzz::Require(WithinWidths(fromMemory), "the ticket's widths");
   return 0;

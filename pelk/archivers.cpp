@@ -58,26 +58,12 @@ std::string ChildPath(const std::string& dosPath) {
   return current + host;
 }
 
-// Changes into a folder for a child and back again.
-class FolderForChild {
- public:
-  explicit FolderForChild(const std::string& folder) {
-    dos::ThrowIfError(dos::CurrentDir(previous_), "get current directory", ".");
-    dos::ThrowIfError(dos::ChangeDir(folder), "change directory", folder);
-  }
-  ~FolderForChild() { dos::ChangeDir(previous_); }
-  FolderForChild(const FolderForChild&) = delete;
-  FolderForChild& operator=(const FolderForChild&) = delete;
-
- private:
-  std::string previous_;
-};
-
-// Runs the program and draws the screen again; "" when it ran, else why it did not.
+// Runs the program in the folder and draws the screen again; "" when it ran, else why it did not.
 std::string RunArchiver(Screen& screen, const std::string& program,
-                        const std::vector<std::string>& args, uint16_t& status) {
+                        const std::vector<std::string>& args, const std::string& folder,
+                        uint16_t& status) {
   fido::ReleaseTimeSlice();
-  status = RunSwapped(program, args);
+  status = RunSwapped(program, args, folder);
   screen.Redraw();
   fido::ReleaseTimeSlice();
   if (status == kProgramNotFound) return program + " not found on PATH";
@@ -126,10 +112,7 @@ Unpacked UnpackWithChild(Screen& screen, ArchiverKind kind, const std::string& a
   args.push_back(ChildPath(archivePath));
   StagingFolder staging(targetDir);
   uint16_t status = 0;
-  {
-    FolderForChild folder(staging.Path());
-    result.problem = RunArchiver(screen, archiver.program, args, status);
-  }
+  result.problem = RunArchiver(screen, archiver.program, args, staging.Path(), status);
   if (!result.problem.empty()) {
     result.archiverRan = false;
     return result;
@@ -184,10 +167,12 @@ Unpacked UnpackArchive(Screen& screen, const std::string& archivePath,
 }
 
 Packed PackArchive(Screen& screen, ArchiverKind kind, const std::string& archivePath,
-                   const std::vector<std::string>& names) {
+                   const std::string& folder, const std::vector<std::string>& names) {
   if (kind == ArchiverKind::kZip) {
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(folder + name);
     Packed packed;
-    packed.problem = AddToZip(archivePath, names);
+    packed.problem = AddToZip(archivePath, paths);
     if (!packed.problem.empty()) return packed;
   } else {
     const ChildArchiver archiver = ChildArchiverOf(kind);
@@ -196,7 +181,7 @@ Packed PackArchive(Screen& screen, ArchiverKind kind, const std::string& archive
     for (const std::string& name : names) args.push_back(NameArgument(name));
     uint16_t status = 0;
     Packed packed;
-    packed.problem = RunArchiver(screen, archiver.program, args, status);
+    packed.problem = RunArchiver(screen, archiver.program, args, folder, status);
     if (packed.problem.empty() && status != 0) {
       packed.problem = std::string(archiver.program) + " ended with code " + std::to_string(status);
     }

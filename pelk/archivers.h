@@ -32,9 +32,10 @@ struct Packed {
   std::string problem;             // "" when the archiver did its work
 };
 
-// Adds the named files of the current folder to the archive of that kind, creating it when it
-// does not exist. What counts is what the archive lists afterwards.
+// Adds the named files of the folder (ending in a separator) to the archive of that kind,
+// creating it when it does not exist; the archive stores the bare names. What counts is what the
+// archive lists afterwards.
 Packed PackArchive(Screen& screen, ArchiverKind kind, const std::string& archivePath,
-                   const std::vector<std::string>& names);
+                   const std::string& folder, const std::vector<std::string>& names);
 
 }  // namespace pelk

@@ -178,8 +178,7 @@ TEST_F(ArchiversTest, AMissingProgramIsReported) {
 TEST_F(ArchiversTest, PacksEachKindAndListsWhatIsIn) {
   dos::TestDir out;
   dir_.Write("src/-rf.TIC", "Area X\r\n");
-  const std::string previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir_ / "src");
+  const std::string src = dir_ / "src/";
   struct Case {
     ArchiverKind kind;
     const char* name;
@@ -187,10 +186,10 @@ TEST_F(ArchiversTest, PacksEachKindAndListsWhatIsIn) {
                {ArchiverKind::kArc, "p.arc"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Packed first = PackArchive(screen_, c.kind, out / c.name, {"A.TIC", "-rf.TIC"});
+    const Packed first = PackArchive(screen_, c.kind, out / c.name, src, {"A.TIC", "-rf.TIC"});
     EXPECT_EQ(first.problem, "");
     EXPECT_EQ(first.names, (Names{"A.TIC", "-rf.TIC"}));
-    const Packed second = PackArchive(screen_, c.kind, out / c.name, {"B.TIC"});
+    const Packed second = PackArchive(screen_, c.kind, out / c.name, src, {"B.TIC"});
     EXPECT_EQ(second.problem, "");
     EXPECT_EQ(second.names, Names{"B.TIC"});
     const Unpacked u = UnpackArchive(screen_, out / c.name, dir_ / "in/", "*.TIC");
@@ -199,25 +198,20 @@ TEST_F(ArchiversTest, PacksEachKindAndListsWhatIsIn) {
     std::filesystem::remove_all(dir_ / "in");
     dir_.MakeDir("in");
   }
-  std::filesystem::current_path(previous);
 }
 
 TEST_F(ArchiversTest, APackerThatFailsOrIsMissingPacksNothing) {
   dos::TestDir bin;
   bin.Write("arj", "#!/bin/sh\nexit 1\n");
   chmod((bin / "arj").c_str(), 0755);
-  const std::string previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir_ / "src");
-  {
-    dos::ScopedEnv path("PATH", bin.Path().c_str());
-    const Packed failed = PackArchive(screen_, ArchiverKind::kArj, dir_ / "p.arj", {"A.TIC"});
-    EXPECT_EQ(failed.problem, "arj ended with code 1");
-    EXPECT_TRUE(failed.names.empty());
-    const Packed missing = PackArchive(screen_, ArchiverKind::kRar, dir_ / "p.rar", {"A.TIC"});
-    EXPECT_EQ(missing.problem, "rar not found on PATH");
-    EXPECT_TRUE(missing.names.empty());
-  }
-  std::filesystem::current_path(previous);
+  const std::string src = dir_ / "src/";
+  dos::ScopedEnv path("PATH", bin.Path().c_str());
+  const Packed failed = PackArchive(screen_, ArchiverKind::kArj, dir_ / "p.arj", src, {"A.TIC"});
+  EXPECT_EQ(failed.problem, "arj ended with code 1");
+  EXPECT_TRUE(failed.names.empty());
+  const Packed missing = PackArchive(screen_, ArchiverKind::kRar, dir_ / "p.rar", src, {"A.TIC"});
+  EXPECT_EQ(missing.problem, "rar not found on PATH");
+  EXPECT_TRUE(missing.names.empty());
 }
 
 }  // namespace

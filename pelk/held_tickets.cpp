@@ -11,7 +11,6 @@
 namespace pelk {
 
 void ReleaseHeldTickets(const std::string& inboundDir) {
-  dos::ThrowIfError(dos::ChangeDir(inboundDir), "change directory", inboundDir);
   std::vector<dos::FindEntry> held;
   int found = dos::FindFiles(inboundDir + "*" + kHeldTicketExtension, 0, held);
   if (found == dos::kFileNotFound) return;

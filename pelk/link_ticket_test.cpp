@@ -51,7 +51,7 @@ class LinkTicketTest : public ::testing::Test {
   TicketInfo Read(const std::vector<std::string>& lines) {
     dos::TextReader reader;
     reader.OpenBytes(Lines(lines));
-    TicketInfo info = ReadTicketFrom(reader, config_, screen_);
+    TicketInfo info = ReadTicketFrom(reader, config_);
     if (info.replaces.empty()) info.replaces = info.fileName;  // as processing does first
     return info;
   }
@@ -61,7 +61,6 @@ class LinkTicketTest : public ::testing::Test {
 
   config::MainConfig config_;
   config::FileEcho echo_;
-  Screen screen_;
 };
 
 TEST_F(LinkTicketTest, EveryRowInItsOrder) {
@@ -190,8 +189,7 @@ TEST_F(TicketNamesTest, TwoLinksGetTicketsOfOneNameThatDifferOnlyInPw) {
   bbs_.AddTicket("FOO.TIC", {"Area UTILS", "File FOO.ZIP", "Origin 2:280/9", "Path 2:280/9 1 x",
                              "Seenby 2:280/9", "Pw in"});
   const std::string received = bbs_.InboundDir() + "FOO.TIC";
-  Screen screen;
-  TicketInfo info = ReadTicket(received, config, screen);
+  TicketInfo info = ReadTicket(received, config);
   info.replaces = info.fileName;
   LinkTicketNames names;
   const std::string pa = WriteLinkTicket(names, config, info, a, "pwa", false, echo, Clock());

@@ -7,7 +7,6 @@
 #include "dos/errors.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
-#include "dos/path.h"
 #include "fidoutil/address.h"
 #include "fidoutil/clock.h"
 #include "fidoutil/number_text.h"
@@ -55,13 +54,11 @@ void PackForLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind ki
                  const std::string& archiveName, FileAttachWriter& attaches) {
   const config::MainConfig& main = ctx.config.main;
   const std::string archivePath = OutboundFolder(link) + archiveName;
-  std::string folder = OutboundFolder(link);
-  if (dos::EndsWithSeparator(folder) && folder.size() > 1) folder.pop_back();
-  dos::ThrowIfError(dos::ChangeDir(folder), "change directory", folder);
+  dos::ThrowIfError(dos::CheckDir(OutboundFolder(link)));
   const std::vector<std::string> tickets = WaitingTickets(OutboundFolder(link));
   if (tickets.empty()) return;
 
-  const Packed packed = PackArchive(ctx.screen, kind, archivePath, tickets);
+  const Packed packed = PackArchive(ctx.screen, kind, archivePath, link.outboundDir, tickets);
   // The attach is written before the packed tickets go: a run stopped in between leaves them to
   // be packed again, and the next run then finds the attach waiting. An archive whose attach
   // waits unsent (an earlier run of the day made it) gets no second one; one that the mailer has

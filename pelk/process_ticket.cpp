@@ -11,6 +11,7 @@
 #include "pelk/report_block.h"
 #include "pelk/same_folder.h"
 #include "pelk/set_aside.h"
+#include "pelk/ticket_on_screen.h"
 #include "pelk/ticket_auth.h"
 #include "ra/ra_data.h"
 
@@ -40,7 +41,8 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   t.name = ticketName;
   t.path = main.inboundDir + ticketName;
   ctx_.screen.ShowTicketName(ticketName);
-  t.info = ReadTicket(ticketName, main, ctx_.screen);
+  t.info = ReadTicket(t.path, main);
+  ShowTicket(ctx_.screen, t.info);
   t.echo = FindFileEcho(ctx_.config, t.info.area);
   t.now = fido::Now();
 

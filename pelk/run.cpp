@@ -17,22 +17,24 @@
 namespace pelk {
 namespace {
 
-// Returns to the start directory however the run ends.
-class StartDirectory {
- public:
-  StartDirectory() { dos::ThrowIfError(dos::CurrentDir(path_), "get current directory", "."); }
-  ~StartDirectory() { dos::ChangeDir(path_); }
-  StartDirectory(const StartDirectory&) = delete;
-  StartDirectory& operator=(const StartDirectory&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+// pelk never changes its current folder: the threads beside the run and the archivers it starts
+// would see it change under them. Relative paths count from the start folder, anchored there
+// once.
+std::string Anchored(const std::string& path) {
+  std::string anchored;
+  dos::ThrowIfError(dos::AnchoredPath(path, anchored));
+  return anchored;
+}
+
+void AnchorPaths(config::Configuration& config) {
+  config.main.inboundDir = Anchored(config.main.inboundDir);
+  config.main.netmailDir = Anchored(config.main.netmailDir);
+  for (config::LinkEntry& link : config.links) link.outboundDir = Anchored(link.outboundDir);
 }
 
 // Every ticket of the inbound, in directory order. Held tickets (".XTC") written meanwhile do not
@@ -53,12 +55,11 @@ void ProcessTickets(RunContext& ctx) {
 }  // namespace
 
 int RunPelk(const std::vector<std::string>& args, Screen& screen) {
-  StartDirectory start;
   Log log(screen);
   RunContext ctx(screen, log);
-  ctx.startDir = start.Path();
+  dos::ThrowIfError(dos::CurrentDir(ctx.startDir), "get current directory", ".");
   ctx.configPath = args.empty() ? kDefaultConfigName : args[0];
-  ctx.raDir = Environment("RA");
+  ctx.raDir = Anchored(Environment("RA"));
 
   screen.DrawScreen();
   log.Open(ctx.startDir + kLogFileName);
@@ -72,6 +73,7 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
   ctx.config = WithFix(
       "name the configuration file as pelk's argument, or start pelk in the folder that holds it",
       [&] { return config::LoadConfiguration(ctx.configPath); });
+  AnchorPaths(ctx.config);
   ctx.ra = WithFix("set RA to the RemoteAccess folder, the one holding CONFIG.RA, MESSAGES.RA and "
                    "FILES.RA",
                    [&] {
@@ -79,9 +81,8 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
                      return ra::LoadRaData(ctx.raDir);
                    });
   const std::string& inbound = ctx.config.main.inboundDir;
-  WithFix("the first line of " + ctx.configPath + " that is not a comment names the inbound", [&] {
-    dos::ThrowIfError(dos::ChangeDir(inbound), "change directory", inbound);
-  });
+  WithFix("the first line of " + ctx.configPath + " that is not a comment names the inbound",
+          [&] { dos::ThrowIfError(dos::CheckDir(inbound)); });
 
   UnpackTicketArchives(ctx);
   ProcessTickets(ctx);
@@ -91,7 +92,6 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
   if (ctx.config.main.reportArea != 0) PostReport(ctx);
   if (!ctx.config.links.empty()) PackLinkTickets(ctx);
   ReleaseHeldTickets(inbound);
-  dos::ThrowIfError(dos::ChangeDir(ctx.startDir), "change directory", ctx.startDir);
   return 0;
 }
 

@@ -1,4 +1,4 @@
-// One run of the ticket processor, from the start directory back to the exit code.
+// One run of the ticket processor, from the start directory to the exit code.
 #pragma once
 
 #include <string>
@@ -15,13 +15,15 @@ inline constexpr const char* kDefaultConfigName = "PELK.CFG";
 inline constexpr int kExitRaNotSet = 1;
 
 // What the steps of one run share. The configuration and RA's areas stay unchanged after
-// loading; the report collects the blocks of imported files until it is posted.
+// loading, the configuration's folders anchored at the start directory (no path of the run
+// depends on the current directory); the report collects the blocks of imported files until it
+// is posted.
 struct RunContext {
   RunContext(Screen& screen, Log& log) : screen(screen), log(log) {}
 
-  std::string startDir;    // host path of the directory pelk started in
+  std::string startDir;    // host path of the directory pelk started in, ending in "/"
   std::string configPath;  // the first argument, or PELK.CFG
-  std::string raDir;       // the value of RA
+  std::string raDir;       // the value of RA, anchored at the start directory
   config::Configuration config;
   ra::RaData ra;
   Screen& screen;

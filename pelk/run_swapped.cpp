@@ -212,7 +212,8 @@ std::string NameArgument(const std::string& name) {
   return name;
 }
 
-uint16_t RunSwapped(const std::string& program, std::vector<std::string> args) {
+uint16_t RunSwapped(const std::string& program, std::vector<std::string> args,
+                    const std::string& workingDir) {
   const CommandProcessor processor = FindCommandProcessor();
   std::string path = program;
   const int kind = FindProgram(path, processor.found);
@@ -236,7 +237,7 @@ uint16_t RunSwapped(const std::string& program, std::vector<std::string> args) {
     return static_cast<uint16_t>(kRedirectionFailed | (code & 0xFF));
   }
   int exitStatus = 0;
-  if (int code = dos::Spawn(path, args, redirections, exitStatus)) {
+  if (int code = dos::Spawn(path, args, redirections, workingDir, exitStatus)) {
     return static_cast<uint16_t>(kStartFailed | (code & 0xFF));
   }
   return static_cast<uint16_t>(exitStatus & 0xFF);

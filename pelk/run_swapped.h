@@ -74,7 +74,10 @@ bool ParseRedirections(std::vector<std::string>& args, dos::Redirections& redire
 // no child reads it as an option and no redirection takes it.
 std::string NameArgument(const std::string& name);
 
-// Runs the program with the arguments and waits for it; returns the status word.
-uint16_t RunSwapped(const std::string& program, std::vector<std::string> args);
+// Runs the program with the arguments in the working folder (empty: ours) and waits for it;
+// returns the status word. The program and redirection names count from our own folder, which
+// never changes.
+uint16_t RunSwapped(const std::string& program, std::vector<std::string> args,
+                    const std::string& workingDir);
 
 }  // namespace pelk

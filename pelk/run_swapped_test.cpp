@@ -49,21 +49,22 @@ TEST(RunSwapped, StatusWords) {
   dos::ScopedEnv noDrive("DOS_DRIVE_Q", nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    EXPECT_EQ(RunSwapped(c.program, c.args), c.status);
+    EXPECT_EQ(RunSwapped(c.program, c.args, ""), c.status);
   }
 }
 
 TEST(RunSwapped, RedirectionsTakenOutOfTheArguments) {
   dos::TestDir dir;
   const std::string echoes = Script(dir, "echoes", "echo \"$@\"; echo oops >&2");
-  ASSERT_EQ(RunSwapped(echoes, {"x", ">" + dir / "out.txt", "y", ">&", dir / "err.txt"}), 0);
+  ASSERT_EQ(
+      RunSwapped(echoes, {"x", ">" + dir / "out.txt", "y", ">&", dir / "err.txt"}, ""), 0);
   EXPECT_EQ(dir.Read("out.txt"), "x y\n");
   EXPECT_EQ(dir.Read("err.txt"), "oops\n");
-  ASSERT_EQ(RunSwapped(echoes, {"z", ">>" + dir / "out.txt"}), 0);
+  ASSERT_EQ(RunSwapped(echoes, {"z", ">>" + dir / "out.txt"}, ""), 0);
   EXPECT_EQ(dir.Read("out.txt"), "x y\nz\n");
   dir.Write("in.txt", "from input\n");
   const std::string cats = Script(dir, "cats", "cat");
-  ASSERT_EQ(RunSwapped(cats, {"<", dir / "in.txt", ">", dir / "copy.txt"}), 0);
+  ASSERT_EQ(RunSwapped(cats, {"<", dir / "in.txt", ">", dir / "copy.txt"}, ""), 0);
   EXPECT_EQ(dir.Read("copy.txt"), "from input\n");
 }
 
@@ -72,9 +73,10 @@ TEST(RunSwapped, RedirectionsTakenOutOfTheArguments) {
 TEST(RunSwapped, NamesStayNames) {
   dos::TestDir dir;
   const std::string echoes = Script(dir, "echoes", "for a; do echo \"[$a]\"; done");
-  EXPECT_EQ(RunSwapped(echoes, {"quiet"}), 0);
+  EXPECT_EQ(RunSwapped(echoes, {"quiet"}, ""), 0);
   ASSERT_EQ(RunSwapped(echoes, {NameArgument("-rf"), NameArgument(">x"), NameArgument("a b;c"),
-                                ">" + dir / "out.txt"}),
+                                ">" + dir / "out.txt"},
+                       ""),
             0);
   EXPECT_EQ(dir.Read("out.txt"), "[./-rf]\n[./>x]\n[a b;c]\n");
   EXPECT_FALSE(dir.Has("x"));
@@ -120,12 +122,12 @@ TEST(FindCommandProcessor, FromComspec) {
   EXPECT_EQ(processor.arguments, std::vector<std::string>{"/E:1024"});
 
   const std::string batch = Script(dir, "x.bat", "exit 9");
-  ASSERT_EQ(RunSwapped(batch, {"T", ">" + dir / "out.txt"}), 0);
+  ASSERT_EQ(RunSwapped(batch, {"T", ">" + dir / "out.txt"}, ""), 0);
   EXPECT_EQ(dir.Read("out.txt"), "/E:1024 /c " + batch + " T\n");
 
   dos::ScopedEnv missing("COMSPEC", (dir / "nothing here").c_str());
   EXPECT_FALSE(FindCommandProcessor().found);
-  EXPECT_EQ(RunSwapped(batch, {}), kNoCommandProcessor);
+  EXPECT_EQ(RunSwapped(batch, {}, ""), kNoCommandProcessor);
 }
 
 }  // namespace

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/errors.h"
 #include "dos/fsops.h"
+#include "dos/scoped_env.h"
+#include "pelk/archivers.h"
+#include "pelk/hand_made_zip.h"
 #include "testdata/fixture.h"
 
 namespace pelk {
@@ -195,29 +202,114 @@ TEST(PelkRun, DrawsTheScreenOnlyOnATerminal) {
   EXPECT_EQ(dumb.out.find("\x1b["), std::string::npos);
 }
 
-// In process, so the current directory can be looked at afterwards.
-TEST(RunPelk, ReturnsToTheStartDirectoryAfterAFailure) {
+// The current directory as the system call gives it.
+std::string CurrentDirectory() {
+  std::string current;
+  return dos::CurrentDir(current) == dos::kOk ? current : "";
+}
+
+// Watches the current directory from a thread of its own, as pelk's own threads would see it,
+// until it is stopped; keeps every other directory it saw.
+class DirectoryWatch {
+ public:
+  DirectoryWatch() : expected_(CurrentDirectory()), thread_([this] { Watch(); }) {}
+  ~DirectoryWatch() { Stop(); }
+  std::vector<std::string> Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return seen_;
+  }
+
+ private:
+  void Watch() {
+    while (!stop_) {
+      const std::string current = CurrentDirectory();
+      if (current != expected_ && (seen_.empty() || seen_.back() != current)) {
+        seen_.push_back(current);
+      }
+    }
+  }
+  const std::string expected_;
+  std::vector<std::string> seen_;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+// In process, so that the current directory can be watched while pelk works: every path of
+// PELK.CFG and RA is relative, an ARJ ALLTICS archive is unpacked and a link's tickets packed by
+// the arj program, and a FILE_ID.DIZ is read. The relative paths count from the start folder,
+// which stays the current directory throughout; the attach names the archive by its full path.
+TEST(RunPelk, RelativePathsCountFromTheStartFolderWhichNeverChanges) {
+  BbsFixture bbs;
+  bbs.AddLink("2:280/2", "secret", "Jan Two");
+  const std::string out = bbs.AddLink("2:280/3", "pw3", "Jim Three", "ARJ");
+  bbs.AddFileArea(12);
+  for (const char* kind : {"IDX", "HDR", "TXT"}) dos::MakeDir(bbs.FileBaseDir() + kind);
+  bbs.AddEcho("UTILS 12 @2:280/3");
+  bbs.AddFile("FOO.ZIP", HandMadeZip({{"FILE_ID.DIZ", "A tool\r\n"}}));
+  bbs.AddTicket("FOO.TIC", {"Area UTILS", "File FOO.ZIP", "From 2:280/2", "Pw secret"});
+  bbs.WriteAll();
+  std::string relative = bbs.ConfigText();
+  for (size_t at; (at = relative.find(bbs.Root())) != std::string::npos;) {
+    relative.erase(at, bbs.Root().size());
+  }
+  std::ofstream(bbs.Root() + "PELK.CFG", std::ios::binary | std::ios::trunc) << relative;
+  Screen screen;
+  ASSERT_EQ(PackArchive(screen, ArchiverKind::kArj, bbs.InboundDir() + "ALLTICS.001",
+                        bbs.InboundDir(), {"FOO.TIC"})
+                .names,
+            std::vector<std::string>{"FOO.TIC"});
+  std::filesystem::remove(bbs.InboundDir() + "FOO.TIC");
+
+  const std::string before = CurrentDirectory();
+  ASSERT_EQ(dos::ChangeDir(bbs.Root()), 0);
+  dos::ScopedEnv ra("RA", "ra/");
+  dos::ScopedEnv clock("FIDO_CLOCK", BbsFixture::kDefaultClock);
+  DirectoryWatch watch;
+  int exitCode = -1;
+  std::string failure;
+  try {
+    exitCode = RunPelk({}, screen);
+  } catch (const dos::IoError& e) {
+    failure = e.what();
+  }
+  const std::vector<std::string> seen = watch.Stop();
+  const std::string after = CurrentDirectory();
+  ASSERT_EQ(dos::ChangeDir(before), 0);
+
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(after, bbs.Root());
+  EXPECT_EQ(seen, std::vector<std::string>{});
+  const std::vector<std::string> log = bbs.LogLines();
+  EXPECT_NE(std::find(log.begin(), log.end(), std::string(kStamp) + ">> Unpacking ALLTICS.001"),
+            log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), std::string(kStamp) + "      ...Using FILE_ID.DIZ"),
+            log.end());
+  EXPECT_TRUE(BbsFixture::Exists(bbs.FileAreaDir(12) + "FOO.ZIP"));
+  EXPECT_EQ(BbsFixture::List(bbs.InboundDir()), std::vector<std::string>{});
+  EXPECT_EQ(BbsFixture::List(out), (std::vector<std::string>{"ALLTICS.005", "FOO.ZIP"}));
+  std::string netmail;
+  for (const std::string& name : BbsFixture::List(bbs.NetmailDir())) {
+    netmail += BbsFixture::ReadFile(bbs.NetmailDir() + name);
+  }
+  EXPECT_NE(netmail.find(out + "ALLTICS.005"), std::string::npos);
+}
+
+// A run stopped by a failure leaves the current directory as it was, and the screen drawn.
+TEST(RunPelk, AFailureLeavesTheCurrentDirectory) {
   BbsFixture bbs;
   bbs.WriteAll();
-  std::string before;
-  ASSERT_EQ(dos::CurrentDir(before), 0);
-  setenv("RA", (bbs.Root() + "NORA").c_str(), 1);
-  setenv("FIDO_CLOCK", BbsFixture::kDefaultClock, 1);
-  Screen screen;
+  const std::string before = CurrentDirectory();
   ASSERT_EQ(dos::ChangeDir(bbs.Root()), 0);
+  dos::ScopedEnv ra("RA", (bbs.Root() + "NORA").c_str());
+  dos::ScopedEnv clock("FIDO_CLOCK", BbsFixture::kDefaultClock);
+  Screen screen;
   EXPECT_THROW(RunPelk({}, screen), dos::IoError);
-  std::string after;
-  ASSERT_EQ(dos::CurrentDir(after), 0);
+  const std::string after = CurrentDirectory();
+  ASSERT_EQ(dos::ChangeDir(before), 0);
   EXPECT_EQ(after, bbs.Root());
   EXPECT_EQ(screen.Row(16).substr(32, 13), "Last message:");  // the screen was drawn
-
-  setenv("RA", bbs.RaDir().c_str(), 1);
-  EXPECT_EQ(RunPelk({}, screen), 0);
-  ASSERT_EQ(dos::CurrentDir(after), 0);
-  EXPECT_EQ(after, bbs.Root());
-  unsetenv("RA");
-  unsetenv("FIDO_CLOCK");
-  ASSERT_EQ(dos::ChangeDir(before), 0);
 }
 
 // RA's reader shows nothing itself: the run tells the sysop that it reads RA's files.

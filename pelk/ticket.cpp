@@ -20,17 +20,14 @@ bool IsIgnoredKeyword(const std::string& keyword) {
          keyword == "Areadesc";
 }
 
-void ReadDescLine(const std::string& value, TicketInfo& ticket, Screen& screen) {
+void ReadDescLine(const std::string& value, TicketInfo& ticket) {
   ticket.shortDesc = fido::CutTo(value, kMaxShortDesc);
   if (ticket.longDescSeen) return;
-  screen.ShowDescType(DescType::kLine);
   ticket.descLines.assign(1, fido::CutTo(value, kMaxDescLine));
-  screen.ShowDescription(value);
 }
 
-void ReadLongDescLine(const std::string& value, TicketInfo& ticket, Screen& screen) {
+void ReadLongDescLine(const std::string& value, TicketInfo& ticket) {
   if (!ticket.longDescSeen) {
-    screen.ShowDescType(DescType::kLongDesc);
     ticket.descLines.clear();
     ticket.longDescSeen = true;
   }
@@ -39,25 +36,23 @@ void ReadLongDescLine(const std::string& value, TicketInfo& ticket, Screen& scre
 }
 
 // Keywords are known by their first letter in any case (and the second for Seenby).
-void ReadKeywordLine(const std::string& keyword, const std::string& value,
-                     const config::MainConfig& config, TicketInfo& ticket, Screen& screen) {
+void ReadKeywordLine(const std::string& keyword, const std::string& value, const config::MainConfig& config,
+                     TicketInfo& ticket) {
   switch (fido::UpperChar(keyword[0])) {
     case 'A':
       ticket.area = fido::CutTo(value, kMaxTicketArea);
-      screen.ShowArea(ticket.area);
       break;
     case 'C':
       ticket.crc = fido::HexValue(value);
       break;
     case 'D':
-      ReadDescLine(value, ticket, screen);
+      ReadDescLine(value, ticket);
       break;
     case 'F':
       ticket.fileName = fido::CutTo(value, kMaxTicketFileName);
-      screen.ShowFileName(ticket.fileName);
       break;
     case 'L':
-      if (config.longDescriptions) ReadLongDescLine(value, ticket, screen);
+      if (config.longDescriptions) ReadLongDescLine(value, ticket);
       break;
     case 'R':
       ticket.replaces = fido::CutTo(value, kMaxReplaces);
@@ -76,8 +71,7 @@ void ReadKeywordLine(const std::string& keyword, const std::string& value,
 
 }  // namespace
 
-TicketInfo ReadTicketFrom(dos::TextReader& reader, const config::MainConfig& config,
-                          Screen& screen) {
+TicketInfo ReadTicketFrom(dos::TextReader& reader, const config::MainConfig& config) {
   TicketInfo ticket;
   bool havePassword = false;
   std::string carried;
@@ -100,13 +94,12 @@ TicketInfo ReadTicketFrom(dos::TextReader& reader, const config::MainConfig& con
       havePassword = true;
     }
     if (IsIgnoredKeyword(keyword)) continue;
-    ReadKeywordLine(keyword, value, config, ticket, screen);
+    ReadKeywordLine(keyword, value, config, ticket);
   }
   return ticket;
 }
 
-TicketInfo ReadTicket(const std::string& ticketName, const config::MainConfig& config,
-                      Screen& screen) {
+TicketInfo ReadTicket(const std::string& path, const config::MainConfig& config) {
   // A ticket is small: one block read holds the whole of it, and the lines are taken apart in
   // memory. One that fills the block is read as a stream instead, so a huge one is never held
   // whole.
@@ -114,18 +107,18 @@ TicketInfo ReadTicket(const std::string& ticketName, const config::MainConfig& c
   size_t got = 0;
   {
     dos::File file;
-    dos::ThrowIfError(file.Open(ticketName, dos::Access::kRead), "open", ticketName);
-    dos::ThrowIfError(file.Read(bytes.data(), kReadBlock, got), "read", ticketName);
+    dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+    dos::ThrowIfError(file.Read(bytes.data(), kReadBlock, got), "read", path);
   }
   dos::TextReader reader;
   if (got < kReadBlock) {
     bytes.resize(got);
     reader.OpenBytes(std::move(bytes));
-    return ReadTicketFrom(reader, config, screen);
+    return ReadTicketFrom(reader, config);
   }
-  dos::ThrowIfError(reader.Open(ticketName), "open", ticketName);
-  TicketInfo ticket = ReadTicketFrom(reader, config, screen);
-  dos::ThrowIfError(reader.Error(), "read", ticketName);
+  dos::ThrowIfError(reader.Open(path), "open", path);
+  TicketInfo ticket = ReadTicketFrom(reader, config);
+  dos::ThrowIfError(reader.Error(), "read", path);
   return ticket;
 }
 

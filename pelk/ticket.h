@@ -1,4 +1,5 @@
-// Reading a received ticket (*.TIC) into TicketInfo.
+// Reading a received ticket (*.TIC) into TicketInfo. The reader only reads: what the status
+// screen shows of a ticket, its caller shows (ShowTicket).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include "config/configuration.h"
 #include "dos/textfile.h"
 #include "fidoutil/address.h"
-#include "pelk/screen.h"
 
 namespace pelk {
 
@@ -44,12 +44,9 @@ struct TicketInfo {
   std::vector<std::string> lines;
 };
 
-// Reads the named ticket (relative to the current directory) and shows its file, area and
-// description on the screen. Throws dos::IoError when the file cannot be read.
-TicketInfo ReadTicket(const std::string& ticketName, const config::MainConfig& config,
-                      Screen& screen);
+// Reads the ticket at the path. Throws dos::IoError when the file cannot be read.
+TicketInfo ReadTicket(const std::string& path, const config::MainConfig& config);
 // The same over an open reader.
-TicketInfo ReadTicketFrom(dos::TextReader& reader, const config::MainConfig& config,
-                          Screen& screen);
+TicketInfo ReadTicketFrom(dos::TextReader& reader, const config::MainConfig& config);
 
 }  // namespace pelk

@@ -20,13 +20,12 @@ config::MainConfig Config(bool longDescriptions = true) {
   return config;
 }
 
-TicketInfo Read(const std::vector<std::string>& lines, const config::MainConfig& config,
-                Screen& screen) {
+TicketInfo Read(const std::vector<std::string>& lines, const config::MainConfig& config) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   dos::TextReader reader;
   reader.OpenBytes(text);
-  return ReadTicketFrom(reader, config, screen);
+  return ReadTicketFrom(reader, config);
 }
 
 std::vector<std::string> SeenBy(const TicketInfo& t) {
@@ -45,9 +44,7 @@ struct TicketCase {
 class ReadTicketCase : public testing::TestWithParam<TicketCase> {};
 
 TEST_P(ReadTicketCase, Reads) {
-  Screen screen;
-  screen.DrawScreen();
-  GetParam().check(Read(GetParam().lines, Config(GetParam().longDescriptions), screen));
+  GetParam().check(Read(GetParam().lines, Config(GetParam().longDescriptions)));
 }
 
 using V = std::vector<std::string>;
@@ -180,23 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const testing::TestParamInfo<TicketCase>& info) { return info.param.name; });
 
-TEST(ReadTicket, ShowsTheTicketOnTheScreen) {
-  Screen screen;
-  screen.DrawScreen();
-  Read({"Area UTILS", "File FOO.ZIP", "Desc A short text"}, Config(), screen);
-  EXPECT_EQ(screen.Row(7).substr(25, 7), "FOO.ZIP");
-  EXPECT_EQ(screen.Row(7).substr(45, 5), "UTILS");
-  EXPECT_EQ(screen.Row(8).substr(45, 4), "Line");
-  EXPECT_EQ(screen.Row(10).substr(26, 12), "A short text");
-  Read({"LDesc x"}, Config(), screen);
-  EXPECT_EQ(screen.Row(8).substr(45, 5), "LDesc");
-}
-
 TEST(ReadTicket, NothingCarriesOverFromTheTicketBefore) {
-  Screen screen;
-  Read({"Area A", "File F", "Crc 1", "Seenby 1:1/1", "From 1:1/1", "Pw x", "LDesc l"}, Config(),
-       screen);
-  TicketInfo t = Read({"Desc d"}, Config(), screen);
+  Read({"Area A", "File F", "Crc 1", "Seenby 1:1/1", "From 1:1/1", "Pw x", "LDesc l"}, Config());
+  TicketInfo t = Read({"Desc d"}, Config());
   EXPECT_EQ(t.area, "");
   EXPECT_EQ(t.fileName, "");
   EXPECT_EQ(t.crc, 0u);
@@ -207,10 +190,9 @@ TEST(ReadTicket, NothingCarriesOverFromTheTicketBefore) {
 }
 
 TEST(ReadTicket, LinesPastTheKeptOnesAreStillRead) {
-  Screen screen;
   V lines(kMaxCarriedLines, "Seenby 2:280/9");
   lines.push_back("Pw last");
-  const TicketInfo t = Read(lines, Config(), screen);
+  const TicketInfo t = Read(lines, Config());
   EXPECT_EQ(t.lines.size(), kMaxCarriedLines);
   EXPECT_EQ(t.password, "last");
 }
@@ -225,8 +207,7 @@ TEST(ReadTicket, ATicketOfOneBlockOrMoreIsReadWhole) {
     text += "\r\n" + last;
     ASSERT_EQ(text.size(), size);
     bbs.AddFile("BIG.TIC", text);
-    Screen screen;
-    const TicketInfo t = ReadTicket(bbs.InboundDir() + "BIG.TIC", Config(), screen);
+    const TicketInfo t = ReadTicket(bbs.InboundDir() + "BIG.TIC", Config());
     EXPECT_EQ(t.area, "UTILS") << size;
     EXPECT_EQ(t.password, "last") << size;
     EXPECT_EQ(t.lines.size(), 3u) << size;
@@ -234,9 +215,8 @@ TEST(ReadTicket, ATicketOfOneBlockOrMoreIsReadWhole) {
 }
 
 TEST(ReadTicket, AMissingTicketStopsWithErrorTwo) {
-  Screen screen;
   try {
-    ReadTicket(std::filesystem::temp_directory_path() / "pelk-test-missing.tic", Config(), screen);
+    ReadTicket(std::filesystem::temp_directory_path() / "pelk-test-missing.tic", Config());
     FAIL() << "no error";
   } catch (const dos::IoError& e) {
     EXPECT_EQ(e.Code(), 2);
