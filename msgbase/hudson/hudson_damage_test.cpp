@@ -48,7 +48,7 @@ TEST(HudsonDamageTest, HeadersPointingOutsideTheTextFileDeliverWhatIsThere) {
     ASSERT_TRUE(base->SeekFound());
     base->ReadHeader();
     EXPECT_EQ(ReadLines(*base, 79), c.lines);
-    EXPECT_EQ(base->LastError(), c.error);
+    EXPECT_EQ(base->LastStatus().Code(), c.error);
     EXPECT_TRUE(base->EndOfText());
   }
 }
@@ -172,9 +172,9 @@ TEST(HudsonDamageTest, AClosedBaseAnswersWithCodes) {
   ASSERT_EQ(base->CloseBase(), 0);
   base->SeekFirst(1);
   EXPECT_FALSE(base->SeekFound());
-  EXPECT_EQ(base->LastError(), kWindowUnreadable);
+  EXPECT_EQ(base->LastStatus().Code(), kWindowUnreadable);
   base->StartReadText();
-  EXPECT_EQ(base->LastError(), kTextUnseekable);
+  EXPECT_EQ(base->LastStatus().Code(), kTextUnseekable);
   EXPECT_EQ(base->ReadLine(79), "");
   EXPECT_TRUE(base->EndOfText());
   base->SeekFirstTo("All", "");

@@ -173,9 +173,6 @@ class SquishMsgBase : public MsgBase {
   // The largest UMSGID in the index in memory, 0 when it is empty.
   uint32_t GetMaxUmsgid() const;
 
-  // The code of the most recent file operation (0 for success).
-  uint16_t LastError() const { return status_; }
-
  private:
   struct FreeFrame {
     uint32_t offset = 0;
@@ -276,8 +273,6 @@ class SquishMsgBase : public MsgBase {
   std::string searchName2_;
   uint32_t searchHash1_ = 0;
   uint32_t searchHash2_ = 0;
-
-  uint16_t status_ = 0;
 };
 
 }  // namespace msgbase
