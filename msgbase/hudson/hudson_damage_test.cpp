@@ -145,7 +145,7 @@ TEST(HudsonDamageTest, ABaseThatLostAFileIsNotEmptied) {
   std::filesystem::remove(dir / kToIndexFileName);
   std::string before = hudson_test::Snapshot(dir);
   std::unique_ptr<MsgBase> area;
-  EXPECT_FALSE(OpenMsgArea(area, "H001" + dir.Path() + "/"));
+  EXPECT_FALSE(OpenOrCreateMsgArea(area, "H001" + dir.Path() + "/").Ok());
   EXPECT_EQ(area, nullptr);
   EXPECT_EQ(hudson_test::Snapshot(dir), before);
 }
