@@ -71,7 +71,8 @@ int main() {
   for (int n = 1; n <= kMessages; ++n) {
     if (n == kMessages - kSample + 1) sampleStart = std::chrono::steady_clock::now();
     if (!StoreOne(base, n)) {
-      std::printf("jam_bench: storing message %d failed (%u)\n", n, base.LastError());
+      std::printf("jam_bench: storing message %d failed: %s\n", n,
+                  base.LastStatus().Message().c_str());
       return 1;
     }
     if (n == kSample) first = bench::SecondsSince(start);

@@ -291,7 +291,7 @@ TEST_F(MirtRunTest, ANetmailFolderThatCannotBeOpenedIsReportedAndTheFileStillRew
   int status = 0;
   std::string err = Shell(root_, kMirt + " 2>&1", status);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(err, "mirt: netmail folder PELK.CFG/netmail/ cannot be opened\n");
+  EXPECT_EQ(err, "mirt: netmail folder PELK.CFG/netmail/ does not exist\n");
   // A run without requests still brings the file into the normal form.
   EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"),
             "; mirt end to end\r\n"

@@ -1,7 +1,9 @@
 #include "mirt/outgoing_netmail.h"
 
+#include <memory>
+
 #include "fidoutil/date_text.h"
-#include "msgbase/fido/fido_msg_base.h"
+#include "msgbase/factory.h"
 
 namespace mirt {
 
@@ -26,15 +28,15 @@ uint16_t StoreNetmail(msgbase::MsgBase& area, const NetmailMessage& message) {
   return area.WriteMessage();
 }
 
-uint16_t StoreInFolder(const std::string& netmailPath, const NetmailMessage& message) {
-  msgbase::FidoMsgBase folder;
-  folder.SetAreaPath(netmailPath);
-  uint16_t result = folder.OpenBase();
-  if (result != 0) return result;
-  folder.SetAreaKind(msgbase::kNetmailArea);
-  result = StoreNetmail(folder, message);
-  uint16_t closed = folder.CloseBase();
-  return result != 0 ? result : closed;
+dos::Status StoreInFolder(const std::string& netmailPath, const NetmailMessage& message) {
+  std::unique_ptr<msgbase::MsgBase> folder;
+  dos::Status status = msgbase::OpenOrCreateMsgArea(folder, NetmailAreaId(netmailPath));
+  if (!status.Ok()) return status;
+  folder->SetAreaKind(msgbase::kNetmailArea);
+  if (StoreNetmail(*folder, message) != 0) status = folder->LastStatus();
+  if (folder->CloseBase() != 0 && status.Ok()) status = folder->LastStatus();
+  msgbase::DisposeMsgArea(folder);
+  return status;
 }
 
 }  // namespace mirt

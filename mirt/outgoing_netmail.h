@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/status.h"
 #include "fidoutil/address.h"
 #include "msgbase/msg_base.h"
 
@@ -28,8 +29,8 @@ std::string NetmailAreaId(const std::string& netmailPath);
 // Writes the message into an area open as netmail; the result of WriteMessage.
 uint16_t StoreNetmail(msgbase::MsgBase& area, const NetmailMessage& message);
 
-// Writes the message into the netmail folder through a *.MSG base of its own; 0, or the code of
-// the step that failed.
-uint16_t StoreInFolder(const std::string& netmailPath, const NetmailMessage& message);
+// Writes the message into the netmail folder (made when missing) through a *.MSG base of its
+// own; the failure of the step that failed.
+dos::Status StoreInFolder(const std::string& netmailPath, const NetmailMessage& message);
 
 }  // namespace mirt

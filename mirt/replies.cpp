@@ -97,7 +97,7 @@ NetmailMessage UplinkRequestMessage(const ConfigImage& image) {
   return message;
 }
 
-uint16_t SendUplinkRequest(const ConfigImage& image) {
+dos::Status SendUplinkRequest(const ConfigImage& image) {
   return StoreInFolder(image.main.netmailDir, UplinkRequestMessage(image));
 }
 

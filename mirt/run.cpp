@@ -31,11 +31,20 @@ class RunReport {
     } else {
       std::fprintf(stderr, "mirt: %s\n", what.c_str());
     }
-    if (exitCode_ == 0) exitCode_ = code > 0 && code < 256 ? code : 1;
+    SetExitCode(code);
+  }
+  // A message-base failure: what was lost, then the operation, the file and the DOS error.
+  void Failure(const std::string& what, const dos::Status& status) {
+    std::fprintf(stderr, "mirt: %s: %s\n", what.c_str(), status.Message().c_str());
+    SetExitCode(status.Code());
   }
   int ExitCode() const { return exitCode_; }
 
  private:
+  // The first failure's code when it is a DOS error, else 1.
+  void SetExitCode(int code) {
+    if (exitCode_ == 0) exitCode_ = code > 0 && code < 256 ? code : 1;
+  }
   int exitCode_ = 0;
 };
 
@@ -43,15 +52,26 @@ std::string Describe(const NetmailMessage& message) {
   return "netmail to " + message.toName + " at " + fido::AddrToText(message.dest);
 }
 
+// Whether opening the netmail folder may make it.
+enum class Opening { kExisting, kCreateMissing };
+
 // The area handle of the netmail folder, open as netmail; empty when it cannot be opened.
-std::unique_ptr<msgbase::MsgBase> OpenNetmail(const std::string& netmailPath, RunReport& report) {
+std::unique_ptr<msgbase::MsgBase> OpenNetmail(const std::string& netmailPath, Opening opening,
+                                              RunReport& report) {
   std::unique_ptr<msgbase::MsgBase> area;
-  msgbase::OpenMsgArea(area, NetmailAreaId(netmailPath));
-  if (!area) {
+  const msgbase::MsgAreaId id = NetmailAreaId(netmailPath);
+  const dos::Status status = opening == Opening::kExisting ? msgbase::OpenMsgArea(area, id)
+                                                           : msgbase::OpenOrCreateMsgArea(area, id);
+  if (status.Code() == msgbase::kNoMessageArea) {
     std::string host;
     const bool unmapped = dos::HostPath(netmailPath, host) == dos::kInvalidDrive;
-    report.Failure(0, "netmail folder " + netmailPath + " cannot be opened" +
-                          (unmapped ? "; " + dos::LastDriveHint() : ""));
+    report.Failure(
+        0, "netmail folder " + netmailPath +
+               (unmapped ? " cannot be opened; " + dos::LastDriveHint() : " does not exist"));
+    return area;
+  }
+  if (!status.Ok()) {
+    report.Failure("netmail folder " + netmailPath + " cannot be opened", status);
     return area;
   }
   area->SetAreaKind(msgbase::kNetmailArea);
@@ -62,7 +82,7 @@ std::unique_ptr<msgbase::MsgBase> OpenNetmail(const std::string& netmailPath, Ru
 // are on disk: the answers are made durable together, not one by one.
 void DeliverAnswers(const std::vector<Request>& requests, const std::vector<RequestAnswer>& answers,
                     const std::string& netmailPath, msgbase::MsgBase& scan, RunReport& report) {
-  std::unique_ptr<msgbase::MsgBase> out = OpenNetmail(netmailPath, report);
+  std::unique_ptr<msgbase::MsgBase> out = OpenNetmail(netmailPath, Opening::kCreateMissing, report);
   if (!out) return;
   std::vector<bool> answered(requests.size(), false);
   {
@@ -70,9 +90,8 @@ void DeliverAnswers(const std::vector<Request>& requests, const std::vector<Requ
     for (size_t i = 0; i < requests.size(); ++i) {
       bool stored = true;
       for (const NetmailMessage& message : answers[i].messages) {
-        uint16_t code = StoreNetmail(*out, message);
-        if (code != 0) {
-          report.Failure(code, Describe(message) + " not stored");
+        if (StoreNetmail(*out, message) != 0) {
+          report.Failure(Describe(message) + " not stored", out->LastStatus());
           stored = false;
         }
       }
@@ -89,9 +108,9 @@ void DeliverAnswers(const std::vector<Request>& requests, const std::vector<Requ
     if (!answers[i].accepted || !answered[i]) continue;
     scan.SeekFirst(requests[i].number);
     if (!scan.SeekFound() || scan.GetMsgNumber() != requests[i].number) continue;
-    uint16_t code = scan.DeleteMessage();
-    if (code != 0) {
-      report.Failure(code, "request " + std::to_string(requests[i].number) + " not deleted");
+    if (scan.DeleteMessage() != 0) {
+      report.Failure("request " + std::to_string(requests[i].number) + " not deleted",
+                     scan.LastStatus());
     }
   }
   msgbase::CloseMsgArea(out);
@@ -103,7 +122,8 @@ int RunMirt(const RunFiles& files) {
   RunReport report;
   ConfigImage image(config::LoadConfiguration(files.configFile));
 
-  std::unique_ptr<msgbase::MsgBase> scan = OpenNetmail(image.main.netmailDir, report);
+  std::unique_ptr<msgbase::MsgBase> scan =
+      OpenNetmail(image.main.netmailDir, Opening::kExisting, report);
   std::vector<Request> requests;
   if (scan) requests = ScanRequests(*scan, image.main.mainAddress);
 
@@ -116,10 +136,10 @@ int RunMirt(const RunFiles& files) {
   // run finds every request again.
   config::RewriteConfiguration(image, files.configFile);
   if (!image.newAreaTags.empty() || !image.droppedAreaTags.empty()) {
-    uint16_t code = SendUplinkRequest(image);
-    if (code != 0) {
-      report.Failure(code, "uplink request to " + fido::AddrToText(image.main.uplink.address) +
-                               " not stored");
+    const dos::Status sent = SendUplinkRequest(image);
+    if (!sent.Ok()) {
+      report.Failure(
+          "uplink request to " + fido::AddrToText(image.main.uplink.address) + " not stored", sent);
     }
   }
   if (scan) {

@@ -16,13 +16,16 @@ BufferedFile::~BufferedFile() {
 
 bool BufferedFile::Open(const std::string& name, OpenMode mode) {
   if (isOpen_ && !Close()) return false;
-  if (!FileExistsByName(name) && WriteFileAt(name, nullptr, 0) != 0) return false;
+  if (!FileExistsByName(name) &&
+      !Check(dos::StatusOf(WriteFileAt(name, nullptr, 0), "create", name))) {
+    return false;
+  }
   return OpenExisting(name, mode);
 }
 
 bool BufferedFile::OpenExisting(const std::string& name, OpenMode mode) {
   if (isOpen_ && !Close()) return false;
-  isOpen_ = ResetRetry(file_, name, mode);
+  isOpen_ = Check(ResetRetry(file_, name, mode));
   Reset(isOpen_ ? std::max<int64_t>(FileSize(), 0) : 0);
   return isOpen_;
 }
@@ -30,7 +33,7 @@ bool BufferedFile::OpenExisting(const std::string& name, OpenMode mode) {
 uint16_t BufferedFile::CreateUnique(const std::string& directory, std::string& path) {
   if (isOpen_) return dos::kAccessDenied;
   const int code = file_.CreateUnique(directory, path);
-  isOpen_ = code == 0;
+  isOpen_ = Check(dos::StatusOf(code, "create a file in", directory));
   // Made exclusively a moment ago: empty.
   Reset(0);
   return static_cast<uint16_t>(code);
@@ -47,14 +50,14 @@ void BufferedFile::Reset(int64_t fileEnd) {
 
 bool BufferedFile::PlaceFileAt(int64_t position) {
   if (filePos_ == position) return true;
-  filePos_ = SeekChecked(file_, position) ? position : kUnknownPosition;
+  filePos_ = Check(SeekChecked(file_, position)) ? position : kUnknownPosition;
   return filePos_ == position;
 }
 
 bool BufferedFile::Close() {
   if (!isOpen_) return true;
   if (dirty_ && !Flush()) return false;
-  if (file_.Close() != 0) return false;
+  if (!Check(dos::StatusOf(file_.Close(), "close", file_.PathText()))) return false;
   isOpen_ = false;
   return true;
 }
@@ -91,7 +94,7 @@ bool BufferedFile::Fill() {
   if (!PlaceFileAt(bufStart_)) return false;
   // Past the end of the file the read takes nothing.
   size_t done = 0;
-  const bool ok = ReadRetry(file_, buffer_.data(), buffer_.size(), done);
+  const bool ok = Check(ReadRetry(file_, buffer_.data(), buffer_.size(), done));
   bufCount_ = static_cast<int64_t>(done);
   filePos_ = ok ? bufStart_ + bufCount_ : kUnknownPosition;
   return ok;
@@ -99,7 +102,7 @@ bool BufferedFile::Fill() {
 
 bool BufferedFile::Flush() {
   if (!PlaceFileAt(bufStart_)) return false;
-  if (!WriteRetry(file_, buffer_.data(), static_cast<size_t>(bufCount_))) {
+  if (!Check(WriteRetry(file_, buffer_.data(), static_cast<size_t>(bufCount_)))) {
     filePos_ = kUnknownPosition;
     return false;
   }
@@ -111,7 +114,13 @@ bool BufferedFile::Flush() {
 
 bool BufferedFile::Commit() {
   if (!isOpen_ || (dirty_ && !Flush())) return false;
-  return CommitFile(file_) == 0;
+  return Check(CommitFile(file_));
+}
+
+bool BufferedFile::Check(const dos::Status& status) {
+  if (status.Ok()) return true;
+  status_ = status;
+  return false;
 }
 
 bool BufferedFile::Read(void* buffer, size_t count, size_t& done) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/file.h"
+#include "dos/status.h"
 #include "msgbase/open_mode.h"
 
 namespace msgbase {
@@ -49,6 +50,9 @@ class BufferedFile {
   int64_t KnownSize() const { return fileEnd_; }
   int64_t GetPos() const { return pos_; }
   bool IsOpen() const { return isOpen_; }
+  // The most recent failure of this file's operations (the ones above answering false or a code):
+  // the operation and the file name. Ok until one fails.
+  const dos::Status& LastStatus() const { return status_; }
 
  private:
   dos::File file_;
@@ -62,11 +66,14 @@ class BufferedFile {
   // Where the open file's own position is, so that a read or write there needs no seek first.
   static constexpr int64_t kUnknownPosition = -1;
   int64_t filePos_ = kUnknownPosition;
+  dos::Status status_;
 
   // Starts on a file just opened, of `fileEnd` bytes: an empty window at its start.
   void Reset(int64_t fileEnd);
   // Positions the open file unless it is there already; false when the seek failed.
   bool PlaceFileAt(int64_t position);
+  // Keeps the status when it is a failure; true when it is Ok.
+  bool Check(const dos::Status& status);
 };
 
 }  // namespace msgbase

@@ -114,7 +114,9 @@ class Contract : public ::testing::TestWithParam<Backend> {
   void TearDown() override { CloseMsgArea(base_); }
 
   bool Open() {
-    return OpenMsgArea(base_, std::string(1, GetParam().letter) + GetParam().areaText(dir_.Path()));
+    return OpenOrCreateMsgArea(base_,
+                               std::string(1, GetParam().letter) + GetParam().areaText(dir_.Path()))
+        .Ok();
   }
   void Reopen() {
     CloseMsgArea(base_);

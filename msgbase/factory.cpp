@@ -47,17 +47,39 @@ bool CreateMsgBackend(const MsgAreaId& id, std::unique_ptr<MsgBase>& area) {
 
 void DisposeMsgArea(std::unique_ptr<MsgBase>& area) { area.reset(); }
 
-bool OpenMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id) {
-  if (!CreateMsgBackend(id, area)) return false;
-  bool result = true;
-  if (!area->BaseExists() && area->CreateBase(kNewBaseMaxMessages, kNewBaseKeepDays) != 0) {
-    result = false;
+namespace {
+
+// The backend's failure for an operation that answered `code`, `area` emptied.
+dos::Status Failed(std::unique_ptr<MsgBase>& area, uint16_t code, const MsgAreaId& id) {
+  dos::Status status = area->LastStatus();
+  if (status.Ok()) status = dos::Status(code, "open message area", id);
+  DisposeMsgArea(area);
+  return status;
+}
+
+dos::Status OpenArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id, bool createMissing) {
+  if (!CreateMsgBackend(id, area)) return dos::Status(kNoBackend, "select a backend for", id);
+  if (!area->BaseExists()) {
+    if (!createMissing) {
+      DisposeMsgArea(area);
+      return dos::Status(kNoMessageArea, "find message area", id);
+    }
+    if (uint16_t code = area->CreateBase(kNewBaseMaxMessages, kNewBaseKeepDays)) {
+      return Failed(area, code, id);
+    }
   }
-  if (area->OpenBase() != 0) {
-    DisposeMsgArea(area);
-    return false;
-  }
-  return result;
+  if (uint16_t code = area->OpenBase()) return Failed(area, code, id);
+  return dos::Status();
+}
+
+}  // namespace
+
+dos::Status OpenMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id) {
+  return OpenArea(area, id, false);
+}
+
+dos::Status OpenOrCreateMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id) {
+  return OpenArea(area, id, true);
 }
 
 bool CloseMsgArea(std::unique_ptr<MsgBase>& area) {

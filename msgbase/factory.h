@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "dos/status.h"
 #include "msgbase/msg_base.h"
 
 namespace msgbase {
@@ -18,11 +19,20 @@ using MsgAreaId = std::string;
 // At most this many characters of the area text reach the backend.
 constexpr size_t kMaxAreaTextLength = 128;
 
-// Creates the backend, creates the base when it does not exist (200 messages, 10 days) and opens
-// it. True when the base is open and `area` holds it. False otherwise, with `area` empty, except
-// when the base could not be created but still opened: then `area` holds the open backend and the
-// caller closes it with CloseMsgArea. Whatever `area` held before is released first.
-bool OpenMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id);
+// The failure of OpenMsgArea for an area whose base does not exist ("find message area ID").
+constexpr int kNoMessageArea = 8887;
+// The failure for an identifier whose letter selects no backend ("select a backend for ID").
+constexpr int kNoBackend = 8886;
+
+// Opens the existing base of the area; never creates anything. Ok when the base is open and `area`
+// holds it; otherwise `area` is empty and the status says why: kNoMessageArea when the base does
+// not exist, else the backend's failure (the operation and the file). Whatever `area` held before
+// is released first.
+dos::Status OpenMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id);
+
+// As OpenMsgArea, but a base that does not exist is created first (200 messages, 10 days), for
+// the writers that must store whether or not the area was there.
+dos::Status OpenOrCreateMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id);
 
 // Closes the base and frees the backend; true when `area` held one and CloseBase gave 0. `area` is
 // empty afterwards.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dos/test_dir.h"
 #include "msgbase/fido/fido_msg_base.h"
 
@@ -19,22 +21,43 @@ TEST(Factory, TheLetterSelectsTheBackendInEitherCase) {
   EXPECT_FALSE(CreateMsgBackend("", area));
 }
 
-TEST(Factory, OpeningCreatesAMissingBase) {
+TEST(Factory, OpeningNeverCreatesAMissingBase) {
   dos::TestDir dir;
   std::unique_ptr<MsgBase> area;
-  ASSERT_TRUE(OpenMsgArea(area, "F" + dir.Path() + "/mail/net"));
+  for (const std::string& id : {"F" + dir.Path() + "/mail/net", "J" + dir.Path() + "/typo/base",
+                                "H001" + dir.Path() + "/hudson/", "S" + dir.Path() + "/sq/base",
+                                "E0001" + dir.Path() + "/ezy/"}) {
+    const dos::Status status = OpenMsgArea(area, id);
+    EXPECT_EQ(status.Code(), kNoMessageArea) << id;
+    EXPECT_EQ(status.Path(), id);
+    EXPECT_EQ(area, nullptr) << id;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "nothing is made by opening";
+}
+
+TEST(Factory, OpenOrCreateMakesAMissingBase) {
+  dos::TestDir dir;
+  std::unique_ptr<MsgBase> area;
+  ASSERT_TRUE(OpenOrCreateMsgArea(area, "F" + dir.Path() + "/mail/net").Ok());
   EXPECT_TRUE(dir.Has("mail/net"));
   EXPECT_TRUE(CloseMsgArea(area));
   EXPECT_EQ(area, nullptr);
+  EXPECT_TRUE(OpenMsgArea(area, "F" + dir.Path() + "/mail/net").Ok());
+  EXPECT_TRUE(CloseMsgArea(area));
 }
 
-TEST(Factory, ABaseThatCannotBeMadeLeavesNothingOpen) {
+TEST(Factory, AFailureNamesTheOperationAndTheFileAndLeavesNothingOpen) {
   dos::TestDir dir;
   dir.Write("file", "not a folder");
   std::unique_ptr<MsgBase> area;
-  EXPECT_FALSE(OpenMsgArea(area, "F" + dir.Path() + "/file/net"));
+  const dos::Status status = OpenOrCreateMsgArea(area, "J" + dir.Path() + "/file/base");
+  EXPECT_FALSE(status.Ok());
+  EXPECT_EQ(status.Message().rfind("create " + dir.Path() + "/file/base.", 0), 0u)
+      << status.Message();
   EXPECT_EQ(area, nullptr);
-  EXPECT_FALSE(OpenMsgArea(area, "Z" + dir.Path()));
+  EXPECT_FALSE(OpenOrCreateMsgArea(area, "F" + dir.Path() + "/file/net").Ok());
+  EXPECT_EQ(area, nullptr);
+  EXPECT_EQ(OpenMsgArea(area, "Z" + dir.Path()).Code(), kNoBackend);
   EXPECT_EQ(area, nullptr);
 }
 

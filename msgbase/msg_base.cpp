@@ -47,6 +47,30 @@ bool MsgBase::IsFileReq() { return HasAttribute(Attribute::kFileReq); }
 bool MsgBase::IsExportPending() { return HasAttribute(Attribute::kExportPending); }
 bool MsgBase::IsDeleted() { return HasAttribute(Attribute::kDeleted); }
 
+uint16_t MsgBase::Record(int code, const char* operation, const std::string& path) {
+  if (code != 0) lastStatus_ = dos::Status(code, operation, path);
+  return static_cast<uint16_t>(code);
+}
+
+uint16_t MsgBase::Record(const dos::Status& status) {
+  if (!status.Ok()) lastStatus_ = status;
+  return static_cast<uint16_t>(status.Code());
+}
+
+uint16_t MsgBase::Finish(const dos::Status& status) {
+  lastStatus_ = status;
+  return static_cast<uint16_t>(status.Code());
+}
+
+uint16_t MsgBase::Finish(int code, const char* operation, const std::string& path) {
+  if (code == 0) {
+    lastStatus_ = dos::Status();
+  } else if (lastStatus_.Code() != code) {
+    lastStatus_ = dos::Status(code, operation, path);
+  }
+  return static_cast<uint16_t>(code);
+}
+
 std::string MsgBase::ReadLine(uint16_t maxLength) {
   std::string line;
   if (EndOfText()) return line;

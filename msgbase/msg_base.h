@@ -9,6 +9,10 @@
 // lock taken, 100 read past end, 103 file not open) and the library adds its own (shared_file.h,
 // the backends).
 //
+// Beside the codes, each backend object keeps the failure of its most recent operation as a
+// dos::Status (LastStatus): the code, the operation and the file it failed on, for the message a
+// program prints. It belongs to the object, so two threads using two bases never see each other's.
+//
 // The virtual operations keep one fixed order, the same in every backend. The library never throws.
 //
 // Each attribute operation (SetLocal, IsLocal, ...) is one of the attributes in attribute.h, set
@@ -19,6 +23,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/status.h"
 #include "fidoutil/address.h"
 #include "msgbase/attribute.h"
 
@@ -178,9 +183,30 @@ class MsgBase {
   virtual void SetAttribute(Attribute attribute, bool on) = 0;
   virtual bool HasAttribute(Attribute attribute) = 0;
 
+  // The failure of the most recent operation that reports one, or Ok when that operation
+  // succeeded. Its code is the code the operation answered.
+  const dos::Status& LastStatus() const { return lastStatus_; }
+
  protected:
+  // Records the failure of `operation` on `path` when code is not 0 and answers the code, so that
+  // a failure is recorded where it happens: `return Record(file.Close(), "close", name);`. A code
+  // of 0 records nothing.
+  uint16_t Record(int code, const char* operation, const std::string& path);
+  // Records the status when it is a failure; answers its code.
+  uint16_t Record(const dos::Status& status);
+  // Ends an operation with its result code: 0 makes the last status Ok; a failure not recorded
+  // where it happened (the status holds another code) is recorded as `operation` on `path`.
+  // Answers the code.
+  uint16_t Finish(int code, const char* operation, const std::string& path);
+  // Ends an operation with the status of its last step as the last status; answers its code.
+  uint16_t Finish(const dos::Status& status);
+  void ClearLastStatus() { lastStatus_ = dos::Status(); }
+
   // Writing: the text so far does not end with a CR. Reading: the last line did not end at a CR.
   bool LineOpen = false;
+
+ private:
+  dos::Status lastStatus_;
 };
 
 }  // namespace msgbase

@@ -13,14 +13,6 @@ namespace msgbase {
 
 namespace {
 
-uint16_t lastIoError = 0;
-
-// Records the code of a retrying helper and answers whether it succeeded.
-bool Record(int code) {
-  lastIoError = static_cast<uint16_t>(code);
-  return code == 0;
-}
-
 // Another program holding the file is what a retry can outwait; DOS said 5, the platform layer
 // says 32 for a deny-write holder.
 bool IsSharingConflict(int code) {
@@ -47,8 +39,8 @@ dos::Access AccessOf(OpenMode mode) {
 
 // Opens an existing file read/write, or creates it when missing; never truncates.
 int OpenOrCreate(dos::File& file, const std::string& name) {
-  if (!FileExistsByName(name)) return Record(file.Create(name)) ? 0 : lastIoError;
-  return ResetRetry(file, name, OpenMode::kReadWriteDenyNone) ? 0 : lastIoError;
+  if (!FileExistsByName(name)) return file.Create(name);
+  return ResetRetry(file, name, OpenMode::kReadWriteDenyNone).Code();
 }
 
 // Closes the file and answers the first failure: `code` when it is one, else the close's.
@@ -59,22 +51,24 @@ int CloseKeepingFirst(dos::File& file, int code) {
 
 }  // namespace
 
-uint16_t LastIoError() { return lastIoError; }
-
-bool ResetRetry(dos::File& file, const std::string& name, OpenMode mode) {
-  return Record(WithRetry([&] { return file.Open(name, AccessOf(mode)); }));
+dos::Status ResetRetry(dos::File& file, const std::string& name, OpenMode mode) {
+  return dos::StatusOf(WithRetry([&] { return file.Open(name, AccessOf(mode)); }), "open", name);
 }
 
-bool ReadRetry(dos::File& file, void* buffer, size_t count, size_t& done) {
+dos::Status ReadRetry(dos::File& file, void* buffer, size_t count, size_t& done) {
   done = 0;
-  return Record(WithRetry([&] { return file.Read(buffer, count, done); }));
+  return dos::StatusOf(WithRetry([&] { return file.Read(buffer, count, done); }), "read",
+                       file.PathText());
 }
 
-bool WriteRetry(dos::File& file, const void* buffer, size_t count) {
-  return Record(WithRetry([&] { return file.Write(buffer, count); }));
+dos::Status WriteRetry(dos::File& file, const void* buffer, size_t count) {
+  return dos::StatusOf(WithRetry([&] { return file.Write(buffer, count); }), "write",
+                       file.PathText());
 }
 
-bool SeekChecked(dos::File& file, int64_t position) { return Record(file.Seek(position)); }
+dos::Status SeekChecked(dos::File& file, int64_t position) {
+  return dos::StatusOf(file.Seek(position), "seek", file.PathText());
+}
 
 uint16_t LockRangeRetry(dos::File& file, int64_t offset, int64_t length) {
   int code = file.Lock(offset, length);
@@ -93,9 +87,8 @@ uint16_t UnlockRange(dos::File& file, int64_t offset, int64_t length) {
   return LockResult(file.Unlock(offset, length));
 }
 
-uint16_t CommitFile(dos::File& file) {
-  Record(file.Commit());
-  return lastIoError;
+dos::Status CommitFile(dos::File& file) {
+  return dos::StatusOf(file.Commit(), "commit", file.PathText());
 }
 
 bool FileExistsByName(const std::string& name) {
@@ -110,15 +103,13 @@ int64_t FileSizeByName(const std::string& name) {
 uint16_t ReadFileAt(const std::string& name, void* buffer, size_t count, int64_t position) {
   if (!FileExistsByName(name)) return kMissingFile;
   dos::File file;
-  if (!ResetRetry(file, name, OpenMode::kReadDenyNone)) return lastIoError;
-  int code = file.Seek(position);
+  int code = ResetRetry(file, name, OpenMode::kReadDenyNone).Code();
+  if (code != 0) return static_cast<uint16_t>(code);
+  code = file.Seek(position);
   if (code == 0) {
     size_t done = 0;
-    if (!ReadRetry(file, buffer, count, done)) {
-      code = lastIoError;
-    } else if (done < count) {
-      code = dos::kReadPastEnd;
-    }
+    code = ReadRetry(file, buffer, count, done).Code();
+    if (code == 0 && done < count) code = dos::kReadPastEnd;
   }
   return static_cast<uint16_t>(CloseKeepingFirst(file, code));
 }
@@ -128,7 +119,7 @@ uint16_t WriteFileAt(const std::string& name, const void* buffer, size_t count, 
   int code = OpenOrCreate(file, name);
   if (code != 0) return static_cast<uint16_t>(code);
   code = file.Seek(position);
-  if (code == 0 && count > 0 && !WriteRetry(file, buffer, count)) code = lastIoError;
+  if (code == 0 && count > 0) code = WriteRetry(file, buffer, count).Code();
   return static_cast<uint16_t>(CloseKeepingFirst(file, code));
 }
 
@@ -143,20 +134,23 @@ uint16_t ExtendFile(const std::string& name, int64_t length) {
   code = file.SeekToEnd(&size);
   while (code == 0 && size < length) {
     size_t n = static_cast<size_t>(std::min<int64_t>(kBlock, length - size));
-    if (!WriteRetry(file, zeros.get(), n)) code = lastIoError;
+    code = WriteRetry(file, zeros.get(), n).Code();
     size += static_cast<int64_t>(n);
   }
   return static_cast<uint16_t>(CloseKeepingFirst(file, code));
 }
 
-std::string UniqueTempName(const std::string& directory) {
+dos::Status UniqueTempName(const std::string& directory, std::string& name) {
+  name.clear();
   std::string dir = directory;
   dos::AddSeparator(dir);
   dos::File file;
   std::string path;
-  if (!Record(file.CreateUnique(dir, path))) return "";
-  if (!Record(file.Close()) || !Record(dos::Delete(path))) return "";
-  return path;
+  if (int code = file.CreateUnique(dir, path)) return dos::Status(code, "create a file in", dir);
+  if (int code = file.Close()) return dos::Status(code, "close", path);
+  if (int code = dos::Delete(path)) return dos::Status(code, "delete", path);
+  name = path;
+  return dos::Status();
 }
 
 bool MakePath(const std::string& path) {

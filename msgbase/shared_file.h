@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dos/file.h"
+#include "dos/status.h"
 #include "msgbase/buffered_file.h"
 #include "msgbase/open_mode.h"
 
@@ -28,17 +29,15 @@ constexpr uint16_t kMissingFile = 8888;
 // ExtendFile: no memory for its block of zeros.
 constexpr uint16_t kNoBufferMemory = 10;
 
-// The result code of the most recent operation made through the retrying helpers (0 for success).
-uint16_t LastIoError();
-
 // Opens an existing file in the given mode; retries a sharing conflict (5 or 32) up to kRetryCount
-// times without pause. Sets LastIoError; true when it is 0.
-bool ResetRetry(dos::File& file, const std::string& name, OpenMode mode);
-// Block read and write with the same retry rule; `done` receives the bytes read.
-bool ReadRetry(dos::File& file, void* buffer, size_t count, size_t& done);
-bool WriteRetry(dos::File& file, const void* buffer, size_t count);
-// Positions the file; true when that succeeded.
-bool SeekChecked(dos::File& file, int64_t position);
+// times without pause. A failure is "open" of the name.
+dos::Status ResetRetry(dos::File& file, const std::string& name, OpenMode mode);
+// Block read and write with the same retry rule; `done` receives the bytes read. A failure is
+// "read" or "write" of the file's name.
+dos::Status ReadRetry(dos::File& file, void* buffer, size_t count, size_t& done);
+dos::Status WriteRetry(dos::File& file, const void* buffer, size_t count);
+// Positions the file; a failure is "seek" of its name.
+dos::Status SeekChecked(dos::File& file, int64_t position);
 
 // Byte-range locks on the open file (OFD locks: they belong to this open file, as DOS locks belong
 // to a handle). LockRangeRetry waits kLockRetryDelay between attempts while the range is locked by
@@ -47,8 +46,8 @@ bool SeekChecked(dos::File& file, int64_t position);
 uint16_t LockRangeRetry(dos::File& file, int64_t offset, int64_t length);
 uint16_t LockRange(dos::File& file, int64_t offset, int64_t length);
 uint16_t UnlockRange(dos::File& file, int64_t offset, int64_t length);
-// Makes the file's data durable; the code is also kept in LastIoError.
-uint16_t CommitFile(dos::File& file);
+// Makes the file's data durable; a failure is "commit" of its name.
+dos::Status CommitFile(dos::File& file);
 
 // True when a regular file of that name exists (directories do not count).
 bool FileExistsByName(const std::string& name);
@@ -64,8 +63,8 @@ uint16_t WriteFileAt(const std::string& name, const void* buffer, size_t count,
 // Appends zero bytes until the file (created when missing) has at least `length` bytes.
 uint16_t ExtendFile(const std::string& name, int64_t length);
 // The name of a file that does not exist in the directory (the directory text, a separator when it
-// has none, and the name); empty on failure, with the code in LastIoError.
-std::string UniqueTempName(const std::string& directory);
+// has none, and the name) into `name`; on failure `name` is empty and the status says why.
+dos::Status UniqueTempName(const std::string& directory, std::string& name);
 // Creates every missing directory of the path; true when the directory exists afterwards.
 bool MakePath(const std::string& path);
 

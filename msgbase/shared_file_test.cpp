@@ -90,12 +90,16 @@ TEST(MakePath, ADriveLetterIsNoDirectoryToMake) {
 
 TEST(UniqueTempName, NamesAFreeFileInTheDirectory) {
   dos::TestDir dir;
-  const std::string name = UniqueTempName(dir.Path());
+  std::string name;
+  ASSERT_TRUE(UniqueTempName(dir.Path(), name).Ok());
   ASSERT_FALSE(name.empty());
   EXPECT_EQ(name.rfind(dir.Path() + "/", 0), 0u) << name;
   EXPECT_FALSE(FileExistsByName(name));
-  EXPECT_EQ(UniqueTempName(dir / "missing"), "");
-  EXPECT_EQ(LastIoError(), dos::kPathNotFound);  // the reason, for the caller's message
+  // The reason, for the caller's message.
+  const dos::Status missing = UniqueTempName(dir / "missing", name);
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(missing.Code(), dos::kPathNotFound);
+  EXPECT_EQ(missing.Path(), dir / "missing/");
 }
 
 TEST(FileByName, ExistsAndSize) {
@@ -108,14 +112,14 @@ TEST(FileByName, ExistsAndSize) {
   EXPECT_EQ(FileSizeByName(dir / "b.txt"), -1);
 }
 
-TEST(ResetRetry, KeepsTheCodeInLastIoError) {
+TEST(ResetRetry, AFailureNamesTheOpenAndTheFile) {
   dos::TestDir dir;
   dos::File file;
-  EXPECT_FALSE(ResetRetry(file, dir / "missing", OpenMode::kReadDenyNone));
-  EXPECT_EQ(LastIoError(), dos::kFileNotFound);
+  const dos::Status missing = ResetRetry(file, dir / "missing", OpenMode::kReadDenyNone);
+  EXPECT_EQ(missing.Code(), dos::kFileNotFound);
+  EXPECT_EQ(missing.Message(), "open " + (dir / "missing") + ": error 2 (file not found)");
   dir.Write("there", "x");
-  EXPECT_TRUE(ResetRetry(file, dir / "there", OpenMode::kReadWriteDenyNone));
-  EXPECT_EQ(LastIoError(), 0);
+  EXPECT_TRUE(ResetRetry(file, dir / "there", OpenMode::kReadWriteDenyNone).Ok());
 }
 
 TEST(LockRange, ARangeHeldByAnotherOpenFileIsALockViolation) {
@@ -123,8 +127,8 @@ TEST(LockRange, ARangeHeldByAnotherOpenFileIsALockViolation) {
   dir.Write("base.dat", "0123456789");
   dos::File first;
   dos::File second;
-  ASSERT_TRUE(ResetRetry(first, dir / "base.dat", OpenMode::kReadWriteDenyNone));
-  ASSERT_TRUE(ResetRetry(second, dir / "base.dat", OpenMode::kReadWriteDenyNone));
+  ASSERT_TRUE(ResetRetry(first, dir / "base.dat", OpenMode::kReadWriteDenyNone).Ok());
+  ASSERT_TRUE(ResetRetry(second, dir / "base.dat", OpenMode::kReadWriteDenyNone).Ok());
   ASSERT_EQ(LockRange(first, 0, 1), 0);
   EXPECT_EQ(LockRange(second, 0, 1), dos::kLockViolation);
   EXPECT_EQ(LockRange(second, 1, 1), 0);
@@ -137,8 +141,8 @@ TEST(LockRangeRetry, WaitsForTheHolderToLetGo) {
   dir.Write("base.dat", "0123456789");
   dos::File holder;
   dos::File waiter;
-  ASSERT_TRUE(ResetRetry(holder, dir / "base.dat", OpenMode::kReadWriteDenyNone));
-  ASSERT_TRUE(ResetRetry(waiter, dir / "base.dat", OpenMode::kReadWriteDenyNone));
+  ASSERT_TRUE(ResetRetry(holder, dir / "base.dat", OpenMode::kReadWriteDenyNone).Ok());
+  ASSERT_TRUE(ResetRetry(waiter, dir / "base.dat", OpenMode::kReadWriteDenyNone).Ok());
   ASSERT_EQ(LockRange(holder, 0, 1), 0);
   std::thread release([&] {
     std::this_thread::sleep_for(3 * kLockRetryDelay);

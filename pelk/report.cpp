@@ -45,22 +45,22 @@ uint16_t WriteReport(msgbase::MsgBase& area, const RunContext& ctx) {
 void PostInto(RunContext& ctx, const msgbase::MsgAreaId& id) {
   const std::string area =
       "message area " + fido::NumberText(ctx.config.main.reportArea) + " (" + id + ")";
-  // A backend the factory hands back is open, even when it answers false (a base that could not
-  // be created but opened). One more try after making the folder: an area that cannot be opened
-  // costs one warning, not an endless loop.
+  // One more try after making the folder: an area that cannot be opened costs one warning, not an
+  // endless loop.
   std::unique_ptr<msgbase::MsgBase> base;
-  msgbase::OpenMsgArea(base, id);
-  if (!base) {
+  dos::Status status = msgbase::OpenOrCreateMsgArea(base, id);
+  if (!status.Ok()) {
     fido::MakeDirPath(ReportAreaFolder(id));
-    msgbase::OpenMsgArea(base, id);
+    status = msgbase::OpenOrCreateMsgArea(base, id);
   }
-  if (!base) {
-    Warn(ctx, "Report not posted: cannot open " + area);
+  if (!status.Ok()) {
+    Warn(ctx, "Report not posted: cannot open " + area + ": " + status.Message());
     return;
   }
   const uint16_t code = WriteReport(*base, ctx);
+  status = base->LastStatus();
   msgbase::CloseMsgArea(base);
-  if (code != 0) Warn(ctx, "Report not posted: error " + fido::NumberText(code) + " in " + area);
+  if (code != 0) Warn(ctx, "Report not posted in " + area + ": " + status.Message());
 }
 
 }  // namespace

@@ -150,7 +150,8 @@ TEST(ReportTest, AReportThatCannotBePostedIsDroppedWithOneWarning) {
        [](BbsFixture& bbs) {
          const std::string base = bbs.SystemPath("ra/FILES.RA/reports");
          bbs.AddMsgAreaRecord({5, "Reports", 0x80, base});
-         return "pelk: Report not posted: cannot open message area 5 (J" + base + ")\n";
+         return "pelk: Report not posted: cannot open message area 5 (J" + base + "): create " +
+                base + ".jlr: error 3 (path not found)\n";
        }},
       {"no area 5 in MESSAGES.RA",
        [](BbsFixture& bbs) {
@@ -179,7 +180,8 @@ TEST(ReportTest, AFailureWhileTheLogIsOpenIsLogged) {
   for (int i = 10; i < 36; ++i) b.AddReceived("FILE" + std::to_string(i) + ".ZIP", {"a", "b", "c"});
   const RunResult r = b.Run();
   EXPECT_EQ(r.exitCode, 0);
-  const std::string warning = "Report not posted: cannot open message area 5 (J" + base + ")";
+  const std::string warning = "Report not posted: cannot open message area 5 (J" + base +
+                              "): create " + base + ".jlr: error 3 (path not found)";
   EXPECT_EQ(r.err, "pelk: " + warning + "\n");
   int logged = 0;
   for (const std::string& line : b.bbs.LogLines()) logged += line.find("!! " + warning) == 16;

@@ -23,8 +23,8 @@ uint16_t CreateIfMissing(const std::string& path) {
 // place without replacing, so nobody finds it half filled or has a count overwritten by its zeros.
 void CreateZeroFileIfMissing(const std::string& directory, const std::string& path, size_t size) {
   if (FileExistsByName(path)) return;
-  const std::string aside = UniqueTempName(directory);
-  if (aside.empty()) return;
+  std::string aside;
+  if (!UniqueTempName(directory, aside).Ok()) return;
   if (ExtendFile(aside, static_cast<int64_t>(size)) != 0 || dos::Rename(aside, path) != 0) {
     dos::Delete(aside);
   }
@@ -35,34 +35,35 @@ void CreateZeroFileIfMissing(const std::string& directory, const std::string& pa
 bool EzyMsgBase::BaseExists() { return HasAreaNumber() && FileExistsByName(HeaderPath()); }
 
 uint16_t EzyMsgBase::CreateBase(uint16_t, uint16_t) {
-  if (!HasAreaNumber()) return status_ = kNoSuchArea;
-  if (!MakePath(areaDirectory_)) return status_ = dos::kPathNotFound;
-  uint16_t code = CreateIfMissing(HeaderPath());
-  if (code == 0) code = CreateIfMissing(TextPath());
+  if (!HasAreaNumber()) return Finish(dos::Status(kNoSuchArea, "create", HeaderPath()));
+  if (!MakePath(areaDirectory_)) {
+    return Finish(dos::Status(dos::kPathNotFound, "create folder", areaDirectory_));
+  }
+  uint16_t code = Record(CreateIfMissing(HeaderPath()), "create", HeaderPath());
+  if (code == 0) code = Record(CreateIfMissing(TextPath()), "create", TextPath());
   // The shared files serve the whole message directory; the area works without them.
   CreateIfMissing(SharedPath(kFastFileName));
   CreateZeroFileIfMissing(messageDirectory_, SharedPath(kExportFileName), kExportFileSize);
   CreateZeroFileIfMissing(messageDirectory_, SharedPath(kCountFileName), kCountFileSize);
-  return status_ = code;
+  return Finish(code, "create", HeaderPath());
 }
 
 uint16_t EzyMsgBase::OpenBase() {
-  if (!HasAreaNumber()) return status_ = kNoSuchArea;
+  if (!HasAreaNumber()) return Finish(dos::Status(kNoSuchArea, "open", HeaderPath()));
   CloseBase();
   if (!FileExistsByName(HeaderPath())) {
     const uint16_t created = CreateBase(0, 0);
     if (created != 0) return created;
   }
-  uint16_t code = 0;
-  if (!ResetRetry(headerFile_, HeaderPath(), OpenMode::kReadWriteDenyNone) ||
-      !ResetRetry(textFile_, TextPath(), OpenMode::kReadDenyNone)) {
-    code = LastIoError();
+  dos::Status opened = ResetRetry(headerFile_, HeaderPath(), OpenMode::kReadWriteDenyNone);
+  if (opened.Ok()) opened = ResetRetry(textFile_, TextPath(), OpenMode::kReadDenyNone);
+  if (!opened.Ok()) {
     headerFile_.Close();
     textFile_.Close();
   }
   current_ = 0;
   found_ = false;
-  return status_ = code;
+  return Finish(opened);
 }
 
 uint16_t EzyMsgBase::CloseBase() {

@@ -24,7 +24,7 @@ std::string LastReadFilePath() { return fido::WithBackslash(EzyLastReadPath) + k
 int64_t EzyMsgBase::LastReadPosition(int32_t userKey) {
   if (!HasAreaNumber() || userKey < 0) return -1;
   if (EzyLastReadRecordSize == 0 && userKey > 0) {
-    status_ = kNoLastReadRecord;
+    Finish(dos::Status(kNoLastReadRecord, "find the last-read record in", LastReadFilePath()));
     return -1;
   }
   return LastReadOffset(userKey, EzyLastReadRecordSize, area_);
@@ -34,8 +34,10 @@ int32_t EzyMsgBase::GetLastRead(int32_t userKey) {
   const int64_t at = LastReadPosition(userKey);
   if (at < 0) return 0;
   uint8_t word[kLastReadWordSize] = {0, 0};
-  status_ = ReadFileAt(LastReadFilePath(), word, kLastReadWordSize, at);
-  if (status_ != 0) return 0;
+  const std::string path = LastReadFilePath();
+  if (Finish(dos::StatusOf(ReadFileAt(path, word, kLastReadWordSize, at), "read", path)) != 0) {
+    return 0;
+  }
   fido::ByteReader r(word, kLastReadWordSize);
   const uint16_t stored = r.U16();
   return stored == 0 ? 0 : stored - 1;
@@ -46,7 +48,8 @@ void EzyMsgBase::SetLastRead(int32_t userKey, int32_t number) {
   if (at < 0) return;
   fido::ByteWriter w;
   w.U16(static_cast<uint16_t>(number + 1));
-  status_ = WriteFileAt(LastReadFilePath(), w.Data().data(), kLastReadWordSize, at);
+  const std::string path = LastReadFilePath();
+  Finish(dos::StatusOf(WriteFileAt(path, w.Data().data(), kLastReadWordSize, at), "write", path));
 }
 
 }  // namespace msgbase

@@ -121,9 +121,6 @@ class EzyMsgBase : public MsgBase {
   void SetAttribute(Attribute attribute, bool on) override;
   bool HasAttribute(Attribute attribute) override;
 
-  // Code of the most recent file operation.
-  uint16_t LastError() const { return status_; }
-
  private:
   bool HasAreaNumber() const;
   std::string AreaFilePath(const char* prefix) const;
@@ -148,7 +145,6 @@ class EzyMsgBase : public MsgBase {
   std::string areaDirectory_;
   dos::File headerFile_;
   dos::File textFile_;  // read-only; appends open the file anew, deny-write
-  uint16_t status_ = 0;
 
   // The current message's header, or the header of the message being built.
   ezycom::HeaderRecord header_;

@@ -32,11 +32,13 @@ int32_t EzyMsgBase::RecordCount() const {
 bool EzyMsgBase::CurrentIsRecord() const { return current_ >= 1 && current_ <= RecordCount(); }
 
 uint16_t EzyMsgBase::ReadRecord(int32_t number, HeaderRecord& record) {
-  if (number < 1 || number > RecordCount()) return kNoCurrentMessage;
+  if (number < 1 || number > RecordCount()) {
+    return Record(kNoCurrentMessage, "read a message header in", HeaderPath());
+  }
   size_t got = 0;
-  const int code = headerFile_.ReadAt(RecordStart(number), record.Data(), kHeaderRecordSize, got);
-  if (code != 0) return static_cast<uint16_t>(code);
-  return got == kHeaderRecordSize ? 0 : dos::kReadPastEnd;
+  int code = headerFile_.ReadAt(RecordStart(number), record.Data(), kHeaderRecordSize, got);
+  if (code == 0 && got != kHeaderRecordSize) code = dos::kReadPastEnd;
+  return Record(code, "read", HeaderPath());
 }
 
 bool EzyMsgBase::IsLiveRecord(int32_t number) {
@@ -95,8 +97,7 @@ void EzyMsgBase::ReadHeader() {
   text_.clear();
   textPos_ = 0;
   HeaderRecord record;
-  status_ = ReadRecord(current_, record);
-  if (status_ == 0) {
+  if (Finish(ReadRecord(current_, record), "read", HeaderPath()) == 0) {
     header_ = record;
   } else {
     header_.Clear();
@@ -109,25 +110,22 @@ void EzyMsgBase::StartReadText() {
   textPos_ = 0;
   textEnd_ = true;
   int64_t fileSize = 0;
-  if (const int code = textFile_.Size(fileSize); code != 0) {
-    status_ = static_cast<uint16_t>(code);
-    return;
-  }
+  if (Finish(dos::StatusOf(textFile_.Size(fileSize), "measure", TextPath())) != 0) return;
   const int64_t offset = static_cast<int32_t>(header_.U32(kTextOffsetOffset));
   const int64_t length = static_cast<int32_t>(header_.U32(kTextLengthOffset));
   if (offset < 0 || offset > fileSize) {
-    status_ = kTextBeyondFile;
+    Finish(dos::Status(kTextBeyondFile, "read", TextPath()));
     return;
   }
-  status_ = 0;
   textEnd_ = false;
   LineOpen = false;
   const int64_t wanted = std::min(
       {std::max<int64_t>(length, 0), static_cast<int64_t>(kReadTextLimit), fileSize - offset});
   text_.resize(static_cast<size_t>(wanted));
   size_t got = 0;
-  status_ = static_cast<uint16_t>(textFile_.ReadAt(offset, text_.data(), text_.size(), got));
-  text_.resize(status_ == 0 ? got : 0);
+  const uint16_t code = Finish(
+      dos::StatusOf(textFile_.ReadAt(offset, text_.data(), text_.size(), got), "read", TextPath()));
+  text_.resize(code == 0 ? got : 0);
 }
 
 char EzyMsgBase::ReadChar() {

@@ -132,7 +132,7 @@ TEST_F(EzyReaderTest, DamagedTextPointersReadNothingOutsideTheFile) {
     PutU32(headers, kTextLengthOffset, c.length);
     Write("area1/msgh012.bbs", headers);
     EXPECT_EQ(ReadAllText(base_, 1), c.text);
-    EXPECT_EQ(base_.LastError(), c.status);
+    EXPECT_EQ(base_.LastStatus().Code(), c.status);
     EXPECT_TRUE(base_.EndOfText());
   }
 }
@@ -257,7 +257,7 @@ TEST_F(EzyLastReadTest, WordsHoldTheNumberPlusOneInTheUsersRecord) {
 TEST_F(EzyLastReadTest, WithoutARecordSizeOnlyTheFirstUserHasWords) {
   base_.SetLastRead(0, 3);
   base_.SetLastRead(1, 9);
-  EXPECT_EQ(base_.LastError(), kNoLastReadRecord);
+  EXPECT_EQ(base_.LastStatus().Code(), kNoLastReadRecord);
   EXPECT_EQ(LastComb().size(), 2u * 12 + 2);
   EXPECT_EQ(base_.GetLastRead(0), 3);
   EXPECT_EQ(base_.GetLastRead(1), 0);

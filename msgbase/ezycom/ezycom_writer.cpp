@@ -73,19 +73,21 @@ void EzyMsgBase::WriteLine(const std::string& text) {
 }
 
 uint16_t EzyMsgBase::WriteMessage() {
-  if (!headerFile_.IsOpen()) return status_ = dos::kFileNotOpen;
+  if (!headerFile_.IsOpen()) return Finish(dos::Status(dos::kFileNotOpen, "write", HeaderPath()));
   const fido::PackedDateTime written = fido::PackTime(fido::MessageTextsToDateTime(date_, time_));
   header_.SetU32(kWrittenOffset, written);
   header_.SetU32(kReceivedOffset, written);
   // This open is what keeps two writers of the area apart.
   dos::File text;
-  if (OpenForAppend(text, TextPath()) != 0) return status_ = kAppendDenied;
+  if (OpenForAppend(text, TextPath()) != 0) {
+    return Finish(dos::Status(kAppendDenied, "open for appending", TextPath()));
+  }
   uint16_t code = AppendMessage(text);
   if (code == 0) {
     UpdateSharedFiles();
-    code = static_cast<uint16_t>(text.Close());
+    code = Record(text.Close(), "close", TextPath());
   }
-  return status_ = code;
+  return Finish(code, "store a message in", HeaderPath());
 }
 
 // Appends the text and then the header record; what a failure leaves appended is cut off again,
@@ -96,24 +98,27 @@ uint16_t EzyMsgBase::AppendMessage(dos::File& text) {
   stored += '\0';
   int64_t textEnd = 0;
   int64_t headerSize = 0;
-  int code = text.Size(textEnd);
-  if (code == 0) code = headerFile_.Size(headerSize);
-  if (code != 0) return static_cast<uint16_t>(code);
+  uint16_t code = Record(text.Size(textEnd), "measure", TextPath());
+  if (code == 0) code = Record(headerFile_.Size(headerSize), "measure", HeaderPath());
+  if (code != 0) return code;
   // The header keeps signed 32-bit offsets.
   if (textEnd + static_cast<int64_t>(stored.size()) > std::numeric_limits<int32_t>::max()) {
-    return dos::kDiskWriteError;
+    return Record(dos::kDiskWriteError, "write", TextPath());
   }
   // After the last whole record: a record torn by a crash is overwritten, never built upon.
   const int64_t records = headerSize / static_cast<int64_t>(kHeaderRecordSize);
   const int64_t headerAt = records * static_cast<int64_t>(kHeaderRecordSize);
   header_.SetU32(kTextOffsetOffset, static_cast<uint32_t>(textEnd));
   header_.SetU32(kTextLengthOffset, static_cast<uint32_t>(stored.size()));
-  code = text.WriteAt(textEnd, stored.data(), stored.size());
-  if (code == 0) code = headerFile_.WriteAt(headerAt, header_.Data(), kHeaderRecordSize);
+  code = Record(text.WriteAt(textEnd, stored.data(), stored.size()), "write", TextPath());
+  if (code == 0) {
+    code = Record(headerFile_.WriteAt(headerAt, header_.Data(), kHeaderRecordSize), "write",
+                  HeaderPath());
+  }
   if (code != 0) {
     headerFile_.Truncate(headerAt);
     text.Truncate(textEnd);
-    return static_cast<uint16_t>(code);
+    return code;
   }
   current_ = static_cast<int32_t>(records + 1);
   found_ = true;
@@ -135,12 +140,12 @@ void EzyMsgBase::UpdateSharedFiles() {
   }
   if (IsExportPending()) {
     dos::File exports;
-    if (ResetRetry(exports, SharedPath(kExportFileName), OpenMode::kReadWriteDenyNone)) {
+    if (ResetRetry(exports, SharedPath(kExportFileName), OpenMode::kReadWriteDenyNone).Ok()) {
       exports.WriteAt(area_ - 1, &kExportWaiting, 1);
     }
   }
   dos::File counts;
-  if (ResetRetry(counts, SharedPath(kCountFileName), OpenMode::kReadWriteDenyNone)) {
+  if (ResetRetry(counts, SharedPath(kCountFileName), OpenMode::kReadWriteDenyNone).Ok()) {
     const int64_t at = static_cast<int64_t>(kCountSize) * (area_ - 1);
     uint8_t word[kCountSize] = {0, 0};
     size_t got = 0;
@@ -158,16 +163,20 @@ void EzyMsgBase::UpdateSharedFiles() {
 }
 
 uint16_t EzyMsgBase::RewriteHeader() {
-  if (!CurrentIsRecord()) return status_ = kNoCurrentMessage;
+  if (!CurrentIsRecord()) {
+    return Finish(dos::Status(kNoCurrentMessage, "rewrite a message header in", HeaderPath()));
+  }
   const int64_t at = static_cast<int64_t>(current_ - 1) * static_cast<int64_t>(kHeaderRecordSize);
-  return status_ =
-             static_cast<uint16_t>(headerFile_.WriteAt(at, header_.Data(), kHeaderRecordSize));
+  return Finish(dos::StatusOf(headerFile_.WriteAt(at, header_.Data(), kHeaderRecordSize), "write",
+                              HeaderPath()));
 }
 
 // The record is read afresh, so only the mark changes whatever the caller loaded last.
 uint16_t EzyMsgBase::DeleteMessage() {
   HeaderRecord record;
-  if (const uint16_t code = ReadRecord(current_, record); code != 0) return status_ = code;
+  if (const uint16_t code = ReadRecord(current_, record); code != 0) {
+    return Finish(code, "delete a message in", HeaderPath());
+  }
   record.SetBit(kMsgAttrOffset, kAttrDeleted, true);
   header_ = record;
   return RewriteHeader();

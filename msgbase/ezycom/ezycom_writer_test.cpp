@@ -51,7 +51,7 @@ TEST(EzyAreaText, DriveLettersAndBackslashesAsTheBbsWritesThem) {
   dos::ScopedEnv drive("DOS_DRIVE_C", dir.Path().c_str());
   dir.MakeDir("EZY/MSG");
   std::unique_ptr<MsgBase> area;
-  ASSERT_TRUE(OpenMsgArea(area, "E0012C:\\EZY\\MSG"));
+  ASSERT_TRUE(OpenOrCreateMsgArea(area, "E0012C:\\EZY\\MSG").Ok());
   EXPECT_EQ(area->GetBoardNumber(), 12);
   EXPECT_TRUE(dir.Has("EZY/MSG/area1/msgh012.bbs"));
   EXPECT_TRUE(dir.Has("EZY/MSG/msgcount.bbs"));
@@ -99,7 +99,7 @@ TEST(EzyAreaText, AreaNumbersOutsideTheFileNamesAreRefused) {
     EXPECT_EQ(base.OpenBase(), kNoSuchArea);
     EXPECT_EQ(base.GetBoardNumber(), 0);
     std::unique_ptr<MsgBase> area;
-    EXPECT_FALSE(OpenMsgArea(area, std::string("E") + number + dir.Path() + "/"));
+    EXPECT_FALSE(OpenOrCreateMsgArea(area, std::string("E") + number + dir.Path() + "/").Ok());
     EXPECT_FALSE(area);
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "nothing is made for such an area";
   }

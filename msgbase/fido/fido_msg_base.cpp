@@ -47,13 +47,14 @@ void FidoMsgBase::RescanMessages() { present_.Rescan(directory_); }
 
 uint16_t FidoMsgBase::OpenBase() {
   RescanMessages();
-  return BaseExists() ? 0 : kNoFolder;
+  return Finish(BaseExists() ? 0 : kNoFolder, "open folder", directory_);
 }
 
 uint16_t FidoMsgBase::CloseBase() { return 0; }
 
 uint16_t FidoMsgBase::CreateBase(uint16_t, uint16_t) {
-  return MakePath(directory_.empty() ? "." : directory_) ? 0 : 1;
+  return Finish(MakePath(directory_.empty() ? "." : directory_) ? 0 : dos::kInvalidFunction,
+                "create folder", directory_);
 }
 
 bool FidoMsgBase::BaseExists() { return dos::IsDirectory(directory_.empty() ? "." : directory_); }
@@ -85,7 +86,7 @@ void FidoMsgBase::StartNewMessage() {
   LineOpen = false;
   composeError_ = 0;
   // Made and opened in one step: a run stopped here leaves no empty file behind.
-  composeError_ = file_.CreateUnique(directory_, tempName_);
+  composeError_ = Record(file_.CreateUnique(directory_, tempName_), "create a file in", directory_);
   if (composeError_ != 0) return;
   pending_ = true;
   const std::string zeros(ff::kHeaderSize, '\0');
@@ -218,14 +219,16 @@ void FidoMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
 uint16_t FidoMsgBase::WriteMessage() {
   // Nothing was composed: no number is given away for a message that does not exist.
   if (!pending_) {
-    return composeError_ != 0 ? composeError_ : static_cast<uint16_t>(dos::kFileNotOpen);
+    return Finish(composeError_ != 0 ? composeError_ : int{dos::kFileNotOpen}, "store a message in",
+                  directory_);
   }
   WriteChar('\0');
   WriteLongAt(ff::kDateArrived, fido::CurrentPackedTime());
   WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(msgDate_, msgTime_)));
   // On disk before it gets its number, so that a crash never leaves an empty numbered message.
   if (!file_.Commit() || !file_.Close()) {
-    return LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kDiskWriteError);
+    const dos::Status& failure = file_.LastStatus();
+    return failure.Ok() ? Record(dos::kDiskWriteError, "commit", tempName_) : Record(failure);
   }
   int32_t number = 0;
   const uint16_t code = StoreUnderNextNumber(number);
@@ -238,14 +241,18 @@ uint16_t FidoMsgBase::WriteMessage() {
   current_ = number;
   // The message has its number; a folder that cannot be made durable is still a failure to
   // report, since after a power cut the message may be gone.
-  return static_cast<uint16_t>(dos::CommitDir(directory_.empty() ? "." : directory_));
+  const std::string folder = directory_.empty() ? "." : directory_;
+  return Finish(Record(dos::CommitDir(folder), "commit folder", folder), "store a message in",
+                directory_);
 }
 
 uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {
   int code = 0;
   for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
     number = present_.Highest() + 1;
-    if (number > ff::kLastNumber) return dos::kAccessDenied;
+    if (number > ff::kLastNumber) {
+      return Record(dos::kAccessDenied, "number a message in", directory_);
+    }
     // A rename never replaces a file, nor a name differing only in case: when another program
     // stored its message under the number since the scan, the rename fails and only then is the
     // folder looked at again.
@@ -254,13 +261,13 @@ uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {
       present_.Set(number, true);
       return 0;
     }
-    if (!dos::Exists(MessagePath(number))) return static_cast<uint16_t>(code);
+    if (!dos::Exists(MessagePath(number))) return Record(code, "rename to", MessagePath(number));
     // The other program may have stored more than one; whatever holds this name (a folder, say,
     // which the scan does not count) keeps the number from being tried again.
     RescanMessages();
     present_.Set(number, true);
   }
-  return static_cast<uint16_t>(code);
+  return Record(code, "rename to", MessagePath(number));
 }
 
 }  // namespace msgbase

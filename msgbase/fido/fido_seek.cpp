@@ -72,7 +72,7 @@ uint16_t FidoMsgBase::DeleteMessage() {
   }
   const int code = dos::Delete(MessagePath(current_));
   if (code == 0) present_.Set(current_, false);
-  return static_cast<uint16_t>(code);
+  return Finish(code, "delete", MessagePath(current_));
 }
 
 int32_t FidoMsgBase::GetLastRead(int32_t userKey) {
@@ -89,12 +89,14 @@ void FidoMsgBase::SetLastRead(int32_t userKey, int32_t number) {
   if (userKey < 0 || userKey > kMaxLastReadKey) return;
   const std::string path = directory_ + ff::kLastReadName;
   const int64_t offset = 2 * static_cast<int64_t>(userKey);
-  if (FileSizeByName(path) < offset + 2 && ExtendFile(path, offset + 2) != 0) return;
+  if (FileSizeByName(path) < offset + 2 && Record(ExtendFile(path, offset + 2), "extend", path)) {
+    return;
+  }
   uint8_t word[2] = {0, 0};
-  if (ReadFileAt(path, word, sizeof word, offset) != 0) return;
+  if (Record(ReadFileAt(path, word, sizeof word, offset), "read", path) != 0) return;
   word[0] = static_cast<uint8_t>(number);
   word[1] = static_cast<uint8_t>(number >> 8);
-  WriteFileAt(path, word, sizeof word, offset);
+  Finish(WriteFileAt(path, word, sizeof word, offset), "write", path);
 }
 
 }  // namespace msgbase

@@ -48,45 +48,50 @@ uint16_t HudsonMsgBase::CheckFiles() {
 bool HudsonMsgBase::BaseExists() { return CheckFiles() != 1; }
 
 uint16_t HudsonMsgBase::CreateBase(uint16_t, uint16_t) {
-  if (!directory_.empty() && !MakePath(directory_)) return lastError_ = dos::kPathNotFound;
+  return Finish(CreateFiles(), "create", PathOf(kInfoFileName));
+}
+
+uint16_t HudsonMsgBase::CreateFiles() {
+  if (!directory_.empty() && !MakePath(directory_)) {
+    return Record(dos::kPathNotFound, "create folder", directory_);
+  }
   // A base that lost one of its files is reported, not emptied. Messages are stored only once
   // msginfo.bbs is there, so when it has appeared meanwhile another writer created the base.
   for (const char* name : kMessageFileNames) {
     if (FileSizeByName(PathOf(name)) > 0) {
-      return lastError_ = FileExistsByName(PathOf(kInfoFileName)) ? 0 : kFilesInconsistent;
+      if (FileExistsByName(PathOf(kInfoFileName))) return 0;
+      return Record(kFilesInconsistent, "find", PathOf(kInfoFileName));
     }
   }
   // Only files that do not exist are made, so a writer that created the base a moment ago, and
   // may be storing into it already, keeps what it wrote.
-  uint16_t code = 0;
   for (const char* name : kMessageFileNames) {
     dos::File file;
-    code = static_cast<uint16_t>(file.CreateNew(PathOf(name)));
-    if (code == dos::kFileExists) code = 0;
-    if (code != 0) return lastError_ = code;
+    const int created = file.CreateNew(PathOf(name));
+    if (created != dos::kFileExists && Record(created, "create", PathOf(name)) != 0) return created;
   }
   // The information record comes last and whole (written aside, then renamed into place without
   // replacing), so whoever finds msginfo.bbs finds a complete base.
-  if (FileExistsByName(PathOf(kInfoFileName))) return lastError_ = 0;
-  std::string aside = UniqueTempName(directory_);
-  if (aside.empty()) {
-    return lastError_ = LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kAccessDenied);
-  }
+  if (FileExistsByName(PathOf(kInfoFileName))) return 0;
+  std::string aside;
+  if (uint16_t failed = Record(UniqueTempName(directory_, aside))) return failed;
   BaseInfo fresh;
   fresh.lowMsg = 1;
   const std::string record = EncodeBaseInfo(fresh);
-  code = WriteFileAt(aside, record.data(), record.size());
-  if (code == 0) code = static_cast<uint16_t>(dos::Rename(aside, PathOf(kInfoFileName)));
+  uint16_t code = Record(WriteFileAt(aside, record.data(), record.size()), "write", aside);
+  if (code == 0) {
+    code = Record(dos::Rename(aside, PathOf(kInfoFileName)), "rename to", PathOf(kInfoFileName));
+  }
   if (code != 0) {
     dos::Delete(aside);
     // Another writer put its record there first.
     if (FileExistsByName(PathOf(kInfoFileName))) code = 0;
   }
-  return lastError_ = code;
+  return code;
 }
 
 uint16_t HudsonMsgBase::OpenBase() {
-  if (!IsBoardNumber(board_)) return lastError_ = kNoSuchBoard;
+  if (!IsBoardNumber(board_)) return Finish(kNoSuchBoard, "open board of", PathOf(kInfoFileName));
   uint16_t result = 0;
   if (!open_) {
     uint16_t check = CheckFiles();
@@ -101,9 +106,8 @@ uint16_t HudsonMsgBase::OpenBase() {
         {&headerFile_, kHeaderFileName},
         {&infoFile_, kInfoFileName}};
     for (const auto& [file, name] : files) {
-      if (!ResetRetry(*file, PathOf(name), OpenMode::kReadWriteDenyNone) && result == 0) {
-        result = LastIoError();
-      }
+      const dos::Status opened = ResetRetry(*file, PathOf(name), OpenMode::kReadWriteDenyNone);
+      if (result == 0) result = Record(opened);
     }
     if (result == 0 && check == 2) result = ConfirmInconsistency();
   }
@@ -116,42 +120,47 @@ uint16_t HudsonMsgBase::OpenBase() {
     }
     locked_ = false;
   }
-  return lastError_ = result;
+  return Finish(result, "open", PathOf(kInfoFileName));
 }
 
 uint16_t HudsonMsgBase::ConfirmInconsistency() {
   // The sizes were read without the lock, perhaps between two appends of another writer's store.
   // Under the lock no store is under way, so a mismatch then is real.
   uint16_t code = LockRangeRetry(infoFile_, kLockOffset, kLockLength);
-  if (code == dos::kLockViolation) return kLockNotTaken;
-  if (code != 0) return code;
+  if (code == dos::kLockViolation) return Record(kLockNotTaken, "lock", infoFile_.PathText());
+  if (code != 0) return Record(code, "lock", infoFile_.PathText());
   // Without a whole information record nothing tells a dead writer's records from damage.
   if (ReadInfo() == 0) code = CutOffDeadStore(info_.highMsg);
   uint16_t check = CheckFiles();
-  uint16_t unlockCode = UnlockRange(infoFile_, kLockOffset, kLockLength);
-  if (code == 0 && check != 0) code = kFilesInconsistent;
+  uint16_t unlockCode =
+      Record(UnlockRange(infoFile_, kLockOffset, kLockLength), "unlock", infoFile_.PathText());
+  if (code == 0 && check != 0) {
+    code = Record(kFilesInconsistent, "compare the files of", directory_);
+  }
   return code != 0 ? code : unlockCode;
 }
 
 uint16_t HudsonMsgBase::CutOffDeadStore(uint16_t highMsg) {
   uint32_t headers = 0, addressees = 0, indexes = 0;
-  uint16_t code = CountRecords(headerFile_, kHeaderRecordSize, headers);
-  if (code == 0) code = CountRecords(toIndexFile_, kToIndexRecordSize, addressees);
-  if (code == 0) code = CountRecords(indexFile_, kIndexRecordSize, indexes);
+  uint16_t code = Record(CountRecords(headerFile_, kHeaderRecordSize, headers));
+  if (code == 0) code = Record(CountRecords(toIndexFile_, kToIndexRecordSize, addressees));
+  if (code == 0) code = Record(CountRecords(indexFile_, kIndexRecordSize, indexes));
   if (code != 0) return code;
   // A store appends text, header, addressee and index record in that order and raises the
   // counters last: its header one record ahead of the index, numbered above HighMsg.
   if (headers != indexes + 1 || (addressees != indexes && addressees != headers)) return 0;
   std::string bytes;
-  code = SeekToRecordOf(headerFile_, indexes, kHeaderRecordSize);
-  if (code == 0) code = ReadExactly(headerFile_, kHeaderRecordSize, bytes);
+  code = Record(SeekToRecordOf(headerFile_, indexes, kHeaderRecordSize));
+  if (code == 0) code = Record(ReadExactly(headerFile_, kHeaderRecordSize, bytes));
   if (code != 0) return code;
   uint16_t number = DecodeHeader(bytes).msgNum;
   if (number <= highMsg || number == kDeletedMsgNum) return 0;
   // Its text blocks stay: nothing points at them, and the next store starts after them.
-  code = static_cast<uint16_t>(headerFile_.Truncate(int64_t{indexes} * kHeaderRecordSize));
+  code = Record(headerFile_.Truncate(int64_t{indexes} * kHeaderRecordSize), "cut",
+                headerFile_.PathText());
   if (code == 0) {
-    code = static_cast<uint16_t>(toIndexFile_.Truncate(int64_t{indexes} * kToIndexRecordSize));
+    code = Record(toIndexFile_.Truncate(int64_t{indexes} * kToIndexRecordSize), "cut",
+                  toIndexFile_.PathText());
   }
   return code;
 }
@@ -160,44 +169,46 @@ uint16_t HudsonMsgBase::CloseBase() {
   if (!open_) return 0;
   // Counters raised under a lock the caller still holds would be lost with the files.
   uint16_t result = 0;
-  if (locked_ && !UnlockBase()) result = lastError_;
+  if (locked_ && !UnlockBase()) result = LastStatus().Code();
   for (dos::File* file : {&indexFile_, &toIndexFile_, &textFile_, &headerFile_, &infoFile_}) {
-    uint16_t code = static_cast<uint16_t>(file->Close());
+    const std::string name = file->PathText();
+    uint16_t code = Record(file->Close(), "close", name);
     if (result == 0) result = code;
   }
   open_ = false;
-  return lastError_ = result;
+  return Finish(result, "close", PathOf(kInfoFileName));
 }
 
 uint16_t HudsonMsgBase::ReadInfo() {
   std::string bytes;
-  uint16_t code = SeekToRecordOf(infoFile_, 0, kInfoRecordSize);
-  if (code == 0) code = ReadExactly(infoFile_, kInfoRecordSize, bytes);
+  uint16_t code = Record(SeekToRecordOf(infoFile_, 0, kInfoRecordSize));
+  if (code == 0) code = Record(ReadExactly(infoFile_, kInfoRecordSize, bytes));
   if (code == 0) info_ = DecodeBaseInfo(bytes);
   return code;
 }
 
 uint16_t HudsonMsgBase::WriteInfo() {
-  uint16_t code = SeekToRecordOf(infoFile_, 0, kInfoRecordSize);
-  if (code == 0) code = WriteBytes(infoFile_, EncodeBaseInfo(info_));
+  uint16_t code = Record(SeekToRecordOf(infoFile_, 0, kInfoRecordSize));
+  if (code == 0) code = Record(WriteBytes(infoFile_, EncodeBaseInfo(info_)));
   return code;
 }
 
 bool HudsonMsgBase::LockBase() {
   if (locked_) return true;
-  uint16_t code = LockRangeRetry(infoFile_, kLockOffset, kLockLength);
+  uint16_t code =
+      Record(LockRangeRetry(infoFile_, kLockOffset, kLockLength), "lock", infoFile_.PathText());
   if (code == 0) {
     // Another writer may have stored since the copy was read.
     code = ReadInfo();
     if (code != 0) UnlockRange(infoFile_, kLockOffset, kLockLength);
   }
-  lastError_ = code;
   locked_ = code == 0;
   return locked_;
 }
 
 uint16_t HudsonMsgBase::ReleaseLock() {
-  uint16_t code = UnlockRange(infoFile_, kLockOffset, kLockLength);
+  uint16_t code =
+      Record(UnlockRange(infoFile_, kLockOffset, kLockLength), "unlock", infoFile_.PathText());
   if (code == 0) locked_ = false;
   return code;
 }
@@ -208,7 +219,6 @@ bool HudsonMsgBase::UnlockBase() {
   uint16_t unlockCode = ReleaseLock();
   locked_ = false;
   if (code == 0) code = unlockCode;
-  if (code != 0) lastError_ = code;
   return code == 0;
 }
 
@@ -221,18 +231,17 @@ uint16_t HudsonMsgBase::SeekAllToEnd() {
   for (const auto& [file, recordSize] : files) {
     // After the last whole record: a record torn by a crash is overwritten, never built upon.
     uint32_t count = 0;
-    uint16_t code = CountRecords(*file, recordSize, count);
-    if (code == 0) code = SeekToRecordOf(*file, count, recordSize);
-    if (code != 0) return lastError_ = code;
+    uint16_t code = Record(CountRecords(*file, recordSize, count));
+    if (code == 0) code = Record(SeekToRecordOf(*file, count, recordSize));
+    if (code != 0) return code;
   }
   return 0;
 }
 
 uint16_t HudsonMsgBase::SeekToRecord(uint16_t record) {
-  uint16_t code = SeekToRecordOf(indexFile_, record, kIndexRecordSize);
-  if (code == 0) code = SeekToRecordOf(toIndexFile_, record, kToIndexRecordSize);
-  if (code == 0) code = SeekToRecordOf(headerFile_, record, kHeaderRecordSize);
-  if (code != 0) lastError_ = code;
+  uint16_t code = Record(SeekToRecordOf(indexFile_, record, kIndexRecordSize));
+  if (code == 0) code = Record(SeekToRecordOf(toIndexFile_, record, kToIndexRecordSize));
+  if (code == 0) code = Record(SeekToRecordOf(headerFile_, record, kHeaderRecordSize));
   return code;
 }
 
@@ -243,9 +252,7 @@ uint16_t HudsonMsgBase::AppendExportRecord(const std::string& listName, uint16_t
       size / static_cast<int64_t>(kExportRecordSize) * static_cast<int64_t>(kExportRecordSize);
   const uint8_t bytes[kExportRecordSize] = {static_cast<uint8_t>(record),
                                             static_cast<uint8_t>(record >> 8)};
-  uint16_t code = WriteFileAt(path, bytes, sizeof bytes, end);
-  if (code != 0) lastError_ = code;
-  return code;
+  return Record(WriteFileAt(path, bytes, sizeof bytes, end), "write", path);
 }
 
 uint32_t HudsonMsgBase::IndexRecordCount() {
@@ -269,12 +276,9 @@ int32_t HudsonMsgBase::GetMsgCount() {
 void HudsonMsgBase::HighestPerBoard(std::array<uint16_t, kBoardCount>& highest) {
   highest.fill(0);
   dos::File file;
-  if (!ResetRetry(file, PathOf(kIndexFileName), OpenMode::kReadDenyNone)) {
-    lastError_ = LastIoError();
-    return;
-  }
+  if (Record(ResetRetry(file, PathOf(kIndexFileName), OpenMode::kReadDenyNone)) != 0) return;
   std::string bytes;
-  while (ReadUpTo(file, kIndexScanRecords * kIndexRecordSize, bytes) == 0 &&
+  while (Record(ReadUpTo(file, kIndexScanRecords * kIndexRecordSize, bytes)) == 0 &&
          bytes.size() >= kIndexRecordSize) {
     for (size_t at = 0; at + kIndexRecordSize <= bytes.size(); at += kIndexRecordSize) {
       IndexRecord record = DecodeIndexRecord(std::string_view(bytes).substr(at, kIndexRecordSize));

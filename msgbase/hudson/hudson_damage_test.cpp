@@ -48,7 +48,7 @@ TEST(HudsonDamageTest, HeadersPointingOutsideTheTextFileDeliverWhatIsThere) {
     ASSERT_TRUE(base->SeekFound());
     base->ReadHeader();
     EXPECT_EQ(ReadLines(*base, 79), c.lines);
-    EXPECT_EQ(base->LastError(), c.error);
+    EXPECT_EQ(base->LastStatus().Code(), c.error);
     EXPECT_TRUE(base->EndOfText());
   }
 }
@@ -145,7 +145,7 @@ TEST(HudsonDamageTest, ABaseThatLostAFileIsNotEmptied) {
   std::filesystem::remove(dir / kToIndexFileName);
   std::string before = hudson_test::Snapshot(dir);
   std::unique_ptr<MsgBase> area;
-  EXPECT_FALSE(OpenMsgArea(area, "H001" + dir.Path() + "/"));
+  EXPECT_FALSE(OpenOrCreateMsgArea(area, "H001" + dir.Path() + "/").Ok());
   EXPECT_EQ(area, nullptr);
   EXPECT_EQ(hudson_test::Snapshot(dir), before);
 }
@@ -172,9 +172,9 @@ TEST(HudsonDamageTest, AClosedBaseAnswersWithCodes) {
   ASSERT_EQ(base->CloseBase(), 0);
   base->SeekFirst(1);
   EXPECT_FALSE(base->SeekFound());
-  EXPECT_EQ(base->LastError(), kWindowUnreadable);
+  EXPECT_EQ(base->LastStatus().Code(), kWindowUnreadable);
   base->StartReadText();
-  EXPECT_EQ(base->LastError(), kTextUnseekable);
+  EXPECT_EQ(base->LastStatus().Code(), kTextUnseekable);
   EXPECT_EQ(base->ReadLine(79), "");
   EXPECT_TRUE(base->EndOfText());
   base->SeekFirstTo("All", "");

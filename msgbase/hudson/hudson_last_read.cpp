@@ -22,9 +22,8 @@ void HudsonMsgBase::ReadLastReadRecord(int32_t userKey, LastReadRecord& record) 
   std::string path = PathOf(kLastReadFileName);
   if (end == 0 || FileSizeByName(path) < end) return;
   std::string bytes(kLastReadRecordSize, '\0');
-  uint16_t code = ReadFileAt(path, bytes.data(), bytes.size(), end - kLastReadRecordSize);
-  if (code != 0) {
-    lastError_ = code;
+  if (Record(ReadFileAt(path, bytes.data(), bytes.size(), end - kLastReadRecordSize), "read",
+             path) != 0) {
     return;
   }
   record = DecodeLastRead(bytes);
@@ -42,21 +41,18 @@ void HudsonMsgBase::SetLastRead(int32_t userKey, int32_t number) {
   if (end == 0 || !IsBoardNumber(board_)) return;
   std::string path = PathOf(kLastReadFileName);
   if (FileSizeByName(path) < end) {
-    if (uint16_t code = ExtendFile(path, end); code != 0) {
-      lastError_ = code;
-      return;
-    }
+    if (Record(ExtendFile(path, end), "extend", path) != 0) return;
   }
   std::string bytes(kLastReadRecordSize, '\0');
-  if (uint16_t code = ReadFileAt(path, bytes.data(), bytes.size(), end - kLastReadRecordSize);
-      code != 0) {
-    lastError_ = code;
+  if (Record(ReadFileAt(path, bytes.data(), bytes.size(), end - kLastReadRecordSize), "read",
+             path) != 0) {
     return;
   }
   LastReadRecord record = DecodeLastRead(bytes);
   *BoardEntry(record, board_) = static_cast<uint16_t>(number);
-  lastError_ = WriteFileAt(path, EncodeLastRead(record).data(), kLastReadRecordSize,
-                           end - kLastReadRecordSize);
+  Finish(WriteFileAt(path, EncodeLastRead(record).data(), kLastReadRecordSize,
+                     end - kLastReadRecordSize),
+         "write", path);
 }
 
 }  // namespace msgbase

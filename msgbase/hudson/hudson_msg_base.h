@@ -125,9 +125,6 @@ class HudsonMsgBase : public MsgBase {
   // The highest message number of every board ([0] for board 1), from msgidx.bbs.
   void HighestPerBoard(std::array<uint16_t, hudson::kBoardCount>& highest);
 
-  // Code of the most recent failed or finished file operation.
-  uint16_t LastError() const { return lastError_; }
-
  private:
   // The file sizes before a store, so that a failed store can cut its records off again.
   struct StoreMarks {
@@ -155,6 +152,8 @@ class HudsonMsgBase : public MsgBase {
   // The word MsgAttr | NetAttr << 8 of the current header, and back.
   uint32_t AttributeWord() const;
   void SetAttributeWord(uint32_t word);
+  // CreateBase's work: the four message files, then msginfo.bbs.
+  uint16_t CreateFiles();
   // After CheckFiles found sizes that do not fit: kFilesInconsistent when they still do not under
   // the lock (once a dead writer's records are cut off), 0 when a store was under way; the lock's
   // code when it cannot be taken.
@@ -191,7 +190,6 @@ class HudsonMsgBase : public MsgBase {
   dos::File textFile_;
   bool open_ = false;
   bool locked_ = false;
-  uint16_t lastError_ = 0;
 
   hudson::Header header_;
   hudson::BaseInfo info_;

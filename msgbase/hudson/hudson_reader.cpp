@@ -30,10 +30,11 @@ constexpr int64_t kPastLastNumber = 0x10000;
 uint16_t HudsonMsgBase::ReadIndexWindow(uint32_t count) {
   window_.clear();
   std::string bytes;
-  uint16_t code = SeekToRecordOf(indexFile_, windowStart_, kIndexRecordSize);
-  if (code == 0)
-    code = ReadUpTo(indexFile_, std::min(count, kWindowRecords) * kIndexRecordSize, bytes);
-  if (code != 0) return lastError_ = kWindowUnreadable;
+  uint16_t code = Record(SeekToRecordOf(indexFile_, windowStart_, kIndexRecordSize));
+  if (code == 0) {
+    code = Record(ReadUpTo(indexFile_, std::min(count, kWindowRecords) * kIndexRecordSize, bytes));
+  }
+  if (code != 0) return Finish(kWindowUnreadable, "read", indexFile_.PathText());
   for (size_t at = 0; at + kIndexRecordSize <= bytes.size(); at += kIndexRecordSize) {
     window_.push_back(DecodeIndexRecord(std::string_view(bytes).substr(at, kIndexRecordSize)));
   }
@@ -130,19 +131,20 @@ void HudsonMsgBase::SetMsgPos(int32_t position) {
 void HudsonMsgBase::ReadHeader() {
   if (currentRecord_ < 0) return;
   if (currentRecord_ > 0xFFFF) {
-    lastError_ = dos::kReadPastEnd;  // beyond any record a header number can name
+    // Beyond any record a header number can name.
+    Finish(dos::kReadPastEnd, "read", headerFile_.PathText());
     return;
   }
   origPoint_ = 0;
   destPoint_ = 0;
   std::string bytes;
   uint16_t code = SeekToRecord(static_cast<uint16_t>(currentRecord_));
-  if (code == 0) code = ReadExactly(headerFile_, kHeaderRecordSize, bytes);
+  if (code == 0) code = Record(ReadExactly(headerFile_, kHeaderRecordSize, bytes));
   if (code == 0) {
     header_ = DecodeHeader(bytes);
     pointsKnown_ = false;
   }
-  lastError_ = code;
+  Finish(code, "read", headerFile_.PathText());
 }
 
 uint16_t HudsonMsgBase::LoadTextBlocks(std::vector<std::string>& blocks) {
@@ -150,12 +152,14 @@ uint16_t HudsonMsgBase::LoadTextBlocks(std::vector<std::string>& blocks) {
   size_t wanted = std::min<size_t>(header_.numBlocks, kMaxMessageBlocks);
   std::string bytes;
   uint16_t code = 0;
-  if (SeekToRecordOf(textFile_, header_.startBlock, kTextBlockSize) != 0) {
-    code = kTextUnseekable;
+  if (Record(SeekToRecordOf(textFile_, header_.startBlock, kTextBlockSize)) != 0) {
+    code = Record(kTextUnseekable, "seek", textFile_.PathText());
   } else {
-    code = ReadUpTo(textFile_, wanted * kTextBlockSize, bytes);
+    code = Record(ReadUpTo(textFile_, wanted * kTextBlockSize, bytes));
     // A header pointing past the end of msgtxt.bbs: what is there is delivered, nothing more.
-    if (code == 0 && bytes.size() < wanted * kTextBlockSize) code = kTextShort;
+    if (code == 0 && bytes.size() < wanted * kTextBlockSize) {
+      code = Record(kTextShort, "read", textFile_.PathText());
+    }
   }
   for (size_t at = 0; at + kTextBlockSize <= bytes.size(); at += kTextBlockSize) {
     blocks.push_back(DecodeTextBlock(std::string_view(bytes).substr(at, kTextBlockSize)));
@@ -190,7 +194,7 @@ void HudsonMsgBase::ReadPointsFromText() {
 
 void HudsonMsgBase::StartReadText() {
   LineOpen = false;
-  if (uint16_t code = LoadTextBlocks(blocks_); code != 0) lastError_ = code;
+  LoadTextBlocks(blocks_);
   textBlock_ = 1;
   textIndex_ = 1;
   textEnd_ = false;

@@ -126,7 +126,7 @@ TEST(HudsonReaderTest, TextOverSixtyFourBlocksIsReadToTheEndOfBlockSixtyFour) {
   base->SeekFirst(1);
   base->ReadHeader();
   EXPECT_EQ(hudson_test::ReadWholeText(*base), expected);
-  EXPECT_EQ(base->LastError(), 0);
+  EXPECT_EQ(base->LastStatus().Code(), 0);
 }
 
 TEST(HudsonReaderTest, ALastLineWithoutCrIsReturnedWholeThenTheTextEnds) {

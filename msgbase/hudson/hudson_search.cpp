@@ -31,9 +31,9 @@ void HudsonMsgBase::SeekFirstTo(const std::string& name1, const std::string& nam
 void HudsonMsgBase::ReadAddresseeWindow() {
   toWindow_.clear();
   std::string bytes;
-  if (SeekToRecordOf(toIndexFile_, toStart_, kToIndexRecordSize) != 0) return;
-  if (ReadUpTo(toIndexFile_, kToWindowRecords * kToIndexRecordSize, bytes) != 0) {
-    lastError_ = kWindowUnreadable;
+  if (Record(SeekToRecordOf(toIndexFile_, toStart_, kToIndexRecordSize)) != 0) return;
+  if (Record(ReadUpTo(toIndexFile_, kToWindowRecords * kToIndexRecordSize, bytes)) != 0) {
+    Finish(kWindowUnreadable, "read", toIndexFile_.PathText());
     return;
   }
   for (size_t at = 0; at + kToIndexRecordSize <= bytes.size(); at += kToIndexRecordSize) {
@@ -58,7 +58,7 @@ void HudsonMsgBase::SeekNextTo() {
     if (matches) {
       currentRecord_ = static_cast<int32_t>(toStart_ + toPos_ - 1);
       ReadHeader();
-      toFound_ = lastError_ == 0 && !IsReceived();
+      toFound_ = LastStatus().Ok() && !IsReceived();
     }
     if (!toFound_) ++toPos_;
   }

@@ -48,7 +48,7 @@ void CutFileTo(const std::string& path, int64_t size) {
     return;
   }
   dos::File file;
-  if (ResetRetry(file, path, OpenMode::kReadWriteDenyNone)) file.Truncate(size);
+  if (ResetRetry(file, path, OpenMode::kReadWriteDenyNone).Ok()) file.Truncate(size);
 }
 
 }  // namespace
@@ -131,23 +131,26 @@ void HudsonMsgBase::ApplyAreaKind() {
 }
 
 uint16_t HudsonMsgBase::WriteMessage() {
-  if (!open_) return lastError_ = dos::kFileNotOpen;
+  const std::string info = PathOf(kInfoFileName);
+  if (!open_) return Finish(dos::kFileNotOpen, "store a message in", info);
   if (!lastWasCr_) WriteChar(kCr);
   header_.numBlocks = BlockCount(newText_);
   ApplyAreaKind();
   header_.board = static_cast<uint8_t>(board_);
 
   bool tookLock = !locked_;
-  if (tookLock && !LockBase()) return lastError_ = kLockNotTaken;
+  if (tookLock && !LockBase()) return Finish(kLockNotTaken, "lock", info);
   const BaseInfo before = info_;
   StoreMarks marks;
   uint16_t code = AppendMessage(marks);
   if (code == 0) code = CommitStoredFiles();
   if (code == 0 && tookLock) code = WriteInfo();
-  if (code == 0 && tookLock) code = CommitFile(infoFile_);
+  if (code == 0 && tookLock) code = Record(CommitFile(infoFile_));
   // While the release has not gone through, no other writer can have stored: undoing is safe.
-  if (code == 0 && tookLock && ReleaseLock() != 0) code = kLockNotTaken;
+  if (code == 0 && tookLock && ReleaseLock() != 0) code = Record(kLockNotTaken, "unlock", info);
   if (code != 0) {
+    // The undoing may fail as well; the failure told is the store's.
+    const dos::Status failure = LastStatus();
     CutOffStore(marks);
     info_ = before;
     if (tookLock) {
@@ -155,27 +158,31 @@ uint16_t HudsonMsgBase::WriteMessage() {
       ReleaseLock();
       locked_ = false;
     }
-    return lastError_ = code;
+    Record(failure);
+    return Finish(code, "store a message in", info);
   }
   currentRecord_ = static_cast<int32_t>(marks.header / static_cast<int64_t>(kHeaderRecordSize));
-  return lastError_ = 0;
+  ClearLastStatus();
+  return 0;
 }
 
 uint16_t HudsonMsgBase::AppendMessage(StoreMarks& marks) {
   uint16_t code = CutOffDeadStore(info_.highMsg);
   if (code == 0) code = SeekAllToEnd();
   uint32_t headers = 0, addressees = 0, indexes = 0, blocks = 0;
-  if (code == 0) code = CountRecords(headerFile_, kHeaderRecordSize, headers);
-  if (code == 0) code = CountRecords(toIndexFile_, kToIndexRecordSize, addressees);
-  if (code == 0) code = CountRecords(indexFile_, kIndexRecordSize, indexes);
-  if (code == 0) code = CountRecords(textFile_, kTextBlockSize, blocks);
+  if (code == 0) code = Record(CountRecords(headerFile_, kHeaderRecordSize, headers));
+  if (code == 0) code = Record(CountRecords(toIndexFile_, kToIndexRecordSize, addressees));
+  if (code == 0) code = Record(CountRecords(indexFile_, kIndexRecordSize, indexes));
+  if (code == 0) code = Record(CountRecords(textFile_, kTextBlockSize, blocks));
   if (code != 0) return code;
   // Another writer may have broken off in the middle of a store since the base was opened.
-  if (addressees != headers || indexes != headers) return kFilesInconsistent;
+  if (addressees != headers || indexes != headers) {
+    return Record(kFilesInconsistent, "compare the files of", directory_);
+  }
   if (headers > 0) code = CountUncountedLastMessage(headers - 1);
   if (code != 0) return code;
   if (blocks > kMaxTextBlocks || headers >= 0xFFFF || info_.highMsg >= kDeletedMsgNum - 1) {
-    return kBaseFull;
+    return Record(kBaseFull, "store a message in", PathOf(kInfoFileName));
   }
   marks.header = int64_t{headers} * kHeaderRecordSize;
   marks.toIndex = int64_t{addressees} * kToIndexRecordSize;
@@ -192,10 +199,12 @@ uint16_t HudsonMsgBase::AppendMessage(StoreMarks& marks) {
   // The index record last: readers walk msgidx.bbs, so a message shows only once its text and
   // header are there, and a writer that stops short never leaves an indexed message whose text
   // blocks the next store would take.
-  code = WriteBytes(textFile_, EncodeTextBlocks(newText_));
-  if (code == 0) code = WriteBytes(headerFile_, EncodeHeader(header_));
-  if (code == 0) code = WriteBytes(toIndexFile_, EncodeAddressee(header_.whoTo));
-  if (code == 0) code = WriteBytes(indexFile_, EncodeIndexRecord({header_.msgNum, header_.board}));
+  code = Record(WriteBytes(textFile_, EncodeTextBlocks(newText_)));
+  if (code == 0) code = Record(WriteBytes(headerFile_, EncodeHeader(header_)));
+  if (code == 0) code = Record(WriteBytes(toIndexFile_, EncodeAddressee(header_.whoTo)));
+  if (code == 0) {
+    code = Record(WriteBytes(indexFile_, EncodeIndexRecord({header_.msgNum, header_.board})));
+  }
   if (code == 0 && exportPending_ && (areaKind_ == kEchoArea || areaKind_ == kNetmailArea)) {
     marks.exportList = areaKind_ == kEchoArea ? kEchoExportFileName : kNetExportFileName;
     marks.exportSize = FileSizeByName(PathOf(marks.exportList.c_str()));
@@ -206,8 +215,8 @@ uint16_t HudsonMsgBase::AppendMessage(StoreMarks& marks) {
 
 uint16_t HudsonMsgBase::CountUncountedLastMessage(uint32_t lastRecord) {
   std::string bytes;
-  uint16_t code = SeekToRecordOf(headerFile_, lastRecord, kHeaderRecordSize);
-  if (code == 0) code = ReadExactly(headerFile_, kHeaderRecordSize, bytes);
+  uint16_t code = Record(SeekToRecordOf(headerFile_, lastRecord, kHeaderRecordSize));
+  if (code == 0) code = Record(ReadExactly(headerFile_, kHeaderRecordSize, bytes));
   if (code != 0) return code;
   // A writer that died after appending its records, before writing the counters back, left a
   // whole message numbered above HighMsg: its number is not given out again, and it counts.
@@ -223,8 +232,7 @@ uint16_t HudsonMsgBase::CountUncountedLastMessage(uint32_t lastRecord) {
 
 uint16_t HudsonMsgBase::CommitStoredFiles() {
   for (dos::File* file : {&textFile_, &headerFile_, &toIndexFile_, &indexFile_}) {
-    uint16_t code = CommitFile(*file);
-    if (code != 0) return code;
+    if (uint16_t code = Record(CommitFile(*file))) return code;
   }
   return 0;
 }
@@ -240,10 +248,10 @@ void HudsonMsgBase::CutOffStore(const StoreMarks& marks) {
 
 uint16_t HudsonMsgBase::RewriteHeader() {
   uint32_t headers = 0;
-  CountRecords(headerFile_, kHeaderRecordSize, headers);
+  Record(CountRecords(headerFile_, kHeaderRecordSize, headers));
   // Writing past the end would leave the files out of step with each other.
   if (currentRecord_ < 0 || static_cast<uint32_t>(currentRecord_) >= headers) {
-    return lastError_ = dos::kReadPastEnd;
+    return Finish(dos::kReadPastEnd, "rewrite a message header in", headerFile_.PathText());
   }
   uint16_t code = SeekToRecord(static_cast<uint16_t>(currentRecord_));
   std::string addressee = IsReceived() ? kReceivedAddressee : header_.whoTo;
@@ -252,21 +260,23 @@ uint16_t HudsonMsgBase::RewriteHeader() {
     addressee = kDeletedAddressee;
     index.msgNum = kDeletedMsgNum;
   }
-  if (code == 0) code = WriteBytes(headerFile_, EncodeHeader(header_));
-  if (code == 0) code = WriteBytes(toIndexFile_, EncodeAddressee(addressee));
-  if (code == 0) code = WriteBytes(indexFile_, EncodeIndexRecord(index));
-  return lastError_ = code;
+  if (code == 0) code = Record(WriteBytes(headerFile_, EncodeHeader(header_)));
+  if (code == 0) code = Record(WriteBytes(toIndexFile_, EncodeAddressee(addressee)));
+  if (code == 0) code = Record(WriteBytes(indexFile_, EncodeIndexRecord(index)));
+  return Finish(code, "rewrite a message header in", headerFile_.PathText());
 }
 
 uint16_t HudsonMsgBase::DeleteMessage() {
   bool tookLock = !locked_;
-  if (!LockBase()) return lastError_ = kLockNotTaken;
+  if (!LockBase()) return Finish(kLockNotTaken, "lock", PathOf(kInfoFileName));
   uint16_t code = 0;
-  if (currentRecord_ < 0 || currentRecord_ > 0xFFFF) code = dos::kReadPastEnd;
+  if (currentRecord_ < 0 || currentRecord_ > 0xFFFF) {
+    code = Record(dos::kReadPastEnd, "delete a message in", headerFile_.PathText());
+  }
   uint16_t record = static_cast<uint16_t>(currentRecord_);
   std::string bytes;
   if (code == 0) code = SeekToRecord(record);
-  if (code == 0) code = ReadExactly(headerFile_, kHeaderRecordSize, bytes);
+  if (code == 0) code = Record(ReadExactly(headerFile_, kHeaderRecordSize, bytes));
   if (code == 0) {
     header_ = DecodeHeader(bytes);
     pointsKnown_ = false;
@@ -279,11 +289,13 @@ uint16_t HudsonMsgBase::DeleteMessage() {
     header_.msgAttr |= kMsgAttrDeleted;
     code = SeekToRecord(record);
   }
-  if (code == 0) code = WriteBytes(headerFile_, EncodeHeader(header_));
-  if (code == 0) code = WriteBytes(toIndexFile_, EncodeAddressee(kDeletedAddressee));
-  if (code == 0) code = WriteBytes(indexFile_, EncodeIndexRecord({kDeletedMsgNum, header_.board}));
-  if (tookLock && !UnlockBase() && code == 0) code = lastError_;
-  return lastError_ = code;
+  if (code == 0) code = Record(WriteBytes(headerFile_, EncodeHeader(header_)));
+  if (code == 0) code = Record(WriteBytes(toIndexFile_, EncodeAddressee(kDeletedAddressee)));
+  if (code == 0) {
+    code = Record(WriteBytes(indexFile_, EncodeIndexRecord({kDeletedMsgNum, header_.board})));
+  }
+  if (tookLock && !UnlockBase() && code == 0) code = LastStatus().Code();
+  return Finish(code, "delete a message in", headerFile_.PathText());
 }
 
 }  // namespace msgbase

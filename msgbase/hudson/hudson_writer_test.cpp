@@ -54,7 +54,7 @@ std::string Addressee(const std::string& name) {
 TEST(HudsonWriterTest, OpeningAnEmptyFolderCreatesTheFiveFiles) {
   dos::TestDir dir;
   std::unique_ptr<MsgBase> area;
-  ASSERT_TRUE(OpenMsgArea(area, "H001" + dir.Path() + "/base/"));
+  ASSERT_TRUE(OpenOrCreateMsgArea(area, "H001" + dir.Path() + "/base/").Ok());
   for (const char* name : {"msghdr.bbs", "msgtxt.bbs", "msgidx.bbs", "msgtoidx.bbs"}) {
     ASSERT_TRUE(dir.Has(std::string("base/") + name)) << name;
     EXPECT_EQ(dir.Read(std::string("base/") + name), "") << name;

@@ -170,7 +170,7 @@ TEST_F(JamDamagedTest, ReadingAnEmptySlotDirectlyGivesACode) {
   EXPECT_EQ(reader.GetMsgNumber(), 2);
   EXPECT_TRUE(reader.IsDeleted());
   reader.ReadHeader();
-  EXPECT_EQ(reader.LastError(), kDamagedBase);
+  EXPECT_EQ(reader.LastStatus().Code(), kDamagedBase);
   EXPECT_EQ(reader.GetFromName(), "");
   EXPECT_EQ(ReadAllText(reader), "");
   // Nothing is rewritten or deleted where no header is.

@@ -8,12 +8,6 @@ namespace msgbase {
 
 using namespace jam;
 
-namespace {
-
-uint16_t Code(int rc) { return static_cast<uint16_t>(rc); }
-
-}  // namespace
-
 uint16_t JamMsgBase::FindLastRead(dos::File& file, uint32_t userKey, int64_t& index,
                                   LastReadRecord& record) {
   index = -1;
@@ -22,7 +16,7 @@ uint16_t JamMsgBase::FindLastRead(dos::File& file, uint32_t userKey, int64_t& in
     size_t got = 0;
     if (int rc = file.ReadAt(first * static_cast<int64_t>(kLastReadRecordSize), batch.data(),
                              batch.size(), got)) {
-      return Code(rc);
+      return Record(rc, "read", file.PathText());
     }
     size_t records = got / kLastReadRecordSize;
     for (size_t i = 0; i < records; ++i) {
@@ -39,43 +33,46 @@ uint16_t JamMsgBase::FindLastRead(dos::File& file, uint32_t userKey, int64_t& in
 
 int32_t JamMsgBase::GetLastRead(int32_t userKey) {
   dos::File file;
-  if (!ResetRetry(file, FileName(kLastReadExt), OpenMode::kReadWriteDenyNone)) {
-    lastError_ = LastIoError();
+  const std::string name = FileName(kLastReadExt);
+  if (Finish(ResetRetry(file, name, OpenMode::kReadWriteDenyNone)) != 0) {
     return 0;
   }
   int64_t index = -1;
   LastReadRecord record;
-  lastError_ = FindLastRead(file, static_cast<uint32_t>(userKey), index, record);
+  const uint16_t rc =
+      Finish(FindLastRead(file, static_cast<uint32_t>(userKey), index, record), "read", name);
   file.Close();
-  return lastError_ == 0 && index >= 0 ? static_cast<int32_t>(record.highReadMsg) : 0;
+  return rc == 0 && index >= 0 ? static_cast<int32_t>(record.highReadMsg) : 0;
 }
 
 void JamMsgBase::SetLastRead(int32_t userKey, int32_t number) {
   dos::File file;
+  const std::string name = FileName(kLastReadExt);
   // A missing ".jlr" stores nothing.
-  if (!ResetRetry(file, FileName(kLastReadExt), OpenMode::kReadWriteDenyNone)) {
-    lastError_ = LastIoError();
+  if (Finish(ResetRetry(file, name, OpenMode::kReadWriteDenyNone)) != 0) {
     return;
   }
   uint32_t key = static_cast<uint32_t>(userKey);
   int64_t index = -1;
   LastReadRecord record;
-  lastError_ = FindLastRead(file, key, index, record);
-  if (lastError_ == 0 && index < 0) {
+  uint16_t rc = FindLastRead(file, key, index, record);
+  if (rc == 0 && index < 0) {
     int64_t size = 0;
-    lastError_ = Code(file.Size(size));
+    rc = Record(file.Size(size), "measure", name);
     // A torn record at the end is overwritten, so records stay aligned.
     index = size / static_cast<int64_t>(kLastReadRecordSize);
     record = LastReadRecord{key, key, 0, 0};
   }
-  if (lastError_ == 0) {
+  if (rc == 0) {
     record.lastReadMsg = static_cast<uint32_t>(number);
     record.highReadMsg = static_cast<uint32_t>(number);
     std::string bytes = EncodeLastRead(record);
-    lastError_ = Code(file.WriteAt(index * static_cast<int64_t>(kLastReadRecordSize), bytes.data(),
-                                   bytes.size()));
+    rc = Record(
+        file.WriteAt(index * static_cast<int64_t>(kLastReadRecordSize), bytes.data(), bytes.size()),
+        "write", name);
   }
-  if (uint16_t closed = Code(file.Close()); lastError_ == 0) lastError_ = closed;
+  if (uint16_t closed = Record(file.Close(), "close", name); rc == 0) rc = closed;
+  Finish(rc, "write", name);
 }
 
 }  // namespace msgbase

@@ -16,16 +16,10 @@ using namespace jam;
 
 namespace {
 
-uint16_t Code(int rc) { return static_cast<uint16_t>(rc); }
-
 std::string LowerText(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = fido::LowerChar(c);
   return lower;
-}
-
-uint16_t OpenShared(dos::File& file, const std::string& name) {
-  return ResetRetry(file, name, OpenMode::kReadWriteDenyNone) ? 0 : LastIoError();
 }
 
 }  // namespace
@@ -44,12 +38,18 @@ bool JamMsgBase::BaseExists() { return FileExistsByName(FileName(kHeaderExt)); }
 uint16_t JamMsgBase::CreateDataFiles() {
   // Created only when absent, never cut: another writer may be storing into them already.
   for (std::string_view extension : {kLastReadExt, kTextExt, kIndexExt}) {
-    if (uint16_t made = WriteFileAt(FileName(extension), nullptr, 0)) return made;
+    const std::string name = FileName(extension);
+    if (uint16_t made = Record(WriteFileAt(name, nullptr, 0), "create", name)) return made;
   }
   return 0;
 }
 
 uint16_t JamMsgBase::CreateBase(uint16_t /*maxMessages*/, uint16_t /*keepDays*/) {
+  const uint16_t rc = CreateHeaderFile();
+  return Finish(rc, "create", FileName(kHeaderExt));
+}
+
+uint16_t JamMsgBase::CreateHeaderFile() {
   std::string directory = dos::DirectoryPart(basePath_);
   if (!directory.empty()) MakePath(directory);  // a failure shows in the creation below
   if (uint16_t rc = CreateDataFiles()) return rc;
@@ -62,22 +62,22 @@ uint16_t JamMsgBase::CreateBase(uint16_t /*maxMessages*/, uint16_t /*keepDays*/)
   const std::string bytes = EncodeBaseHeader(header);
   dos::File file;
   std::string aside;
-  int rc = file.CreateUnique(directory.empty() ? "." : directory, aside);
-  if (rc != 0) return Code(rc);
-  rc = file.Write(bytes.data(), bytes.size());
-  if (rc == 0) rc = file.Commit();
-  if (int closed = file.Close(); rc == 0) rc = closed;
-  if (rc == 0) rc = dos::Rename(aside, headerName);
+  const std::string folder = directory.empty() ? "." : directory;
+  if (uint16_t rc = Record(file.CreateUnique(folder, aside), "create a file in", folder)) return rc;
+  uint16_t rc = Record(file.Write(bytes.data(), bytes.size()), "write", aside);
+  if (rc == 0) rc = Record(file.Commit(), "commit", aside);
+  if (uint16_t closed = Record(file.Close(), "close", aside); rc == 0) rc = closed;
+  if (rc == 0) rc = Record(dos::Rename(aside, headerName), "rename to", headerName);
   if (rc != 0) {
     dos::Delete(aside);
     if (FileExistsByName(headerName)) rc = 0;  // another writer's header came first
   }
-  return Code(rc);
+  return rc;
 }
 
 uint16_t JamMsgBase::RestoreEmptyDataFiles() {
   int64_t size = 0;
-  if (int rc = headerFile_.Size(size)) return Code(rc);
+  if (int rc = headerFile_.Size(size)) return Record(rc, "measure", headerFile_.PathText());
   // With messages in the header file a missing file is damage; the open below reports it.
   if (size != static_cast<int64_t>(kBaseHeaderSize)) return 0;
   return CreateDataFiles();
@@ -86,44 +86,51 @@ uint16_t JamMsgBase::RestoreEmptyDataFiles() {
 uint16_t JamMsgBase::ReadBaseHeader() {
   std::string bytes(kBaseHeaderSize, '\0');
   size_t got = 0;
-  if (int rc = headerFile_.ReadAt(0, bytes.data(), bytes.size(), got)) return Code(rc);
+  if (int rc = headerFile_.ReadAt(0, bytes.data(), bytes.size(), got)) {
+    return Record(rc, "read", headerFile_.PathText());
+  }
   bytes.resize(got);
-  return DecodeBaseHeader(bytes, baseHeader_) ? 0 : kDamagedBase;
+  if (DecodeBaseHeader(bytes, baseHeader_)) return 0;
+  return Record(kDamagedBase, "read the base header of", headerFile_.PathText());
 }
 
 uint16_t JamMsgBase::WriteBaseHeader() {
   std::string bytes = EncodeBaseHeader(baseHeader_);
-  return Code(headerFile_.WriteAt(0, bytes.data(), bytes.size()));
+  return Record(headerFile_.WriteAt(0, bytes.data(), bytes.size()), "write",
+                headerFile_.PathText());
 }
 
 uint16_t JamMsgBase::OpenBase() {
   lockLevel_ = 0;
   lockHeld_ = false;
-  uint16_t rc = OpenShared(headerFile_, FileName(kHeaderExt));
+  const auto openShared = [this](dos::File& file, std::string_view extension) {
+    return Record(ResetRetry(file, FileName(extension), OpenMode::kReadWriteDenyNone));
+  };
+  uint16_t rc = openShared(headerFile_, kHeaderExt);
   if (rc == 0) rc = ReadBaseHeader();
   if (rc == 0) rc = RestoreEmptyDataFiles();
-  if (rc == 0) rc = OpenShared(textFile_, FileName(kTextExt));
-  if (rc == 0) rc = OpenShared(indexFile_, FileName(kIndexExt));
+  if (rc == 0) rc = openShared(textFile_, kTextExt);
+  if (rc == 0) rc = openShared(indexFile_, kIndexExt);
   indexWindow_.clear();
   indexWindowStart_ = -1;
   textWindow_.clear();
   textWindowStart_ = -1;
-  lastError_ = rc;
-  return rc;
+  return Finish(rc, "open", FileName(kHeaderExt));
 }
 
 uint16_t JamMsgBase::CloseBase() {
   uint16_t first = 0;
   for (dos::File* file : {&headerFile_, &textFile_, &indexFile_}) {
     if (!file->IsOpen()) continue;
-    if (uint16_t rc = Code(file->Close()); first == 0) first = rc;
+    const std::string name = file->PathText();
+    if (uint16_t rc = Record(file->Close(), "close", name); first == 0) first = rc;
   }
-  return first;
+  return Finish(first, "close", FileName(kHeaderExt));
 }
 
 bool JamMsgBase::LockBase() {
   if (lockLevel_++ > 0) return lockHeld_;
-  uint16_t rc = LockRangeRetry(headerFile_, 0, 1);
+  uint16_t rc = Record(LockRangeRetry(headerFile_, 0, 1), "lock", headerFile_.PathText());
   if (rc == 0) {
     // Another writer may have changed the counters since we last looked.
     rc = ReadBaseHeader();
@@ -131,7 +138,6 @@ bool JamMsgBase::LockBase() {
   }
   lockHeld_ = rc == 0;
   baseHeaderChanged_ = false;
-  lastError_ = rc;
   return lockHeld_;
 }
 
@@ -143,15 +149,14 @@ bool JamMsgBase::UnlockBase() {
   // Written back before the release, so the next writer reads our counters.
   uint16_t written = baseHeaderChanged_ ? WriteBaseHeader() : 0;
   baseHeaderChanged_ = false;
-  uint16_t released = UnlockRange(headerFile_, 0, 1);
-  lastError_ = written != 0 ? written : released;
-  return lastError_ == 0;
+  uint16_t released = Record(UnlockRange(headerFile_, 0, 1), "unlock", headerFile_.PathText());
+  return written == 0 && released == 0;
 }
 
 int64_t JamMsgBase::HighNumber() {
   int64_t size = 0;
   if (int rc = indexFile_.Size(size)) {
-    lastError_ = Code(rc);
+    Record(rc, "measure", indexFile_.PathText());
     size = 0;
   }
   return static_cast<int64_t>(size / kIndexRecordSize) + BaseMsgNum() - 1;

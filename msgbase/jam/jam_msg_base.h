@@ -104,9 +104,6 @@ class JamMsgBase : public MsgBase {
   void SetAttribute(Attribute attribute, bool on) override;
   bool HasAttribute(Attribute attribute) override;
 
-  // The code of the most recent file operation (0 for success).
-  uint16_t LastError() const { return lastError_; }
-
  private:
   // The base path followed by the extension, the name part in lower case.
   std::string FileName(std::string_view extension) const;
@@ -116,6 +113,8 @@ class JamMsgBase : public MsgBase {
   int64_t HighNumber();
   uint16_t ReadBaseHeader();
   uint16_t WriteBaseHeader();
+  // CreateBase's work: the data files, then the header file.
+  uint16_t CreateHeaderFile();
   // Creates ".jlr", ".jdt" and ".jdx" where they are missing.
   uint16_t CreateDataFiles();
   // A base that holds no message yet gets back the empty files it lacks (a creation stopped
@@ -154,7 +153,6 @@ class JamMsgBase : public MsgBase {
   // The counters changed under the lock and are written back at its release.
   bool baseHeaderChanged_ = false;
   uint8_t areaKind_ = 0;
-  uint16_t lastError_ = 0;
 
   // The current message: the one being built, or the one the seeks stand on.
   jam::MsgHeader header_;

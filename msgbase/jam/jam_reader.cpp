@@ -18,8 +18,6 @@ namespace {
 
 constexpr char kCr = '\r';
 
-uint16_t Code(int rc) { return static_cast<uint16_t>(rc); }
-
 // The prefix of the control line a subfield is shown as, or none for the other kinds.
 bool PreludePrefix(uint16_t kind, std::string_view& prefix) {
   switch (kind) {
@@ -64,8 +62,9 @@ uint16_t JamMsgBase::LocateIndexRecord(IndexRecord& record) {
     indexWindowStart_ = std::max<int64_t>(0, r - kIndexWindowLead);
     std::string bytes(kIndexWindowRecords * kIndexRecordSize, '\0');
     size_t got = 0;
-    rc = Code(indexFile_.ReadAt(indexWindowStart_ * static_cast<int64_t>(kIndexRecordSize),
-                                bytes.data(), bytes.size(), got));
+    rc = Record(indexFile_.ReadAt(indexWindowStart_ * static_cast<int64_t>(kIndexRecordSize),
+                                  bytes.data(), bytes.size(), got),
+                "read", indexFile_.PathText());
     indexWindow_.clear();
     for (size_t at = 0; at + kIndexRecordSize <= got; at += kIndexRecordSize) {
       indexWindow_.push_back(DecodeIndexRecord(std::string_view(bytes).substr(at)));
@@ -84,7 +83,7 @@ uint16_t JamMsgBase::ReadHeaderAt(const IndexRecord& record, size_t maxBytes, Ms
   std::string bytes(maxBytes, '\0');
   size_t got = 0;
   if (int rc = headerFile_.ReadAt(record.hdrOffset, bytes.data(), bytes.size(), got)) {
-    return Code(rc);
+    return Record(rc, "read", headerFile_.PathText());
   }
   bytes.resize(got);
   if (!DecodeMsgHeader(bytes, header)) return kDamagedBase;
@@ -105,12 +104,12 @@ uint16_t JamMsgBase::LoadHeader(const IndexRecord& record) {
 
 bool JamMsgBase::CurrentIsLive() {
   IndexRecord record;
-  lastError_ = LocateIndexRecord(record);
+  Finish(LocateIndexRecord(record), "read", indexFile_.PathText());
   if (IsEmptySlot(record)) return false;
   MsgHeader fixed;
   std::string none;
   uint16_t rc = ReadHeaderAt(record, kMsgHeaderSize, fixed, none);
-  if (rc != kDamagedBase) lastError_ = rc;
+  if (rc != kDamagedBase) Finish(rc, "read", headerFile_.PathText());
   // A header that is missing, damaged or marked deleted counts as an empty slot.
   if (rc != 0 || (fixed.attribute & kAttrDeleted) != 0) return false;
   header_ = fixed;
@@ -150,7 +149,7 @@ void JamMsgBase::SeekPrior() {
 bool JamMsgBase::SeekFound() { return current_ >= BaseMsgNum() && current_ <= HighNumber(); }
 
 void JamMsgBase::ReadHeader() {
-  lastError_ = 0;
+  ClearLastStatus();
   LineOpen = false;
   from_.clear();
   to_.clear();
@@ -163,7 +162,7 @@ void JamMsgBase::ReadHeader() {
   if (rc != 0) {
     header_ = MsgHeader{};
     subfields_.clear();
-    lastError_ = rc;
+    Finish(rc, "read a message header in", headerFile_.PathText());
     return;
   }
   fido::DateTimeRec written = fido::UnixToDateTime(header_.dateWritten);
@@ -220,7 +219,7 @@ void JamMsgBase::AddToPrelude(std::string_view prefix, std::string_view text) {
 void JamMsgBase::StartReadText() {
   LineOpen = false;
   int64_t textSize = 0;
-  if (int rc = textFile_.Size(textSize)) lastError_ = Code(rc);
+  Record(textFile_.Size(textSize), "measure", textFile_.PathText());
   // A damaged Offset or TxtLen never reaches beyond the text file.
   int64_t start = header_.offset;
   int64_t end = start + static_cast<int64_t>(header_.txtLen);
@@ -250,9 +249,8 @@ char JamMsgBase::ReadChar() {
     textWindowHigh_ = HighNumber();
     textWindow_.assign(kTextWindowSize, '\0');
     size_t got = 0;
-    if (int rc = textFile_.ReadAt(textWindowStart_, textWindow_.data(), textWindow_.size(), got)) {
-      lastError_ = Code(rc);
-    }
+    Record(textFile_.ReadAt(textWindowStart_, textWindow_.data(), textWindow_.size(), got), "read",
+           textFile_.PathText());
     textWindow_.resize(got);
     held = static_cast<int64_t>(got);
   }

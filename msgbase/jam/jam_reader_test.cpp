@@ -37,7 +37,7 @@ TEST_F(JamReaderTest, EveryFieldReadsBackAsWritten) {
   reader.SeekFirst(1);
   ASSERT_TRUE(reader.SeekFound());
   reader.ReadHeader();
-  EXPECT_EQ(reader.LastError(), 0);
+  EXPECT_EQ(reader.LastStatus().Code(), 0);
   EXPECT_EQ(reader.GetMsgNumber(), 1);
   EXPECT_EQ(reader.GetFromName(), "Ann Example");
   EXPECT_EQ(reader.GetToName(), "Bob Example");
@@ -235,7 +235,7 @@ TEST_F(JamReaderTest, LastReadFindsRecordsBeyondTheFirstBatch) {
 TEST_F(JamReaderTest, MissingLastReadFileStoresNothing) {
   std::filesystem::remove(dir_ / "MAIL/base.jlr");
   base_.SetLastRead(7, 12);
-  EXPECT_NE(base_.LastError(), 0);
+  EXPECT_NE(base_.LastStatus().Code(), 0);
   EXPECT_FALSE(dir_.Has("MAIL/base.jlr"));
   EXPECT_EQ(base_.GetLastRead(7), 0);
 }

@@ -20,7 +20,7 @@ void JamMsgBase::SeekFirstTo(const std::string& name1, const std::string& name2)
 
 void JamMsgBase::SeekNextTo() {
   bool found = false;
-  lastError_ = 0;
+  ClearLastStatus();
   current_ = std::max(current_, BaseMsgNum() - 1) + 1;
   int64_t high = HighNumber();
   // An empty search name matches nothing: its CRC is the one of every emptied index slot.
@@ -29,9 +29,9 @@ void JamMsgBase::SeekNextTo() {
   };
   std::string upper1 = fido::UpperText(searchName1_);
   std::string upper2 = fido::UpperText(searchName2_);
-  while (current_ <= high && !found && lastError_ == 0) {
+  while (current_ <= high && !found) {
     IndexRecord record;
-    if ((lastError_ = LocateIndexRecord(record)) != 0) break;
+    if (Finish(LocateIndexRecord(record), "read", indexFile_.PathText()) != 0) break;
     if (!IsEmptySlot(record) && (wanted(searchName1_, searchCrc1_, record.toCrc) ||
                                  wanted(searchName2_, searchCrc2_, record.toCrc))) {
       if (LoadHeader(record) == 0 && !IsReceived() && !IsDeleted()) {

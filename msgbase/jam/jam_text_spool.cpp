@@ -7,15 +7,16 @@
 
 namespace msgbase::jam {
 
-TextSpool::~TextSpool() { DropSpill(); }
+// A spill file that cannot be dropped here is a stray temporary file, no loss: nobody is told.
+TextSpool::~TextSpool() { static_cast<void>(DropSpill()); }
 
 void TextSpool::Start(const std::string& spillDirectory) {
-  DropSpill();
+  static_cast<void>(DropSpill());
   directory_ = spillDirectory;
   buffer_.clear();
   buffer_.reserve(kTextBufferSize);
   spilled_ = 0;
-  error_ = 0;
+  error_ = dos::Status();
 }
 
 void TextSpool::Append(char c) {
@@ -24,34 +25,40 @@ void TextSpool::Append(char c) {
 }
 
 void TextSpool::Spill() {
-  if (error_ == 0 && !spill_.IsOpen()) error_ = static_cast<uint16_t>(spill_.CreateUnique(directory_, spillPath_));
-  if (error_ == 0) error_ = static_cast<uint16_t>(spill_.Write(buffer_.data(), buffer_.size()));
+  if (error_.Ok() && !spill_.IsOpen()) {
+    error_ =
+        dos::StatusOf(spill_.CreateUnique(directory_, spillPath_), "create a file in", directory_);
+  }
+  if (error_.Ok()) {
+    error_ = dos::StatusOf(spill_.Write(buffer_.data(), buffer_.size()), "write", spillPath_);
+  }
   // After a failure the characters are dropped; Error() makes WriteMessage refuse the message.
   spilled_ += static_cast<int64_t>(buffer_.size());
   buffer_.clear();
 }
 
-uint16_t TextSpool::CopyTo(dos::File& out) {
-  if (error_ != 0) return error_;
+dos::Status TextSpool::CopyTo(dos::File& out) {
+  if (!error_.Ok()) return error_;
   if (spill_.IsOpen()) {
-    if (int rc = spill_.Seek(0)) return static_cast<uint16_t>(rc);
+    if (int rc = spill_.Seek(0)) return dos::Status(rc, "seek", spillPath_);
     std::string block(kTextWindowSize, '\0');
     for (int64_t left = spilled_; left > 0;) {
       size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size())));
-      if (int rc = spill_.ReadExact(block.data(), n)) return static_cast<uint16_t>(rc);
-      if (int rc = out.Write(block.data(), n)) return static_cast<uint16_t>(rc);
+      if (int rc = spill_.ReadExact(block.data(), n)) return dos::Status(rc, "read", spillPath_);
+      if (int rc = out.Write(block.data(), n)) return dos::Status(rc, "write", out.PathText());
       left -= static_cast<int64_t>(n);
     }
   }
-  return static_cast<uint16_t>(out.Write(buffer_.data(), buffer_.size()));
+  return dos::StatusOf(out.Write(buffer_.data(), buffer_.size()), "write", out.PathText());
 }
 
-uint16_t TextSpool::DropSpill() {
-  if (!spill_.IsOpen()) return 0;
-  int rc = spill_.Close();
-  int deleted = dos::Delete(spillPath_);
+dos::Status TextSpool::DropSpill() {
+  if (!spill_.IsOpen()) return dos::Status();
+  dos::Status status = dos::StatusOf(spill_.Close(), "close", spillPath_);
+  const dos::Status deleted = dos::StatusOf(dos::Delete(spillPath_), "delete", spillPath_);
+  if (status.Ok()) status = deleted;
   spillPath_.clear();
-  return static_cast<uint16_t>(rc != 0 ? rc : deleted);
+  return status;
 }
 
 }  // namespace msgbase::jam

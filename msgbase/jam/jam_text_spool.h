@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dos/file.h"
+#include "dos/status.h"
 
 namespace msgbase::jam {
 
@@ -24,12 +25,12 @@ class TextSpool {
   // Characters appended since Start.
   int64_t Size() const { return spilled_ + static_cast<int64_t>(buffer_.size()); }
   bool Spilled() const { return spill_.IsOpen(); }
-  // The first failure of the spill file since Start (0 when none): the text is then incomplete.
-  uint16_t Error() const { return error_; }
-  // Writes the whole text at the current position of `out`; returns the first failure's code.
-  uint16_t CopyTo(dos::File& out);
-  // Closes and deletes the spill file; returns the code of a failed close or delete.
-  uint16_t DropSpill();
+  // The first failure of the spill file since Start (Ok when none): the text is then incomplete.
+  const dos::Status& Error() const { return error_; }
+  // Writes the whole text at the current position of `out`; returns the first failure.
+  dos::Status CopyTo(dos::File& out);
+  // Closes and deletes the spill file; returns a failed close or delete.
+  dos::Status DropSpill();
 
  private:
   void Spill();
@@ -39,7 +40,7 @@ class TextSpool {
   dos::File spill_;
   std::string spillPath_;
   int64_t spilled_ = 0;
-  uint16_t error_ = 0;
+  dos::Status error_;
 };
 
 }  // namespace msgbase::jam

@@ -20,8 +20,6 @@ constexpr char kControlStart = '\x01';
 // The update lock could not be taken.
 constexpr uint16_t kLockFailed = 5;
 
-uint16_t Code(int rc) { return static_cast<uint16_t>(rc); }
-
 uint32_t AreaKindBit(uint8_t kind) {
   switch (kind) {
     case kLocalArea:
@@ -114,22 +112,25 @@ uint16_t JamMsgBase::WriteMessage() {
       static_cast<uint32_t>(fido::DateTimeToUnix(fido::MessageTextsToDateTime(date_, time_)));
   uint16_t rc = LockBase() ? StoreMessage() : kLockFailed;
   UnlockBase();
+  Finish(rc, "store a message in", FileName(kHeaderExt));
   // After a failure the text is kept, so the caller may try again.
   if (rc == 0) {
-    if (uint16_t dropped = spool_.DropSpill(); dropped != 0) lastError_ = dropped;
+    // The message is stored; a spill file left behind is worth telling, not a failure.
+    Record(spool_.DropSpill());
     spool_.Start(dos::DirectoryPart(basePath_));
   }
   return rc;
 }
 
 uint16_t JamMsgBase::StoreMessage() {
-  if (spool_.Error() != 0) return spool_.Error();
+  if (!spool_.Error().Ok()) return Record(spool_.Error());
   int64_t textSize = 0;
   int64_t indexSize = 0;
   int64_t headerSize = 0;
-  if (int rc = textFile_.Size(textSize)) return Code(rc);
-  if (int rc = indexFile_.Size(indexSize)) return Code(rc);
-  if (int rc = headerFile_.Size(headerSize)) return Code(rc);
+  for (auto [file, size] : {std::pair{&textFile_, &textSize}, std::pair{&indexFile_, &indexSize},
+                            std::pair{&headerFile_, &headerSize}}) {
+    if (uint16_t rc = Record(file->Size(*size), "measure", file->PathText())) return rc;
+  }
   // A torn record at the end of the index is overwritten, so records stay aligned.
   int64_t records = indexSize / static_cast<int64_t>(kIndexRecordSize);
   header_.offset = static_cast<uint32_t>(textSize);
@@ -149,12 +150,16 @@ uint16_t JamMsgBase::StoreMessage() {
 
   // Text, then header, then the index record that makes the message visible, so that a reader
   // following the index never meets a message without its header or text.
-  int rc = textFile_.Seek(textSize);
-  if (rc == 0) rc = spool_.CopyTo(textFile_);
-  if (rc == 0) rc = headerFile_.WriteAt(headerSize, headerBytes.data(), headerBytes.size());
+  uint16_t rc = Record(textFile_.Seek(textSize), "seek", textFile_.PathText());
+  if (rc == 0) rc = Record(spool_.CopyTo(textFile_));
   if (rc == 0) {
-    rc = indexFile_.WriteAt(records * static_cast<int64_t>(kIndexRecordSize), recordBytes.data(),
-                            recordBytes.size());
+    rc = Record(headerFile_.WriteAt(headerSize, headerBytes.data(), headerBytes.size()), "write",
+                headerFile_.PathText());
+  }
+  if (rc == 0) {
+    rc = Record(indexFile_.WriteAt(records * static_cast<int64_t>(kIndexRecordSize),
+                                   recordBytes.data(), recordBytes.size()),
+                "write", indexFile_.PathText());
   }
   if (rc == 0) {
     ++baseHeader_.activeMsgs;
@@ -165,13 +170,12 @@ uint16_t JamMsgBase::StoreMessage() {
       --baseHeader_.modCounter;
     }
   }
-  lastError_ = Code(rc);
   if (rc != 0) {
     // Nothing of a failed message stays behind.
     textFile_.Truncate(textSize);
     headerFile_.Truncate(headerSize);
     indexFile_.Truncate(indexSize);
-    return Code(rc);
+    return rc;
   }
   subfields_ = std::move(area);
   return 0;
@@ -184,7 +188,9 @@ uint16_t JamMsgBase::ReadIndexRecord(IndexRecord& record, int64_t& position) {
   if (r < 0) return kDamagedBase;
   std::string bytes(kIndexRecordSize, '\0');
   size_t got = 0;
-  if (int rc = indexFile_.ReadAt(position, bytes.data(), bytes.size(), got)) return Code(rc);
+  if (int rc = indexFile_.ReadAt(position, bytes.data(), bytes.size(), got)) {
+    return Record(rc, "read", indexFile_.PathText());
+  }
   if (got < kIndexRecordSize) return kDamagedBase;
   record = DecodeIndexRecord(bytes);
   return 0;
@@ -206,12 +212,12 @@ uint16_t JamMsgBase::RewriteHeader() {
       // The subfields are not rewritten, so their length stays as stored.
       header_.subfieldLen = onDisk.subfieldLen;
       std::string bytes = EncodeMsgHeader(header_);
-      rc = Code(headerFile_.WriteAt(record.hdrOffset, bytes.data(), bytes.size()));
+      rc = Record(headerFile_.WriteAt(record.hdrOffset, bytes.data(), bytes.size()), "write",
+                  headerFile_.PathText());
     }
   }
   UnlockBase();
-  lastError_ = rc;
-  return rc;
+  return Finish(rc, "rewrite a message header in", headerFile_.PathText());
 }
 
 uint16_t JamMsgBase::DeleteMessage() {
@@ -227,7 +233,8 @@ uint16_t JamMsgBase::DeleteMessage() {
       rc = RewriteHeader();
       if (rc == 0) {
         std::string bytes = EncodeIndexRecord({kEmptyCrc, kEmptyCrc});
-        rc = Code(indexFile_.WriteAt(position, bytes.data(), bytes.size()));
+        rc = Record(indexFile_.WriteAt(position, bytes.data(), bytes.size()), "write",
+                    indexFile_.PathText());
         // The header must not say deleted while the index and the counters do not.
         if (rc != 0) {
           SetAttributeBits(kAttrDeleted, false);
@@ -248,8 +255,7 @@ uint16_t JamMsgBase::DeleteMessage() {
     }
   }
   UnlockBase();
-  lastError_ = rc;
-  return rc;
+  return Finish(rc, "delete a message in", headerFile_.PathText());
 }
 
 }  // namespace msgbase

@@ -13,14 +13,9 @@ namespace msgbase {
 
 using namespace squish;
 
-namespace {
-
-uint16_t Code(int rc) { return static_cast<uint16_t>(rc); }
-
-}  // namespace
-
 uint16_t SquishMsgBase::CreateBase(uint16_t maxMessages, uint16_t keepDays) {
-  if (dataFile_.IsOpen()) return kBaseIsOpen;
+  const std::string data = FileName(kDataExt);
+  if (dataFile_.IsOpen()) return Finish(dos::Status(kBaseIsOpen, "create", data));
   std::string directory = dos::DirectoryPart(basePath_);
   if (!directory.empty()) MakePath(directory);  // a failure shows in the creation below
   BaseHeader header;
@@ -30,43 +25,53 @@ uint16_t SquishMsgBase::CreateBase(uint16_t maxMessages, uint16_t keepDays) {
   const std::string bytes = EncodeBaseHeader(header);
   // Only a missing ".sqd" is made: a base another program created meanwhile keeps its messages.
   dos::File file;
-  int rc = file.CreateNew(FileName(kDataExt));
+  int rc = file.CreateNew(data);
   if (rc == 0) {
-    rc = file.Write(bytes.data(), bytes.size());
-    if (int closed = file.Close(); rc == 0) rc = closed;
+    rc = Record(file.Write(bytes.data(), bytes.size()), "write", data);
+    if (int closed = Record(file.Close(), "close", data); rc == 0) rc = closed;
   } else if (rc == dos::kFileExists) {
     rc = 0;
+  } else {
+    Record(rc, "create", data);
   }
-  if (rc == 0) rc = WriteFileAt(FileName(kIndexExt), nullptr, 0);
-  if (rc == 0) rc = WriteFileAt(FileName(kLastReadExt), nullptr, 0);
-  return status_ = Code(rc);
+  for (std::string_view extension : {kIndexExt, kLastReadExt}) {
+    const std::string name = FileName(extension);
+    if (rc == 0) rc = Record(WriteFileAt(name, nullptr, 0), "create", name);
+  }
+  return Finish(rc, "create", data);
 }
 
 uint16_t SquishMsgBase::OpenSqd() {
   if (dataFile_.IsOpen()) return 0;
-  if (!ResetRetry(dataFile_, FileName(kDataExt), OpenMode::kReadWriteDenyNone)) {
-    return status_ = LastIoError();
-  }
+  const std::string data = FileName(kDataExt);
+  if (uint16_t rc = Finish(ResetRetry(dataFile_, data, OpenMode::kReadWriteDenyNone))) return rc;
   uint8_t field[2] = {0, 0};
   size_t got = 0;
-  if (int rc = dataFile_.ReadAt(kBaseLengthOffset, field, sizeof field, got))
-    return status_ = Code(rc);
-  if (got < sizeof field) return status_ = dos::kReadPastEnd;
+  int rc = dataFile_.ReadAt(kBaseLengthOffset, field, sizeof field, got);
+  if (rc == 0 && got < sizeof field) rc = dos::kReadPastEnd;
+  if (rc != 0) return Finish(dos::Status(rc, "read", data));
   const size_t length = BaseHeaderLength(static_cast<uint16_t>(field[0] | (field[1] << 8)));
-  if (length > kBaseHeaderMaxSize || length < kBaseHeaderMinSize) return status_ = kBadBaseHeader;
+  if (length > kBaseHeaderMaxSize || length < kBaseHeaderMinSize) {
+    return Finish(dos::Status(kBadBaseHeader, "read the base header of", data));
+  }
   headerLength_ = length;
   return ReadBaseHeader();
 }
 
 uint16_t SquishMsgBase::OpenSqi() {
   if (indexFile_.IsOpen()) return 0;
-  return status_ = ResetRetry(indexFile_, FileName(kIndexExt), OpenMode::kReadWriteDenyNone)
-                       ? 0
-                       : LastIoError();
+  return Finish(ResetRetry(indexFile_, FileName(kIndexExt), OpenMode::kReadWriteDenyNone));
 }
 
-uint16_t SquishMsgBase::CloseSqd() { return Code(dataFile_.Close()); }
-uint16_t SquishMsgBase::CloseSqi() { return Code(indexFile_.Close()); }
+uint16_t SquishMsgBase::CloseSqd() {
+  const std::string name = dataFile_.PathText();
+  return Record(dataFile_.Close(), "close", name);
+}
+
+uint16_t SquishMsgBase::CloseSqi() {
+  const std::string name = indexFile_.PathText();
+  return Record(indexFile_.Close(), "close", name);
+}
 
 uint16_t SquishMsgBase::OpenBase() {
   lockLevel_ = 0;
@@ -74,7 +79,7 @@ uint16_t SquishMsgBase::OpenBase() {
   knownHeader_.clear();
   freeCache_.Reset(false);
   ordinal_ = 0;
-  if (OpenSqi() != 0) return status_ = kIndexNotOpen;
+  if (OpenSqi() != 0) return Finish(kIndexNotOpen, "open", FileName(kIndexExt));
   ReadIndex();
   return OpenSqd();
 }
@@ -90,39 +95,45 @@ uint16_t SquishMsgBase::CloseBase() {
   }
   indexLoaded_ = false;
   index_.clear();
-  return first;
+  return Finish(first, "close", FileName(kDataExt));
 }
 
 uint16_t SquishMsgBase::ReadBaseHeader() {
   std::string bytes(headerLength_, '\0');
   size_t got = 0;
-  if (int rc = dataFile_.ReadAt(0, bytes.data(), bytes.size(), got)) return status_ = Code(rc);
-  if (got < bytes.size()) return status_ = dos::kReadPastEnd;
+  int rc = dataFile_.ReadAt(0, bytes.data(), bytes.size(), got);
+  if (rc == 0 && got < bytes.size()) rc = dos::kReadPastEnd;
+  if (rc != 0) return Finish(dos::Status(rc, "read", dataFile_.PathText()));
   BaseHeader header;
   DecodeBaseHeader(bytes, header);
   if (header.frameHeaderSize == 0)
     header.frameHeaderSize = static_cast<uint16_t>(frameHeaderLength_);
   // A shorter frame header would put the message header record over the frame's own fields.
-  if (header.frameHeaderSize < kFrameHeaderSize) return status_ = kBadBaseHeader;
+  const dos::Status damaged(kBadBaseHeader, "read the base header of", dataFile_.PathText());
+  if (header.frameHeaderSize < kFrameHeaderSize) return Finish(damaged);
   // A header said to be longer than the place where frames begin would overwrite them when it is
   // written back.
   for (uint32_t frame : {header.beginFrame, header.lastFrame, header.freeFrame,
                          header.lastFreeFrame, header.endFrame}) {
-    if (frame != 0 && frame < headerLength_) return status_ = kBadBaseHeader;
+    if (frame != 0 && frame < headerLength_) return Finish(damaged);
   }
   header_ = std::move(header);
   frameHeaderLength_ = header_.frameHeaderSize;
   diskHeader_ = std::move(bytes);
-  return status_ = 0;
+  ClearLastStatus();
+  return 0;
 }
 
 uint16_t SquishMsgBase::WriteBaseHeader() {
   if (indexLoaded_) header_.numMsgs = static_cast<uint32_t>(index_.size());
   std::string bytes = EncodeBaseHeader(header_);
   bytes.resize(headerLength_, '\0');
-  if (int rc = dataFile_.WriteAt(0, bytes.data(), bytes.size())) return status_ = Code(rc);
+  if (int rc = dataFile_.WriteAt(0, bytes.data(), bytes.size())) {
+    return Finish(dos::Status(rc, "write", dataFile_.PathText()));
+  }
   knownHeader_ = std::move(bytes);
-  return status_ = 0;
+  ClearLastStatus();
+  return 0;
 }
 
 bool SquishMsgBase::LockBase() {
@@ -130,14 +141,11 @@ bool SquishMsgBase::LockBase() {
     ++lockLevel_;
     return true;
   }
-  if (uint16_t rc = LockRangeRetry(dataFile_, 0, 1)) {
-    status_ = rc;
+  if (Finish(dos::StatusOf(LockRangeRetry(dataFile_, 0, 1), "lock", dataFile_.PathText())) != 0) {
     return false;
   }
   if (ReadBaseHeader() != 0) {
-    uint16_t rc = status_;
     UnlockRange(dataFile_, 0, 1);
-    status_ = rc;
     return false;
   }
   int64_t indexBytes = -1;
@@ -169,9 +177,10 @@ uint16_t SquishMsgBase::ReleaseLock() {
   // The next writer re-reads both right after taking the lock.
   uint16_t first = WriteBaseHeader();
   if (uint16_t rc = WriteIndex(); first == 0) first = rc;
-  if (uint16_t rc = UnlockRange(dataFile_, 0, 1); first == 0) first = rc;
+  const std::string data = dataFile_.PathText();
+  if (uint16_t rc = Record(UnlockRange(dataFile_, 0, 1), "unlock", data); first == 0) first = rc;
   lockHeld_ = false;
-  return status_ = first;
+  return Finish(first, "unlock", data);
 }
 
 uint16_t SquishMsgBase::ReadIndex() {
@@ -179,11 +188,14 @@ uint16_t SquishMsgBase::ReadIndex() {
   index_.clear();
   indexChangedFrom_ = indexChangedTo_ = 0;
   int64_t size = 0;
-  if (int rc = indexFile_.Size(size)) return status_ = Code(rc);
+  const std::string name = indexFile_.PathText();
+  if (int rc = indexFile_.Size(size)) return Finish(dos::Status(rc, "measure", name));
   try {
     std::string bytes(static_cast<size_t>(size / kIndexRecordSize) * kIndexRecordSize, '\0');
     size_t got = 0;
-    if (int rc = indexFile_.ReadAt(0, bytes.data(), bytes.size(), got)) return status_ = Code(rc);
+    if (int rc = indexFile_.ReadAt(0, bytes.data(), bytes.size(), got)) {
+      return Finish(dos::Status(rc, "read", name));
+    }
     std::string_view records(bytes.data(), got - got % kIndexRecordSize);
     index_.resize(records.size() / kIndexRecordSize);
     for (size_t i = 0; i < index_.size(); ++i) {
@@ -191,12 +203,13 @@ uint16_t SquishMsgBase::ReadIndex() {
     }
   } catch (const std::bad_alloc&) {
     index_.clear();
-    return status_ = kNoIndex;
+    return Finish(dos::Status(kNoIndex, "load the index", name));
   }
   indexFileBytes_ = size;
   indexLoaded_ = true;
   indexFresh_ = true;
-  return status_ = 0;
+  ClearLastStatus();
+  return 0;
 }
 
 void SquishMsgBase::RefreshIndex() {
@@ -215,7 +228,8 @@ void SquishMsgBase::MarkIndexChanged(size_t from, size_t to) {
 }
 
 uint16_t SquishMsgBase::WriteIndex() {
-  if (!indexLoaded_) return status_ = kNoIndex;
+  const std::string name = indexFile_.PathText();
+  if (!indexLoaded_) return Finish(dos::Status(kNoIndex, "write", name));
   const int64_t wanted = static_cast<int64_t>(index_.size() * kIndexRecordSize);
   // Records the file lacks are written too.
   if (indexFileBytes_ < wanted) {
@@ -227,15 +241,20 @@ uint16_t SquishMsgBase::WriteIndex() {
     bytes.reserve((to - indexChangedFrom_) * kIndexRecordSize);
     for (size_t i = indexChangedFrom_; i < to; ++i) bytes += EncodeIndexRecord(index_[i]);
     const int64_t at = static_cast<int64_t>(indexChangedFrom_ * kIndexRecordSize);
-    if (int rc = indexFile_.WriteAt(at, bytes.data(), bytes.size())) return status_ = Code(rc);
+    if (int rc = indexFile_.WriteAt(at, bytes.data(), bytes.size())) {
+      return Finish(dos::Status(rc, "write", name));
+    }
     indexFileBytes_ = std::max(indexFileBytes_, at + static_cast<int64_t>(bytes.size()));
   }
   indexChangedFrom_ = indexChangedTo_ = 0;
   if (indexFileBytes_ > wanted) {
-    if (indexFile_.Truncate(wanted) != 0) return status_ = kIndexPositionFailed;
+    if (indexFile_.Truncate(wanted) != 0) {
+      return Finish(dos::Status(kIndexPositionFailed, "cut", name));
+    }
     indexFileBytes_ = wanted;
   }
-  return status_ = 0;
+  ClearLastStatus();
+  return 0;
 }
 
 int32_t SquishMsgBase::GetMsgCount() {

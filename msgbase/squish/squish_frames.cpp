@@ -13,8 +13,6 @@ using namespace squish;
 
 namespace {
 
-uint16_t Code(int rc) { return static_cast<uint16_t>(rc); }
-
 // Reads the record of `size` bytes at the offset into `bytes`; `read` is what arrived (nothing
 // when the read failed), and a file that ends inside the record is read past its end.
 int ReadRecordAt(dos::File& file, int64_t offset, char* bytes, size_t size,
@@ -34,14 +32,15 @@ uint16_t SquishMsgBase::ReadFrameHeaderAt(int64_t offset, FrameHeader& header) {
   int rc = ReadRecordAt(dataFile_, offset, bytes, sizeof bytes, read);
   // A cut header decodes without its signature.
   header = DecodeFrameHeader(read);
-  return status_ = Code(rc);
+  return Finish(dos::StatusOf(rc, "read", dataFile_.PathText()));
 }
 
 uint16_t SquishMsgBase::ReadFrameHeader() { return ReadFrameHeaderAt(currentFrame_, frame_); }
 
 uint16_t SquishMsgBase::WriteFrameHeaderAt(int64_t offset, const FrameHeader& header) {
   const std::string bytes = EncodeFrameHeader(header);
-  return status_ = Code(dataFile_.WriteAt(offset, bytes.data(), bytes.size()));
+  return Finish(dos::StatusOf(dataFile_.WriteAt(offset, bytes.data(), bytes.size()), "write",
+                              dataFile_.PathText()));
 }
 
 uint16_t SquishMsgBase::ReadXmsgAt(int64_t offset, Xmsg& xmsg) {
@@ -49,16 +48,18 @@ uint16_t SquishMsgBase::ReadXmsgAt(int64_t offset, Xmsg& xmsg) {
   std::string_view read;
   int rc = ReadRecordAt(dataFile_, offset, bytes, sizeof bytes, read);
   xmsg = DecodeXmsg(read);
-  return status_ = Code(rc);
+  return Finish(dos::StatusOf(rc, "read", dataFile_.PathText()));
 }
 
 uint16_t SquishMsgBase::WriteXmsgAt(int64_t offset, const Xmsg& xmsg) {
   const std::string bytes = EncodeXmsg(xmsg);
-  return status_ = Code(dataFile_.WriteAt(offset, bytes.data(), bytes.size()));
+  return Finish(dos::StatusOf(dataFile_.WriteAt(offset, bytes.data(), bytes.size()), "write",
+                              dataFile_.PathText()));
 }
 
 uint16_t SquishMsgBase::WriteFrameText(uint32_t offset) {
-  return status_ = Code(dataFile_.WriteAt(TextOffset(offset), text_.data(), text_.size()));
+  return Finish(dos::StatusOf(dataFile_.WriteAt(TextOffset(offset), text_.data(), text_.size()),
+                              "write", dataFile_.PathText()));
 }
 
 bool SquishMsgBase::PatchLink(uint32_t offset, bool nextLink, uint32_t value, uint16_t type) {

@@ -13,7 +13,7 @@ int32_t SquishMsgBase::GetLastRead(int32_t userKey) {
   const int64_t at = int64_t{userKey} * int64_t{kLastReadRecordSize};
   if (FileSizeByName(name) < at + int64_t{kLastReadRecordSize}) return 0;
   char bytes[kLastReadRecordSize] = {};
-  if ((status_ = ReadFileAt(name, bytes, sizeof bytes, at)) != 0) return 0;
+  if (Finish(dos::StatusOf(ReadFileAt(name, bytes, sizeof bytes, at), "read", name)) != 0) return 0;
   fido::ByteReader r(bytes, sizeof bytes);
   return r.I32();
 }
@@ -23,11 +23,12 @@ void SquishMsgBase::SetLastRead(int32_t userKey, int32_t number) {
   const std::string name = FileName(kLastReadExt);
   const int64_t at = int64_t{userKey} * int64_t{kLastReadRecordSize};
   if (FileSizeByName(name) < at + int64_t{kLastReadRecordSize}) {
-    if ((status_ = ExtendFile(name, at + int64_t{kLastReadRecordSize})) != 0) return;
+    const int extended = ExtendFile(name, at + int64_t{kLastReadRecordSize});
+    if (Finish(dos::StatusOf(extended, "extend", name)) != 0) return;
   }
   fido::ByteWriter w;
   w.I32(number);
-  status_ = WriteFileAt(name, w.Data().data(), w.Size(), at);
+  Finish(dos::StatusOf(WriteFileAt(name, w.Data().data(), w.Size(), at), "write", name));
 }
 
 }  // namespace msgbase

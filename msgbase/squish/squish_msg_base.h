@@ -132,9 +132,6 @@ class SquishMsgBase : public MsgBase {
   void SetAttribute(Attribute attribute, bool on) override;
   bool HasAttribute(Attribute attribute) override;
 
-  // The code of the most recent file operation (0 for success).
-  uint16_t LastError() const { return status_; }
-
  private:
   // The tests' view of the frames and the index (squish_test_base.h).
   friend class SquishProbe;
@@ -249,8 +246,6 @@ class SquishMsgBase : public MsgBase {
   std::string searchName2_;
   uint32_t searchHash1_ = 0;
   uint32_t searchHash2_ = 0;
-
-  uint16_t status_ = 0;
 };
 
 }  // namespace msgbase

@@ -87,7 +87,7 @@ void SquishMsgBase::ReadFrameText() {
   text_.resize(wanted);
   size_t got = 0;
   if (int rc = dataFile_.ReadAt(TextOffset(currentFrame_), text_.data(), wanted, got)) {
-    status_ = static_cast<uint16_t>(rc);
+    Record(rc, "read", dataFile_.PathText());
     got = 0;
   }
   text_.resize(got);

@@ -71,10 +71,10 @@ uint16_t SquishMsgBase::WriteMessage() {
   xmsg_.dateWritten = fido::PackTime(written);
   xmsg_.dateArrived = fido::CurrentPackedTime();
 
-  if (!LockBase()) return status_ = kLockFailed;
+  if (!LockBase()) return Finish(kLockFailed, "lock", FileName(kDataExt));
   if (!indexLoaded_) {
     UnlockBase();
-    return status_ = kNoIndex;
+    return Finish(dos::Status(kNoIndex, "store a message in", FileName(kIndexExt)));
   }
   // The stored text ends with one NUL, counted in the message length; the buffer keeps the text
   // as composed.
@@ -85,7 +85,7 @@ uint16_t SquishMsgBase::WriteMessage() {
   if (!reused && int64_t{f} + int64_t(frameHeaderLength_) + msgLength > int64_t{UINT32_MAX}) {
     text_.pop_back();
     UnlockBase();
-    return status_ = kBaseFull;
+    return Finish(dos::Status(kBaseFull, "store a message in", FileName(kDataExt)));
   }
 
   frame_ = {};
@@ -103,8 +103,10 @@ uint16_t SquishMsgBase::WriteMessage() {
   if (rc == 0) rc = WriteFrameText(f);
   text_.pop_back();
   if (rc != 0) {
+    // The release may fail as well; the failure told is the store's.
+    const dos::Status failure = LastStatus();
     UnlockBase();
-    return status_ = rc;
+    return Finish(failure);
   }
 
   if (reused) TakeFreeFrame(*reused);
@@ -127,7 +129,8 @@ uint16_t SquishMsgBase::WriteMessage() {
   PurgeToMaximum();
   ordinal_ = MessageCount();
   UnlockBase();
-  return status_ = 0;
+  ClearLastStatus();
+  return 0;
 }
 
 void SquishMsgBase::PurgeToMaximum() {
@@ -142,7 +145,7 @@ void SquishMsgBase::PurgeToMaximum() {
 }
 
 uint16_t SquishMsgBase::DeleteByUmsgid(uint32_t umsgid) {
-  if (!LockBase()) return status_ = kLockFailed;
+  if (!LockBase()) return Finish(kLockFailed, "lock", FileName(kDataExt));
   uint16_t rc = 0;
   // Records move down: they must be those on disk, not ones kept from an earlier lock.
   if (indexLoaded_ && !indexFresh_) {
@@ -150,14 +153,14 @@ uint16_t SquishMsgBase::DeleteByUmsgid(uint32_t umsgid) {
     ReadIndex();
   }
   if (!indexLoaded_) {
-    rc = kNoIndex;
+    rc = Record(kNoIndex, "delete a message in", FileName(kIndexExt));
   } else {
     auto found = std::find_if(index_.begin(), index_.end(),
                               [&](const IndexRecord& r) { return r.umsgid == umsgid; });
     if (found != index_.end()) RemoveMessageAt(static_cast<size_t>(found - index_.begin()));
   }
-  if (!UnlockBase() && rc == 0) rc = status_;
-  return status_ = rc;
+  if (!UnlockBase() && rc == 0) rc = LastStatus().Code();
+  return Finish(rc, "update", FileName(kDataExt));
 }
 
 void SquishMsgBase::RemoveMessageAt(size_t i) {
@@ -194,7 +197,7 @@ uint16_t SquishMsgBase::DeleteMessage() {
 }
 
 uint16_t SquishMsgBase::RewriteHeader() {
-  if (!LockBase()) return status_ = kLockFailed;
+  if (!LockBase()) return Finish(kLockFailed, "lock", FileName(kDataExt));
   uint16_t rc = kMessageGone;
   // Only the frame of the message this object loaded, and only while it still is that message:
   // another program may have deleted it and reused its frame.
@@ -211,8 +214,8 @@ uint16_t SquishMsgBase::RewriteHeader() {
       MarkIndexChanged(i, i + 1);
     }
   }
-  if (!UnlockBase() && rc == 0) rc = status_;
-  return status_ = rc;
+  if (!UnlockBase() && rc == 0) rc = LastStatus().Code();
+  return Finish(rc, "update", FileName(kDataExt));
 }
 
 }  // namespace msgbase

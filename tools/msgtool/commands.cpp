@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "dos/status.h"
 #include "fidoutil/address.h"
 #include "fidoutil/clock.h"
 #include "fidoutil/date_text.h"
@@ -30,11 +31,21 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
+// A failure of the area's base: what was being done, then the operation, the file and the DOS
+// error.
+int FailInArea(const std::string& what, const dos::Status& status, int exitStatus) {
+  return Fail(what + ": " + status.Message(), exitStatus);
+}
+
+// Whether a command may create the area it names.
+enum class Opening { kExisting, kCreateMissing };
+
 // An area opened through the factory, closed when the command is done.
 class OpenArea {
  public:
-  explicit OpenArea(const std::string& id) : id_(id) {
-    if (!msgbase::OpenMsgArea(base_, id)) msgbase::CloseMsgArea(base_);
+  OpenArea(const std::string& id, Opening opening) : id_(id) {
+    status_ = opening == Opening::kExisting ? msgbase::OpenMsgArea(base_, id)
+                                            : msgbase::OpenOrCreateMsgArea(base_, id);
   }
   ~OpenArea() { msgbase::CloseMsgArea(base_); }
   OpenArea(const OpenArea&) = delete;
@@ -43,11 +54,17 @@ class OpenArea {
   MsgBase* operator->() { return base_.get(); }
   MsgBase& operator*() { return *base_; }
   bool IsOpen() const { return base_ != nullptr; }
-  int Failure() const { return Fail("cannot open message area " + id_, kFailure); }
+  int Failure() const {
+    if (status_.Code() == msgbase::kNoMessageArea) {
+      return Fail("no message area at " + id_, kFailure);
+    }
+    return FailInArea("cannot open message area " + id_, status_, kFailure);
+  }
 
  private:
   std::string id_;
   std::unique_ptr<MsgBase> base_;
+  dos::Status status_;
 };
 
 bool ParseNumberArgument(const std::string& text, int32_t& number) {
@@ -128,7 +145,7 @@ std::string NowText() {
 
 int ListCommand(const CommandLine& line) {
   if (line.words.size() != 2) return Fail("usage: msgtool list AREAID [--json]", kFailure);
-  OpenArea area(line.words[1]);
+  OpenArea area(line.words[1], Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
   for (area->SeekFirst(1); area->SeekFound(); area->SeekNext()) ShowMessage(*area, line.json);
   return 0;
@@ -139,7 +156,7 @@ int ReadCommand(const CommandLine& line) {
   if (line.words.size() != 3 || !ParseNumberArgument(line.words[2], number)) {
     return Fail("usage: msgtool read AREAID NUMBER [--json]", kFailure);
   }
-  OpenArea area(line.words[1]);
+  OpenArea area(line.words[1], Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
   if (!SeekExactly(*area, number)) {
     return Fail("no message " + line.words[2] + " in " + line.words[1], kNoSuchMessage);
@@ -167,7 +184,7 @@ int PostCommand(const CommandLine& line) {
   if (!ParseNumberArgument(line.Value("reply-to", "0"), replyTo)) {
     return Fail("--reply-to needs a message number", kFailure);
   }
-  OpenArea area(line.words[1]);
+  OpenArea area(line.words[1], Opening::kCreateMissing);
   if (!area.IsOpen()) return area.Failure();
   // Kind and addresses go before any text: some formats write control lines for them.
   area->SetAreaKind(kind);
@@ -183,7 +200,7 @@ int PostCommand(const CommandLine& line) {
   for (const AttributeName* attribute : attributes) area->SetAttribute(attribute->attribute, true);
   WriteInputText(*area, std::cin);
   const uint16_t code = area->WriteMessage();
-  if (code != 0) return Fail("storing the message failed: error " + std::to_string(code), code);
+  if (code != 0) return FailInArea("storing the message failed", area->LastStatus(), code);
   std::cout << area->GetMsgNumber() << "\n";
   return 0;
 }
@@ -193,16 +210,16 @@ int DeleteCommand(const CommandLine& line) {
   if (line.words.size() != 3 || !ParseNumberArgument(line.words[2], number)) {
     return Fail("usage: msgtool delete AREAID NUMBER", kFailure);
   }
-  OpenArea area(line.words[1]);
+  OpenArea area(line.words[1], Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
   if (!SeekExactly(*area, number)) {
     return Fail("no message " + line.words[2] + " in " + line.words[1], kNoSuchMessage);
   }
   area->ReadHeader();
   const uint16_t code = area->DeleteMessage();
-  if (code != 0)
-    return Fail("deleting message " + line.words[2] + " failed: error " + std::to_string(code),
-                code);
+  if (code != 0) {
+    return FailInArea("deleting message " + line.words[2] + " failed", area->LastStatus(), code);
+  }
   return 0;
 }
 
@@ -210,7 +227,7 @@ int FindCommand(const CommandLine& line) {
   if (line.words.size() != 3 && line.words.size() != 4) {
     return Fail("usage: msgtool find AREAID NAME [NAME2] [--json]", kFailure);
   }
-  OpenArea area(line.words[1]);
+  OpenArea area(line.words[1], Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
   // One name searches for that name only.
   const std::string& second = line.words.size() == 4 ? line.words[3] : line.words[2];
@@ -228,7 +245,7 @@ int LastReadCommand(const CommandLine& line) {
       (setting && !ParseNumberArgument(line.words[3], number))) {
     return Fail("usage: msgtool lastread AREAID KEY [NUMBER]", kFailure);
   }
-  OpenArea area(line.words[1]);
+  OpenArea area(line.words[1], Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
   if (setting) {
     area->SetLastRead(key, number);

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,12 +141,14 @@ TEST_F(MsgTool, ListFindAndDelete) {
 }
 
 TEST_F(MsgTool, LastReadIsStoredAndShown) {
+  dir_.MakeDir("net");
   ASSERT_EQ(Tool({"lastread", Area(), "3", "10"}).code, 0);
   EXPECT_EQ(Tool({"lastread", Area(), "3"}).out, "10\n");
   EXPECT_EQ(Tool({"lastread", Area(), "1"}).out, "0\n");
 }
 
 TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
+  dir_.MakeDir("net");
   const struct {
     std::vector<std::string> args;
     int code;
@@ -154,6 +157,7 @@ TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
       {{"read", "F" + dir_.Path() + "/net/", "5"}, 2, "msgtool: no message 5 in "},
       {{"delete", "F" + dir_.Path() + "/net/", "5"}, 2, "msgtool: no message 5 in "},
       {{"list", "Q" + dir_.Path()}, 1, "msgtool: cannot open message area Q"},
+      {{"post", "F" + dir_.Path() + "/run/stdin/"}, 1, "msgtool: cannot open message area F"},
       {{"post", "F" + dir_.Path() + "/net/", "--attr", "deleted"},
        1,
        "msgtool: no attribute \"deleted\" can be set"},
@@ -174,6 +178,37 @@ TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
     EXPECT_EQ(run.code, c.code);
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
   }
+}
+
+// Only post makes a missing area; the other commands say so in one line and touch nothing.
+TEST_F(MsgTool, AMissingAreaIsReportedAndNotCreated) {
+  const std::string jam = "J" + dir_.Path() + "/typo/base";
+  const std::string hudson = "H001" + dir_.Path() + "/typo/";
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", jam},        {"read", jam, "1"},     {"find", jam, "Sysop"},
+      {"delete", jam, "1"}, {"lastread", jam, "1"}, {"lastread", jam, "1", "5"},
+      {"list", hudson},     {"list", Area()}};
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "msgtool: no message area at " + args[1] + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(dir_.Has("typo"));
+    EXPECT_FALSE(dir_.Has("net"));
+  }
+}
+
+TEST_F(MsgTool, AFailureNamesTheOperationTheFileAndTheError) {
+  const std::string area = "J" + dir_.Path() + "/jam/base";
+  ASSERT_EQ(Tool({"post", area}, "text\n").code, 0);
+  // A folder where the text file should be: the open is refused.
+  std::filesystem::remove(dir_ / "jam/base.jdt");
+  dir_.MakeDir("jam/base.jdt");
+  const ToolRun run = Tool({"list", area});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "msgtool: cannot open message area " + area + ": open " + dir_.Path() +
+                         "/jam/base.jdt: error 5 (access denied)\n");
 }
 
 }  // namespace
