@@ -39,14 +39,6 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-// The RA directory must exist: a missing one is "path not found", as changing into it would be.
-void RequireDirectory(const std::string& raDir) {
-  if (dos::IsDirectory(raDir)) return;
-  std::string host;
-  int code = dos::HostPath(raDir, host);
-  dos::ThrowIfError(code != 0 ? code : dos::kPathNotFound, "change directory", raDir);
-}
-
 std::string TextAt(fido::ByteReader& reader, size_t offset, size_t capacity) {
   reader.SeekTo(offset);
   return reader.ShortText(capacity);
@@ -131,7 +123,7 @@ std::vector<RaFileArea> ReadFilesRa(const std::string& path, const ConfigRa& con
 }  // namespace
 
 RaData LoadRaData(const std::string& raDir) {
-  RequireDirectory(raDir);
+  dos::ThrowIfError(dos::CheckDir(raDir));
   const std::string dir = fido::WithBackslash(raDir);
   ConfigRa config = ReadConfigRa(dir + "CONFIG.RA");
   RaData ra;
