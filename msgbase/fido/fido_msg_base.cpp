@@ -232,21 +232,28 @@ uint16_t FidoMsgBase::WriteMessage() {
   WriteLongAt(ff::kDateArrived, fido::CurrentPackedTime());
   WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(msgDate_, msgTime_)));
   // On disk before it gets its number, so that a crash never leaves an empty numbered message.
+  // A store that fails leaves the folder as it was: the composed file goes with the failure.
   if (!file_.Commit() || !file_.Close()) {
-    return LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kDiskWriteError);
+    const uint16_t code =
+        LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kDiskWriteError);
+    DropPending();
+    return code;
   }
   int32_t number = 0;
   const uint16_t code = StoreUnderNextNumber(number);
   if (code != 0) {
-    // The composed file stays pending, to be dropped by the next StartNewMessage or ReadHeader.
-    file_.Open(tempName_, OpenMode::kReadWriteDenyNone);
+    DropPending();
     return code;
   }
   pending_ = false;
+  // A folder that cannot be made durable may lose the message at a power cut: the store failed,
+  // and the message is taken out again rather than left for a caller to store twice.
+  if (const int commit = dos::CommitDir(directory_.empty() ? "." : directory_)) {
+    if (dos::Delete(MessagePath(number)) == 0) present_.Set(number, false);
+    return static_cast<uint16_t>(commit);
+  }
   current_ = number;
-  // The message has its number; a folder that cannot be made durable is still a failure to
-  // report, since after a power cut the message may be gone.
-  return static_cast<uint16_t>(dos::CommitDir(directory_.empty() ? "." : directory_));
+  return 0;
 }
 
 uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {

@@ -103,12 +103,27 @@ uint16_t SquishMsgBase::WriteMessage() {
   if (rc == 0) rc = WriteFrameText(f);
   text_.pop_back();
   if (rc != 0) {
+    // What the frame overwrote goes back: a free frame's header, or nothing past the old end.
+    if (reused) {
+      WriteFrameHeaderAt(f, reused->header);
+    } else {
+      dataFile_.Truncate(f);
+    }
     UnlockBase();
     return status_ = rc;
   }
 
+  const BaseHeader before = header_;
   if (reused) TakeFreeFrame(*reused);
   if (frame_.prev != 0 && !LinkFrameAfter(frame_, frame_.prev, f)) {
+    // A read or write that failed leaves the chain as it was; only a chain whose last frame is
+    // no message frame (a damaged base) begins again at the new one.
+    if (status_ != 0 && !reused) {
+      rc = status_;
+      dataFile_.Truncate(f);
+      UnlockBase();
+      return status_ = rc;
+    }
     frame_.prev = 0;
     WriteFrameHeaderAt(f, frame_);
   }
@@ -124,10 +139,32 @@ uint16_t SquishMsgBase::WriteMessage() {
   currentUmsgid_ = umsgid;
   currentGone_ = false;
 
+  // Under no lock of the caller's the header and the index are written here, where a failure can
+  // still take an appended message back out; the unlock then has nothing new to write.
+  if (lockLevel_ == 1) {
+    rc = WriteBaseHeader();
+    if (rc == 0) rc = WriteIndex();
+    if (rc != 0) {
+      if (!reused) TakeBackAppended(f, before);
+      UnlockBase();
+      return status_ = rc;
+    }
+  }
   PurgeToMaximum();
   ordinal_ = MessageCount();
+  // The message is stored: what the unlock writes again is written already.
   UnlockBase();
   return status_ = 0;
+}
+
+void SquishMsgBase::TakeBackAppended(uint32_t f, const BaseHeader& before) {
+  if (frame_.prev != 0) PatchLink(frame_.prev, true, 0, kMessageFrame);
+  dataFile_.Truncate(f);
+  header_ = before;
+  index_.pop_back();
+  currentGone_ = true;
+  WriteBaseHeader();
+  WriteIndex();
 }
 
 void SquishMsgBase::PurgeToMaximum() {
