@@ -9,11 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "dos/os_calls.h"
 
 extern char** environ;
 
@@ -75,5 +79,34 @@ inline int RunTestInChild(const std::string& test, const std::string& fault,
   return RunChild(std::filesystem::read_symlink("/proc/self/exe").string(),
                   {"--gtest_also_run_disabled_tests", "--gtest_filter=" + test}, all);
 }
+
+// For one scope, as under a limit of the file size: a write goes as far as `limit` bytes into the
+// file, and one that starts there fails with EFBIG. In-process, for a disk that fills part way.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(off_t limit) {
+    Limit() = limit;
+    calls_.Calls().write = [](int fd, const void* buffer, size_t n) -> ssize_t {
+      const off_t at = RealOsCalls().lseek(fd, 0, SEEK_CUR);
+      if (at >= Limit()) return TooLarge();
+      return RealOsCalls().write(fd, buffer, std::min(n, static_cast<size_t>(Limit() - at)));
+    };
+    calls_.Calls().pwrite = [](int fd, const void* buffer, size_t n, off_t at) -> ssize_t {
+      if (at >= Limit()) return TooLarge();
+      return RealOsCalls().pwrite(fd, buffer, std::min(n, static_cast<size_t>(Limit() - at)), at);
+    };
+  }
+
+ private:
+  static off_t& Limit() {
+    static off_t limit = 0;
+    return limit;
+  }
+  static ssize_t TooLarge() {
+    errno = EFBIG;
+    return -1;
+  }
+  ScopedOsCalls calls_;
+};
 
 }  // namespace dos
