@@ -326,9 +326,10 @@ FolderState StateOf(const fs::path& root) {
   return state;
 }
 
-// After a failure or a crash at any changing step (also one that loses what was not made durable), the configuration is the old one or the new
-// one, whole, and a request is gone only when its answer is there and the configuration is new.
-// A later run without faults answers every request.
+// After a failure or a crash at any changing step (also one that loses what was not made
+// durable), the configuration is the old one or the new one, whole, and a request is gone only
+// when its answer is there and the configuration is new. A later run without faults answers
+// every request.
 TEST_F(MirtRunTest, AFailureAtAnyStepLosesNoAnswer) {
   int status = 0;
   fs::path counted = Copy("counted");
