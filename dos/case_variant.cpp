@@ -15,6 +15,7 @@
 
 #include "dos/ascii_case.h"
 #include "dos/local_file_system.h"
+#include "dos/os_calls.h"
 
 namespace dos {
 
@@ -47,33 +48,33 @@ enum class Reading { kUnreadable, kUnwatchable, kRead };
 // Reads the directory's names into the index. Given `inode`, only a directory on a file system
 // that reports every change is read, and `inode` receives which directory it is.
 Reading ReadNames(const std::string& directory, NameIndex& index, Inode* inode) {
-  DIR* dir = opendir(directory.c_str());
+  DIR* dir = Os().opendir(directory.c_str());
   if (dir == nullptr) return Reading::kUnreadable;
   if (inode != nullptr) {
     struct statfs fs;
     struct stat st;
-    if (fstatfs(dirfd(dir), &fs) != 0 || !IsLocalFileSystem(fs.f_type) ||
-        fstat(dirfd(dir), &st) != 0) {
-      closedir(dir);
+    if (Os().fstatfs(dirfd(dir), &fs) != 0 || !IsLocalFileSystem(fs.f_type) ||
+        Os().fstat(dirfd(dir), &st) != 0) {
+      Os().closedir(dir);
       return Reading::kUnwatchable;
     }
     *inode = {st.st_dev, st.st_ino};
   }
-  while (dirent* entry = readdir(dir)) AddName(index, entry->d_name);
-  closedir(dir);
+  while (dirent* entry = Os().readdir(dir)) AddName(index, entry->d_name);
+  Os().closedir(dir);
   return Reading::kRead;
 }
 
 class CaseIndexCache {
  public:
   ~CaseIndexCache() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) Os().close(fd_);
   }
 
   std::string Find(const std::string& directory, const std::string& name,
                    const struct stat* directoryStat) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (fd_ == kNotOpened) fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ == kNotOpened) fd_ = Os().inotifyInit(IN_NONBLOCK | IN_CLOEXEC);
     // A directory already indexed is known by its inode: the events drained first drop a
     // directory that is gone before its inode number can name another.
     if (fd_ >= 0 && directoryStat != nullptr) {
@@ -85,7 +86,7 @@ class CaseIndexCache {
         return ExactOrSmallestVariant(entry.names, name);
       }
     }
-    const int wd = fd_ < 0 ? -1 : inotify_add_watch(fd_, directory.c_str(), kWatchMask);
+    const int wd = fd_ < 0 ? -1 : Os().inotifyAddWatch(fd_, directory.c_str(), kWatchMask);
     if (wd < 0) return ReadVariant(directory, name);
     auto it = indexes_.find(wd);
     if (it == indexes_.end()) {
@@ -94,7 +95,7 @@ class CaseIndexCache {
       Entry entry;
       const Reading reading = ReadNames(directory, entry.names, &entry.inode);
       if (reading != Reading::kRead) {
-        inotify_rm_watch(fd_, wd);
+        Os().inotifyRmWatch(fd_, wd);
         return reading == Reading::kUnwatchable ? ReadVariant(directory, name) : "";
       }
       EvictIfFull();
@@ -105,7 +106,7 @@ class CaseIndexCache {
     ApplyEvents();
     // An overflowed event queue dropped every index, this one too: read it again.
     if (indexes_.count(wd) == 0) {
-      inotify_rm_watch(fd_, wd);
+      Os().inotifyRmWatch(fd_, wd);
       return ReadVariant(directory, name);
     }
     return ExactOrSmallestVariant(indexes_[wd].names, name);
@@ -128,7 +129,7 @@ class CaseIndexCache {
     std::string exact = directory;
     if (exact.back() != '/') exact += '/';
     exact += name;
-    if (lstat(exact.c_str(), &st) == 0) return name;  // one look-up spares reading the directory
+    if (Os().lstat(exact.c_str(), &st) == 0) return name;  // one look-up spares reading the directory
     NameIndex names;
     ReadNames(directory, names, nullptr);
     return ExactOrSmallestVariant(names, name);
@@ -140,7 +141,7 @@ class CaseIndexCache {
     for (auto it = indexes_.begin(); it != indexes_.end(); ++it) {
       if (it->second.lastUse < oldest->second.lastUse) oldest = it;
     }
-    inotify_rm_watch(fd_, oldest->first);
+    Os().inotifyRmWatch(fd_, oldest->first);
     Erase(oldest);
   }
 
@@ -151,7 +152,7 @@ class CaseIndexCache {
     constexpr size_t kLargestEvent = sizeof(inotify_event) + NAME_MAX + 1;
     alignas(inotify_event) char buffer[64 * 1024];
     while (true) {
-      const ssize_t got = read(fd_, buffer, sizeof buffer);
+      const ssize_t got = Os().readEvents(fd_, buffer, sizeof buffer);
       if (got <= 0) return;  // EAGAIN: nothing more queued
       for (ssize_t pos = 0; pos < got;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + pos);

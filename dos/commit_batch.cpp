@@ -17,6 +17,7 @@
 
 #include "dos/errors.h"
 #include "dos/local_file_system.h"
+#include "dos/os_calls.h"
 
 namespace dos {
 
@@ -34,11 +35,11 @@ size_t PendingCapacity() {
   static const size_t capacity = [] {
     const rlim_t wanted = 2 * kWantedPending + kHandlesForTheRest;
     struct rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return static_cast<size_t>(kHandlesForTheRest);
+    if (Os().getrlimit(RLIMIT_NOFILE, &limit) != 0) return static_cast<size_t>(kHandlesForTheRest);
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
       struct rlimit raised = limit;
       raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-      if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+      if (Os().setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
     }
     if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) {
       return static_cast<size_t>(kWantedPending);
@@ -68,22 +69,22 @@ CommitBatch::Result FlushAll(std::vector<Pending> pending) {
   for (const Pending& p : pending) {
     if (synced.count(p.device) != 0) continue;
     struct statfs fs;
-    const bool local = fstatfs(p.fd, &fs) == 0 && IsLocalFileSystem(fs.f_type);
-    if (local && syncfs(p.fd) != 0) fail(errno, p.pathText);
+    const bool local = Os().fstatfs(p.fd, &fs) == 0 && IsLocalFileSystem(fs.f_type);
+    if (local && Os().syncfs(p.fd) != 0) fail(errno, p.pathText);
     synced[p.device] = local;
   }
   for (const Pending& p : pending) {
     if (!synced[p.device]) {
-      if (fsync(p.fd) != 0) fail(errno, p.pathText);
+      if (Os().fsync(p.fd) != 0) fail(errno, p.pathText);
     } else if (!p.directory) {
       // Written back already; this only reports a write-back of this file that failed.
-      if (sync_file_range(p.fd, 0, 0,
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                              SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+      const unsigned wait =
+          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+      if (Os().syncFileRange(p.fd, wait) != 0) {
         fail(errno, p.pathText);
       }
     }
-    close(p.fd);
+    Os().close(p.fd);
   }
   return result;
 }
@@ -95,15 +96,15 @@ class PendingCommits {
   // Called with the lock held, as every member is.
   int Add(int fd, const std::string& pathText) {
     struct stat st;
-    if (fstat(fd, &st) != 0) return ErrnoToDos(errno);
+    if (Os().fstat(fd, &st) != 0) return ErrnoToDos(errno);
     // One handle per file: the first, opened before any of the later writes, sees their errors.
     if (!seen_.insert({st.st_dev, st.st_ino}).second) return kOk;
     int code = kOk;
     if (pending_.size() >= PendingCapacity()) code = FlushAll(Take()).code;
-    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const int copy = Os().dupAbove(fd, 0);
     if (copy < 0) {
       seen_.erase({st.st_dev, st.st_ino});
-      return fsync(fd) == 0 ? code : ErrnoToDos(errno);
+      return Os().fsync(fd) == 0 ? code : ErrnoToDos(errno);
     }
     pending_.push_back({copy, pathText, st.st_dev, S_ISDIR(st.st_mode)});
     if (S_ISDIR(st.st_mode)) folderTexts_.insert(pathText);

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/errors.h"
-#include "dos/scoped_env.h"
-#include "dos/spawn.h"
+#include "dos/fault_testing.h"
 #include "dos/test_dir.h"
 
 namespace dos {
@@ -18,13 +17,11 @@ struct ProbeRun {
 };
 
 ProbeRun RunProbe(const TestDir& dir, const char* fault) {
-  ScopedEnv env("DOS_FAULT", fault);
   dir.MakeDir("work");
-  Redirections r;
-  r.output = dir / "out.txt";
-  r.error = dir / "err.txt";
   ProbeRun run;
-  EXPECT_EQ(Spawn(DOS_FAULT_PROBE, {dir / "work"}, r, "", run.exitStatus), kOk);
+  ChildEnvironment env;
+  if (fault != nullptr) env.emplace_back("DOS_FAULT", fault);
+  run.exitStatus = RunChild(DOS_FAULT_PROBE, {dir / "work"}, env, dir / "out.txt", dir / "err.txt");
   run.output = dir.Read("out.txt");
   run.errors = dir.Read("err.txt");
   return run;
@@ -72,12 +69,12 @@ TEST(FaultInjection, CountsTheChangingOperations) {
   TestDir dir;
   ProbeRun run = RunProbe(dir, "count");
   EXPECT_EQ(run.output, Lines(0, 0, 0, 0, 0));
-  EXPECT_EQ(run.errors, "dos: 5 changing operations\n");
+  EXPECT_EQ(run.errors, "dos: 5 counted operations\n");
 
   TestDir other;
   run = RunProbe(other, "count,fail=2:EIO");
   EXPECT_EQ(run.output, Lines(0, 101, 0, 0, 0));
-  EXPECT_EQ(run.errors, "dos: 5 changing operations\n");
+  EXPECT_EQ(run.errors, "dos: 5 counted operations\n");
 }
 
 TEST(FaultInjection, AFaultThatCannotBeReadStopsTheProgram) {

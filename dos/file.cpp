@@ -12,7 +12,7 @@
 
 #include "dos/commit_batch.h"
 #include "dos/errors.h"
-#include "dos/fault.h"
+#include "dos/os_calls.h"
 #include "dos/packed_time.h"
 #include "dos/path.h"
 
@@ -36,7 +36,7 @@ int SetOfdLock(int fd, short type, off_t offset, off_t length) {
   lock.l_start = offset;
   lock.l_len = length;
   lock.l_pid = 0;
-  return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+  return Os().setLock(fd, &lock) == 0 ? 0 : errno;
 }
 
 int LastError() { return ErrnoToDos(errno); }
@@ -76,7 +76,7 @@ int File::OpenDescriptor(const std::string& hostPath, int flags) {
   Close();
   int fd;
   do {
-    fd = open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
+    fd = Os().open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd >= 0 ? fd : -errno;
 }
@@ -88,8 +88,8 @@ int File::Adopt(const std::string& dosPath, const std::string& hostPath, int fdO
   // DOS opens no directory. One opened for writing fails in open itself, so only a read-only
   // open needs the look.
   struct stat st;
-  if ((flags & O_ACCMODE) == O_RDONLY && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-    close(fd);
+  if ((flags & O_ACCMODE) == O_RDONLY && (Os().fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+    Os().close(fd);
     return kAccessDenied;
   }
   if (share == Share::kDenyWrite) {
@@ -98,7 +98,7 @@ int File::Adopt(const std::string& dosPath, const std::string& hostPath, int fdO
     short type = access == Access::kRead ? F_RDLCK : F_WRLCK;
     int err = SetOfdLock(fd, type, kDenyWriteOffset, kDenyWriteLength);
     if (err != 0) {
-      close(fd);
+      Os().close(fd);
       return err == EAGAIN || err == EACCES ? kSharingViolation : ErrnoToDos(err);
     }
   }
@@ -111,7 +111,6 @@ int File::Adopt(const std::string& dosPath, const std::string& hostPath, int fdO
 
 int File::CreateAt(const std::string& dosPath, const std::string& hostPath, int flags,
                    Access access) {
-  if (int code = CheckChange()) return code;
   return Adopt(dosPath, hostPath, OpenDescriptor(hostPath, flags), flags, access,
                Share::kDenyNone);
 }
@@ -161,7 +160,6 @@ int File::CreateNew(const std::string& path) {
 int File::CreateUnique(const std::string& directory, std::string& path) {
   std::string prefix = directory;
   AddSeparator(prefix);
-  if (int code = CheckChange()) return code;
   constexpr int kAttempts = 100;
   constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL;
   int code = kFileExists;
@@ -181,7 +179,7 @@ int File::Read(void* buffer, size_t n, size_t& got) {
   if (fd_ < 0) return kFileNotOpen;
   char* out = static_cast<char*>(buffer);
   while (got < n) {
-    ssize_t r = read(fd_, out + got, n - got);
+    ssize_t r = Os().read(fd_, out + got, n - got);
     if (r < 0) {
       if (errno == EINTR) continue;
       return LastError();
@@ -201,7 +199,6 @@ int File::ReadExact(void* buffer, size_t n) {
 int File::Write(const void* buffer, size_t n) {
   if (fd_ < 0) return kFileNotOpen;
   if (n == 0) return kOk;
-  if (int code = CheckChange()) return code;
   return WriteAll(buffer, n);
 }
 
@@ -209,7 +206,7 @@ int File::WriteAll(const void* buffer, size_t n) {
   const char* in = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < n) {
-    ssize_t r = write(fd_, in + done, n - done);
+    ssize_t r = Os().write(fd_, in + done, n - done);
     if (r < 0) {
       if (errno == EINTR) continue;
       return LastError();
@@ -225,7 +222,7 @@ int File::ReadAt(int64_t offset, void* buffer, size_t n, size_t& got) {
   if (fd_ < 0) return kFileNotOpen;
   char* out = static_cast<char*>(buffer);
   while (got < n) {
-    ssize_t r = pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
+    ssize_t r = Os().pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
     if (r < 0) {
       if (errno == EINTR) continue;
       return LastError();
@@ -239,11 +236,10 @@ int File::ReadAt(int64_t offset, void* buffer, size_t n, size_t& got) {
 int File::WriteAt(int64_t offset, const void* buffer, size_t n) {
   if (fd_ < 0) return kFileNotOpen;
   if (n == 0) return kOk;
-  if (int code = CheckChange()) return code;
   const char* in = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < n) {
-    ssize_t r = pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
+    ssize_t r = Os().pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
       return LastError();
@@ -257,10 +253,9 @@ int File::WriteAt(int64_t offset, const void* buffer, size_t n) {
 int File::CopyFrom(File& source, int64_t& copied) {
   copied = 0;
   if (fd_ < 0 || source.fd_ < 0) return kFileNotOpen;
-  if (int code = CheckChange()) return code;
   constexpr size_t kChunk = size_t{1} << 30;
   while (true) {
-    ssize_t r = copy_file_range(source.fd_, nullptr, fd_, nullptr, kChunk, 0);
+    ssize_t r = Os().copyFileRange(source.fd_, fd_, kChunk);
     if (r > 0) {
       copied += r;
       continue;
@@ -291,12 +286,12 @@ int File::CopyFrom(File& source, int64_t& copied) {
 
 int File::Seek(int64_t position) {
   if (fd_ < 0) return kFileNotOpen;
-  return lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0 ? LastError() : kOk;
+  return Os().lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0 ? LastError() : kOk;
 }
 
 int File::SeekToEnd(int64_t* newPosition) {
   if (fd_ < 0) return kFileNotOpen;
-  off_t end = lseek(fd_, 0, SEEK_END);
+  off_t end = Os().lseek(fd_, 0, SEEK_END);
   if (end < 0) return LastError();
   if (newPosition != nullptr) *newPosition = end;
   return kOk;
@@ -304,7 +299,7 @@ int File::SeekToEnd(int64_t* newPosition) {
 
 int File::Tell(int64_t& position) const {
   if (fd_ < 0) return kFileNotOpen;
-  off_t at = lseek(fd_, 0, SEEK_CUR);
+  off_t at = Os().lseek(fd_, 0, SEEK_CUR);
   if (at < 0) return LastError();
   position = at;
   return kOk;
@@ -313,15 +308,14 @@ int File::Tell(int64_t& position) const {
 int File::Size(int64_t& size) const {
   if (fd_ < 0) return kFileNotOpen;
   struct stat st;
-  if (fstat(fd_, &st) != 0) return LastError();
+  if (Os().fstat(fd_, &st) != 0) return LastError();
   size = st.st_size;
   return kOk;
 }
 
 int File::Truncate(int64_t length) {
   if (fd_ < 0) return kFileNotOpen;
-  if (int code = CheckChange()) return code;
-  return ftruncate(fd_, static_cast<off_t>(length)) != 0 ? LastError() : kOk;
+  return Os().ftruncate(fd_, static_cast<off_t>(length)) != 0 ? LastError() : kOk;
 }
 
 int File::Lock(int64_t offset, int64_t length) {
@@ -345,26 +339,24 @@ int File::Unlock(int64_t offset, int64_t length) {
 
 int File::Commit() {
   if (fd_ < 0) return kFileNotOpen;
-  if (int code = CheckChange()) return code;
   if (int code = DeferCommit(fd_, path_); code >= 0) return code;
-  return fsync(fd_) != 0 ? LastError() : kOk;
+  return Os().fsync(fd_) != 0 ? LastError() : kOk;
 }
 
 int File::SetPackedTime(uint32_t packed) {
   if (fd_ < 0) return kFileNotOpen;
-  if (int code = CheckChange()) return code;
   timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = UnpackTime(packed);
   times[1].tv_nsec = 0;
-  return futimens(fd_, times) != 0 ? LastError() : kOk;
+  return Os().futimens(fd_, times) != 0 ? LastError() : kOk;
 }
 
 int File::GetPackedTime(uint32_t& packed) const {
   if (fd_ < 0) return kFileNotOpen;
   struct stat st;
-  if (fstat(fd_, &st) != 0) return LastError();
+  if (Os().fstat(fd_, &st) != 0) return LastError();
   packed = PackTime(st.st_mtime);
   return kOk;
 }
@@ -372,7 +364,7 @@ int File::GetPackedTime(uint32_t& packed) const {
 int File::Close() {
   if (fd_ < 0) return kOk;
   // Closing the last descriptor of the open file releases its locks and its deny-write.
-  int result = close(std::exchange(fd_, -1));
+  int result = Os().close(std::exchange(fd_, -1));
   return result != 0 && errno != EINTR ? LastError() : kOk;
 }
 

@@ -9,6 +9,7 @@
 
 #include "dos/ascii_case.h"
 #include "dos/errors.h"
+#include "dos/os_calls.h"
 #include "dos/packed_time.h"
 #include "dos/path.h"
 
@@ -67,18 +68,18 @@ int FindFiles(const std::string& pathMask, uint8_t attributes, std::vector<FindE
   if (!directory.empty()) {
     if (int code = HostPath(directory, host)) return code;
   }
-  DIR* dir = opendir(host.c_str());
+  DIR* dir = Os().opendir(host.c_str());
   if (dir == nullptr) {
     return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : ErrnoToDos(errno);
   }
   int dirFd = dirfd(dir);
-  while (dirent* item = readdir(dir)) {
+  while (dirent* item = Os().readdir(dir)) {
     std::string name = item->d_name;
     if (name == "." || name == ".." || !MatchMask(name, mask)) continue;
     bool hidden = name[0] == '.';
     if (hidden && (attributes & kAttrHidden) == 0) continue;
     struct stat st;
-    if (fstatat(dirFd, name.c_str(), &st, 0) != 0) continue;  // gone, or a dangling link
+    if (Os().fstatat(dirFd, name.c_str(), &st, 0) != 0) continue;  // gone, or a dangling link
     FindEntry entry;
     if (S_ISDIR(st.st_mode)) {
       if ((attributes & kAttrDirectory) == 0) continue;
@@ -95,7 +96,7 @@ int FindFiles(const std::string& pathMask, uint8_t attributes, std::vector<FindE
     entry.packedTime = PackTime(st.st_mtime);
     entries.push_back(std::move(entry));
   }
-  closedir(dir);
+  Os().closedir(dir);
   std::vector<std::pair<std::string, size_t>> order;
   order.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) order.emplace_back(UpperCased(entries[i].name), i);

@@ -10,7 +10,7 @@
 #include "dos/ascii_case.h"
 #include "dos/commit_batch.h"
 #include "dos/errors.h"
-#include "dos/fault.h"
+#include "dos/os_calls.h"
 #include "dos/find.h"
 #include "dos/path.h"
 
@@ -19,7 +19,7 @@ namespace dos {
 namespace {
 
 int StatErrno(const std::string& host, struct stat& st) {
-  return stat(host.c_str(), &st) == 0 ? 0 : errno;
+  return Os().stat(host.c_str(), &st) == 0 ? 0 : errno;
 }
 
 // The stat of the file the path names, its exact spelling tried first. A DOS code for a text
@@ -45,16 +45,16 @@ int DirectoryError(int err, const std::string& host) {
 // Renames without replacing; file systems without RENAME_NOREPLACE get link and unlink, which
 // fail on an existing destination just the same.
 int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (Os().renameNoReplace(from.c_str(), to.c_str()) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
-  if (link(from.c_str(), to.c_str()) != 0) return errno;
-  return unlink(from.c_str()) == 0 ? 0 : errno;
+  if (Os().link(from.c_str(), to.c_str()) != 0) return errno;
+  return Os().unlink(from.c_str()) == 0 ? 0 : errno;
 }
 
 // A missing name in a rename is the source when it is gone, else the destination's directory.
 int RenameError(int err, const std::string& hostFrom, const std::string& hostTo) {
   struct stat st;
-  if (err == ENOENT && lstat(hostFrom.c_str(), &st) == 0) return HostErrorToDos(err, hostTo);
+  if (err == ENOENT && Os().lstat(hostFrom.c_str(), &st) == 0) return HostErrorToDos(err, hostTo);
   return HostErrorToDos(err, hostFrom);
 }
 
@@ -63,22 +63,20 @@ int RenameError(int err, const std::string& hostFrom, const std::string& hostTo)
 int MakeDir(const std::string& path) {
   std::string host;
   if (int code = HostPathForCreate(path, host)) return code;
-  if (int code = CheckChange()) return code;
-  if (mkdir(host.c_str(), 0777) == 0) return kOk;
+  if (Os().mkdir(host.c_str(), 0777) == 0) return kOk;
   return errno == EEXIST ? kAccessDenied : DirectoryError(errno, host);
 }
 
 int RemoveDir(const std::string& path) {
   std::string host;
   if (int code = HostPath(path, host)) return code;
-  if (int code = CheckChange()) return code;
-  return rmdir(host.c_str()) == 0 ? kOk : DirectoryError(errno, host);
+  return Os().rmdir(host.c_str()) == 0 ? kOk : DirectoryError(errno, host);
 }
 
 int ChangeDir(const std::string& path) {
   std::string host;
   if (int code = HostPath(path, host)) return code;
-  return chdir(host.c_str()) == 0 ? kOk : DirectoryError(errno, host);
+  return Os().chdir(host.c_str()) == 0 ? kOk : DirectoryError(errno, host);
 }
 
 Status CheckDir(const std::string& path) {
@@ -93,7 +91,7 @@ Status CheckDir(const std::string& path) {
 
 int CurrentDir(std::string& path) {
   char buffer[4096];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return ErrnoToDos(errno);
+  if (Os().getcwd(buffer, sizeof buffer) == nullptr) return ErrnoToDos(errno);
   path = buffer;
   if (path.back() != '/') path += '/';
   return kOk;
@@ -115,7 +113,6 @@ int Rename(const std::string& from, const std::string& to) {
   std::string hostFrom, hostTo;
   if (int code = ExactHostPath(from, hostFrom)) return code;
   if (int code = HostPathForCreate(to, hostTo)) return code;
-  if (int code = CheckChange()) return code;
   const std::string resolvedTo = hostTo;
   const std::string newName = NamePart(to);
   int err = CallExactFirst(from, hostFrom, [&](const std::string& source) {
@@ -136,24 +133,22 @@ int Replace(const std::string& from, const std::string& to) {
   std::string hostFrom, hostTo;
   if (int code = HostPath(from, hostFrom)) return code;
   if (int code = HostPath(to, hostTo)) return code;  // the destination usually exists
-  if (int code = CheckChange()) return code;
   if (int code = FlushDeferredCommits()) return code;
   // The new file takes the old one's permission bits, so rewriting a file that holds passwords
   // never makes it readable to more users than before.
   struct stat old;
-  if (stat(hostTo.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-      chmod(hostFrom.c_str(), old.st_mode & 07777) != 0) {
+  if (Os().stat(hostTo.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+      Os().chmod(hostFrom.c_str(), old.st_mode & 07777) != 0) {
     return HostErrorToDos(errno, hostFrom);
   }
-  return rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? kOk : RenameError(errno, hostFrom, hostTo);
+  return Os().rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? kOk : RenameError(errno, hostFrom, hostTo);
 }
 
 int Delete(const std::string& path) {
   std::string host;
   if (int code = ExactHostPath(path, host)) return code;
-  if (int code = CheckChange()) return code;
   const int err = CallExactFirst(path, host, [](const std::string& name) {
-    return unlink(name.c_str()) == 0 ? 0 : errno;
+    return Os().unlink(name.c_str()) == 0 ? 0 : errno;
   });
   return err == 0 ? kOk : HostErrorToDos(err, host);
 }
@@ -181,8 +176,7 @@ int SetAttributes(const std::string& path, uint8_t attributes) {
   mode_t mode = st.st_mode & 07777;
   mode = (attributes & kAttrReadOnly) != 0 ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
   if (mode == (st.st_mode & 07777)) return kOk;
-  if (int code = CheckChange()) return code;
-  return chmod(host.c_str(), mode) == 0 ? kOk : HostErrorToDos(errno, host);
+  return Os().chmod(host.c_str(), mode) == 0 ? kOk : HostErrorToDos(errno, host);
 }
 
 bool Exists(const std::string& path) {
@@ -216,18 +210,17 @@ int CommitDir(const std::string& directory) {
   if (!directory.empty()) {
     if (int code = ExactHostPath(directory, host)) return code;
   }
-  if (int code = CheckChange()) return code;
   // A name that does not hang on the current directory names the same folder all batch long.
   if (host.front() == '/' && FolderCommitNoted(directory)) return kOk;
   int fd = -1;
   const int err = CallExactFirst(directory, host, [&](const std::string& name) {
-    fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = Os().open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     return fd < 0 ? errno : 0;
   });
   if (fd < 0) return DirectoryError(err, host);
   int code = DeferCommit(fd, directory);
-  if (code < 0) code = fsync(fd) == 0 ? kOk : ErrnoToDos(errno);
-  close(fd);
+  if (code < 0) code = Os().fsync(fd) == 0 ? kOk : ErrnoToDos(errno);
+  Os().close(fd);
   return code;
 }
 

@@ -8,6 +8,7 @@
 #include "dos/ascii_case.h"
 #include "dos/case_variant.h"
 #include "dos/errors.h"
+#include "dos/os_calls.h"
 
 namespace dos {
 
@@ -23,7 +24,7 @@ bool HasDrive(const std::string& path) {
 
 bool NameExists(const std::string& hostPath) {
   struct stat st;
-  return lstat(hostPath.c_str(), &st) == 0;
+  return Os().lstat(hostPath.c_str(), &st) == 0;
 }
 
 void AppendComponent(std::string& host, const std::string& name) {
@@ -89,7 +90,7 @@ int ResolveByFolder(const SplitPath& split, std::string& hostPath) {
   std::string parent = Join(split, split.components.size() - (last != nullptr ? 1 : 0));
   struct stat parentStat;
   if (last != nullptr && *last != "." && *last != ".." &&
-      stat(parent.empty() ? "." : parent.c_str(), &parentStat) == 0 &&
+      Os().stat(parent.empty() ? "." : parent.c_str(), &parentStat) == 0 &&
       S_ISDIR(parentStat.st_mode)) {
     const std::string variant = FindCaseVariant(parent, *last, &parentStat);
     AppendComponent(parent, variant.empty() ? *last : variant);

@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "dos/errors.h"
-#include "dos/fault.h"
 #include "dos/fsops.h"
+#include "dos/os_calls.h"
 #include "dos/path.h"
 
 extern char** environ;
@@ -22,7 +22,8 @@ namespace {
 
 bool IsExecutableFile(const std::string& host) {
   struct stat st;
-  return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0;
+  return Os().stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         Os().access(host.c_str(), X_OK) == 0;
 }
 
 bool HasDirectory(const std::string& program) {
@@ -34,7 +35,7 @@ class StandardHandles {
  public:
   ~StandardHandles() {
     for (int fd : fds_) {
-      if (fd >= 0) close(fd);
+      if (fd >= 0) Os().close(fd);
     }
   }
   int OpenInput(const std::string& path) { return OpenOne(0, path, O_RDONLY, false); }
@@ -59,17 +60,14 @@ class StandardHandles {
         return code;
       }
     }
-    if (changes) {
-      if (int code = CheckChange()) return code;
-    }
-    int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+    int fd = Os().open(host.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) return HostErrorToDos(errno, host);
     // A parent started without its standard handles gets 0, 1 or 2 here; moved above them, no
     // dup2 into the child's handles can overwrite another before it is used.
     if (fd < 3) {
-      int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+      int moved = Os().dupAbove(fd, 3);
       int err = errno;
-      close(fd);
+      Os().close(fd);
       if (moved < 0) return ErrnoToDos(err);
       fd = moved;
     }
@@ -135,7 +133,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& args, cons
   if (HasDirectory(program)) {
     if (int code = HostPath(program, host)) return code;
     struct stat st;
-    if (stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
+    if (Os().stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
     if (!IsExecutableFile(host)) return kAccessDenied;
   } else {
     host = FindOnPath(program);

@@ -326,9 +326,10 @@ FolderState StateOf(const fs::path& root) {
   return state;
 }
 
-// After a failure or a crash at any changing step, the configuration is the old one or the new
-// one, whole, and a request is gone only when its answer is there and the configuration is new.
-// A later run without faults answers every request.
+// After a failure or a crash at any changing step (also one that loses what was not made
+// durable), the configuration is the old one or the new one, whole, and a request is gone only
+// when its answer is there and the configuration is new. A later run without faults answers
+// every request.
 TEST_F(MirtRunTest, AFailureAtAnyStepLosesNoAnswer) {
   int status = 0;
   fs::path counted = Copy("counted");
@@ -337,7 +338,7 @@ TEST_F(MirtRunTest, AFailureAtAnyStepLosesNoAnswer) {
   int steps = std::stoi(count.substr(count.find("dos: ") + 5));
   ASSERT_GT(steps, 10);
 
-  for (const std::string fault : {"fail=%d:ENOSPC", "fail=%d:EIO", "crash=%d"}) {
+  for (const std::string fault : {"fail=%d:ENOSPC", "fail=%d:EIO", "crash=%d", "crash=%d:lose"}) {
     for (int n = 1; n <= steps; ++n) {
       char plan[64];
       std::snprintf(plan, sizeof plan, fault.c_str(), n);
@@ -365,8 +366,9 @@ TEST_F(MirtRunTest, AFailureAtAnyStepLosesNoAnswer) {
       ASSERT_FALSE(state.numbers.count(1) || state.numbers.count(2));
     }
   }
-  // For the reliability record: crash points survived and failures injected (two kinds).
-  RecordProperty("crash_points", steps);
+  // For the reliability record: crash points survived (keeping and losing what was not made
+  // durable) and failures injected (two kinds).
+  RecordProperty("crash_points", 2 * steps);
   RecordProperty("faults_injected", 2 * steps);
 }
 

@@ -15,6 +15,7 @@
 #include "msgbase/ezycom/ezycom_msg_base.h"
 #include "msgbase/factory.h"
 #include "msgbase/msg_base.h"
+#include "msgbase/testing/store_failure_sweep.h"
 
 namespace msgbase {
 namespace {
@@ -386,6 +387,36 @@ TEST_P(Contract, ReadTextLineSkipsControlLines) {
   base_->ReadHeader();
   base_->StartReadText();
   EXPECT_EQ(base_->ReadTextLine(80), "\x01" "B");
+}
+
+// A store whose reads, writes, locks or syncs fail at any point leaves every file of the base as
+// it was, and the next store works.
+TEST_P(Contract, AFailedStoreLeavesTheBaseByteIdentical) {
+  const Backend& backend = GetParam();
+  StoreFailureSweep sweep;
+  sweep.open = [&](const std::string& folder) -> std::unique_ptr<MsgBase> {
+    std::unique_ptr<MsgBase> base;
+    const std::string id = std::string(1, backend.letter) + backend.areaText(folder);
+    if (!OpenOrCreateMsgArea(base, id).Ok()) return nullptr;
+    return base;
+  };
+  auto store = [](MsgBase& b) {
+    b.SetAreaKind(kNetmailArea);
+    b.StartNewMessage();
+    b.SetFromName("Jan Sender");
+    b.SetToName("Piet Receiver");
+    b.SetSubject("A subject");
+    b.WriteLine("A line of text");
+    return b.WriteMessage();
+  };
+  sweep.prepare = [&](const std::string& folder) {
+    auto base = sweep.open(folder);
+    ASSERT_NE(base, nullptr);
+    ASSERT_EQ(store(*base), 0);
+  };
+  sweep.store = store;
+  const SweepOutcome outcome = RunStoreFailureSweep(sweep);
+  EXPECT_GT(outcome.failedStores, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Contract, ::testing::ValuesIn(kBackends),

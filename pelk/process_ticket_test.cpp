@@ -402,10 +402,10 @@ TEST(ProcessTicketTest, ManyTicketsAndTwoTicketsOfOneFile) {
   EXPECT_EQ(b.RunLog().back(), "File F1000.ZIP not found.");
 }
 
-// A run ended before each of its file-changing operations in turn, or stopped there by a full
-// disk or an I/O error, then a run to the end: no received file is ever lost, and the end is as if
-// nothing had happened (the file in its area and recorded once, the link with its file and a
-// ticket, the killed file gone).
+// A run ended before each of its file-changing operations in turn (also losing what it had not
+// made durable), or stopped there by a full disk or an I/O error, then a run to the end: no
+// received file is ever lost, and the end is as if nothing had happened (the file in its area and
+// recorded once, the link with its file and a ticket, the killed file gone).
 TEST(ProcessTicketTest, ACrashOrFailureAtAnyPointLosesNoReceivedFile) {
   auto build = [](Bbs& b) {
     b.bbs.AddEcho("UTILS 12 @2:280/3");
@@ -426,7 +426,7 @@ TEST(ProcessTicketTest, ACrashOrFailureAtAnyPointLosesNoReceivedFile) {
     ASSERT_GT(operations, 10);
   }
   const std::pair<const char*, const char*> faults[] = {
-      {"crash=", ""}, {"fail=", ":ENOSPC"}, {"fail=", ":EIO"}};
+      {"crash=", ""}, {"crash=", ":lose"}, {"fail=", ":ENOSPC"}, {"fail=", ":EIO"}};
   for (const auto& [kind, error] : faults) {
     for (long n = 1; n <= operations; ++n) {
       const std::string plan = kind + std::to_string(n) + error;

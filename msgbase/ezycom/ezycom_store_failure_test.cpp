@@ -1,12 +1,11 @@
 // A WriteMessage whose text or header cannot be written leaves the area as it was; a failure with
 // the shared files after that leaves the message stored.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cerrno>
 #include <string>
 
+#include "dos/fault.h"
 #include "dos/test_dir.h"
 #include "msgbase/ezycom/ezycom_test_base.h"
 
@@ -37,16 +36,6 @@ uint16_t StoreEchoToExport(EzyMsgBase& base) {
   return base.WriteMessage();
 }
 
-// Run only by the sweep below, in a child process whose platform layer fails one operation.
-TEST(EzyStoreFaultChild, DISABLED_StoreOneMessage) {
-  const char* folder = std::getenv("EZY_FAULT_FOLDER");
-  ASSERT_NE(folder, nullptr);
-  EzyMsgBase base;
-  base.SetAreaPath(std::string("0012") + folder + "/MSG/");
-  ASSERT_EQ(base.OpenBase(), 0);
-  std::exit(StoreEchoToExport(base) == 0 ? 0 : 10);
-}
-
 // Each file-changing operation of one store failing in turn.
 TEST(EzyStoreFailureTest, AFailingTextOrHeaderWriteLeavesTheAreaAsItWas) {
   int failures = 0;
@@ -63,16 +52,15 @@ TEST(EzyStoreFailureTest, AFailingTextOrHeaderWriteLeavesTheAreaAsItWas) {
     }
     const std::string area = Snapshot(dir, kAreaFiles);
     const std::string shared = SharedSnapshot(dir);
-    const std::string command =
-        "DOS_FAULT=fail=" + std::to_string(n) + ":EIO EZY_FAULT_FOLDER='" + dir.Path() + "' '" +
-        std::filesystem::read_symlink("/proc/self/exe").string() + "'" +
-        " --gtest_also_run_disabled_tests" +
-        " --gtest_filter=EzyStoreFaultChild.DISABLED_StoreOneMessage" + " >/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    const int code = WEXITSTATUS(status);
-    ASSERT_TRUE(code == 0 || code == 10) << "child exit " << code;
-    if (code == 10) {
+    bool stored = false;
+    {
+      EzyMsgBase base;
+      base.SetAreaPath(AreaText(dir));
+      ASSERT_EQ(base.OpenBase(), 0);
+      dos::FaultInjection fault({.failAt = n, .failErrno = EIO});
+      stored = StoreEchoToExport(base) == 0;
+    }
+    if (!stored) {
       ++failures;
       EXPECT_EQ(Snapshot(dir, kAreaFiles), area);
       EXPECT_EQ(SharedSnapshot(dir), shared) << "nothing counted for a message not stored";

@@ -226,24 +226,28 @@ uint16_t FidoMsgBase::WriteMessage() {
   WriteLongAt(ff::kDateArrived, fido::CurrentPackedTime());
   WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(msgDate_, msgTime_)));
   // On disk before it gets its number, so that a crash never leaves an empty numbered message.
+  // A store that fails leaves the folder as it was: the composed file goes with the failure.
   if (!file_.Commit() || !file_.Close()) {
-    const dos::Status& failure = file_.LastStatus();
+    const dos::Status failure = file_.LastStatus();
+    DropPending();
     return failure.Ok() ? Record(dos::kDiskWriteError, "commit", tempName_) : Record(failure);
   }
   int32_t number = 0;
   const uint16_t code = StoreUnderNextNumber(number);
   if (code != 0) {
-    // The composed file stays pending, to be dropped by the next StartNewMessage or ReadHeader.
-    file_.Open(tempName_, OpenMode::kReadWriteDenyNone);
+    DropPending();
     return code;
   }
   pending_ = false;
-  current_ = number;
-  // The message has its number; a folder that cannot be made durable is still a failure to
-  // report, since after a power cut the message may be gone.
+  // A folder that cannot be made durable may lose the message at a power cut: the store failed,
+  // and the message is taken out again rather than left for a caller to store twice.
   const std::string folder = directory_.empty() ? "." : directory_;
-  return Finish(Record(dos::CommitDir(folder), "commit folder", folder), "store a message in",
-                directory_);
+  if (const int commit = dos::CommitDir(folder)) {
+    if (dos::Delete(MessagePath(number)) == 0) present_.Set(number, false);
+    return Finish(commit, "commit folder", folder);
+  }
+  current_ = number;
+  return Finish(dos::Status());
 }
 
 uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dos/errors.h"
+#include "dos/fault.h"
 #include "dos/test_dir.h"
 #include "fidoutil/byte_codec.h"
 #include "fidoutil/date_time.h"
@@ -296,48 +297,34 @@ TEST_F(FidoFolder, NoMessageIsStoredWhenItsFileCouldNotBeMade) {
   EXPECT_EQ(b.GetMsgCount(), 0);
 }
 
-// Run only by the sweep below, in a child process whose platform layer fails one operation.
-TEST(FidoFaultChild, DISABLED_StoreOneMessage) {
-  const char* folder = std::getenv("FIDO_FAULT_FOLDER");
-  ASSERT_NE(folder, nullptr);
-  uint16_t code = 0;
-  {
-    FidoMsgBase b;
-    b.SetAreaPath(folder);
-    ASSERT_EQ(b.OpenBase(), 0);
-    b.SetAreaKind(kNetmailArea);
-    b.StartNewMessage();
-    b.SetToName("Bob");
-    b.WriteLine("Hello");
-    code = b.WriteMessage();
-  }
-  std::exit(code);
-}
-
 // A full disk or an I/O error at any step of a store is its error number (what the caller stops
 // with), and the folder holds the whole message or nothing of it.
 TEST_F(FidoFolder, AFailureAnywhereInAStoreGivesItsCodeAndLeavesNoFile) {
-  for (const char* error : {"ENOSPC", "EIO"}) {
+  for (int error : {ENOSPC, EIO}) {
     bool finished = false;
     for (int n = 1; n <= 30 && !finished; ++n) {
-      const std::string fault = "fail=" + std::to_string(n) + ":" + error;
-      SCOPED_TRACE(fault);
+      SCOPED_TRACE("errno " + std::to_string(error) + " at call " + std::to_string(n));
       std::filesystem::remove_all(dir_ / "net");
       dir_.MakeDir("net");
-      const std::string command =
-          "DOS_FAULT=" + fault + " FIDO_FAULT_FOLDER='" + (dir_ / "net") + "' '" +
-          std::filesystem::read_symlink("/proc/self/exe").string() + "'" +
-          " --gtest_also_run_disabled_tests --gtest_filter=FidoFaultChild.* >/dev/null";
-      const int status = std::system(command.c_str());
-      ASSERT_TRUE(WIFEXITED(status)) << status;
-      finished = WEXITSTATUS(status) == 0;
-      if (finished) {
+      uint16_t code = 0;
+      {
+        FidoMsgBase b;
+        b.SetAreaPath(dir_ / "net");
+        ASSERT_EQ(b.OpenBase(), 0);
+        b.SetAreaKind(kNetmailArea);
+        dos::FaultInjection fault({.failAt = n, .failErrno = error});
+        b.StartNewMessage();
+        b.SetToName("Bob");
+        b.WriteLine("Hello");
+        code = b.WriteMessage();
+        finished = fault.Counted() < n;
+        if (code != 0) {
+          EXPECT_EQ(code, dos::kDiskWriteError);
+          EXPECT_EQ(Names(), std::vector<std::string>{}) << "a failed store leaves nothing";
+        }
+      }
+      if (code == 0) {
         EXPECT_EQ(Names(), std::vector<std::string>{"1.msg"});
-      } else {
-        // The message may have its number already, with only the folder's commit failing.
-        EXPECT_EQ(WEXITSTATUS(status), dos::kDiskWriteError);
-        const std::vector<std::string> names = Names();
-        EXPECT_TRUE(names.empty() || names == std::vector<std::string>{"1.msg"}) << names.size();
       }
     }
     EXPECT_TRUE(finished) << error;

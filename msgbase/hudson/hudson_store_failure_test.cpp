@@ -1,13 +1,15 @@
 // A WriteMessage that fails leaves the base as it was: the appended records are cut off again and
 // the counters are not raised.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "dos/fault.h"
+#include "dos/fault_testing.h"
 #include "dos/file.h"
 #include "msgbase/hudson/hudson_format.h"
 #include "msgbase/hudson/hudson_msg_base.h"
@@ -125,14 +127,8 @@ TEST(HudsonStoreFaultChild, DISABLED_StoreOneMessage) {
 
 // The store of a second message into a base of one, in a child process run with the fault.
 int RunFaultChild(const dos::TestDir& dir, const std::string& fault) {
-  std::string command =
-      "DOS_FAULT=" + fault + " HUDSON_FAULT_FOLDER='" + dir.Path() + "' '" +
-      std::filesystem::read_symlink("/proc/self/exe").string() + "'" +
-      " --gtest_also_run_disabled_tests" +
-      " --gtest_filter=HudsonStoreFaultChild.DISABLED_StoreOneMessage >/dev/null";
-  int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status)) << status;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return dos::RunTestInChild("HudsonStoreFaultChild.DISABLED_StoreOneMessage", fault,
+                             {{"HUDSON_FAULT_FOLDER", dir.Path()}});
 }
 
 // A writer that dies at any point of a store leaves a base that opens and takes the next message:
@@ -145,7 +141,7 @@ TEST(HudsonStoreFailureTest, AWriterDyingMidStoreLeavesNoMessageWithoutItsText) 
     dos::TestDir dir;
     ASSERT_EQ(Store(*OpenBoard(dir, 1), {.text = "first\r"}), 0);
     int code = RunFaultChild(dir, "crash=" + std::to_string(n));
-    ASSERT_TRUE(code == 0 || code == 99) << "child exit " << code;
+    ASSERT_TRUE(code == 0 || code == dos::kCrashExitStatus) << "child exit " << code;
     finished = code == 0;
     HudsonMsgBase base;
     base.SetAreaPath(hudson_test::AreaText(dir, 1));
@@ -168,7 +164,7 @@ TEST(HudsonStoreFailureTest, AWriterDyingMidStoreLeavesNoMessageWithoutItsText) 
   EXPECT_TRUE(finished);
 }
 
-// Each file-changing operation of one store failing in turn: every failure leaves the base as it
+// Each file-changing call of one store failing in turn: every failure leaves the base as it
 // was, and once the failure falls after the store, the message is there.
 TEST(HudsonStoreFailureTest, EveryFailingFileOperationLeavesTheBaseAsItWas) {
   int failures = 0;
@@ -181,9 +177,15 @@ TEST(HudsonStoreFailureTest, EveryFailingFileOperationLeavesTheBaseAsItWas) {
       ASSERT_EQ(Store(*base, {}), 0);
     }
     std::string before = Snapshot(dir);
-    int code = RunFaultChild(dir, "fail=" + std::to_string(n) + ":EIO");
-    ASSERT_TRUE(code == 0 || code == 10) << "child exit " << code;
-    if (code == 10) {
+    bool failed = false;
+    {
+      HudsonMsgBase base;
+      base.SetAreaPath(hudson_test::AreaText(dir, 1));
+      ASSERT_EQ(base.OpenBase(), 0);
+      dos::FaultInjection fault({.failAt = n, .failErrno = EIO});
+      failed = Store(base, kEchoToExport) != 0;
+    }
+    if (failed) {
       ++failures;
       EXPECT_EQ(Snapshot(dir), before);
     } else {

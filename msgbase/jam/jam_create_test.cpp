@@ -1,20 +1,19 @@
 // Making a base: a creation stopped at any point, or failing for a full disk, leaves no base that
 // cannot be opened, and a base left with only its header file by an older version opens again.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "dos/errors.h"
+#include "dos/fault.h"
+#include "dos/fault_testing.h"
 #include "msgbase/jam/jam_test_base.h"
 
 namespace msgbase::jam {
 namespace {
-
-constexpr int kCrashExit = 99;  // the platform layer's exit for crash=N
 
 // Run only by the sweep below, in a child process whose platform layer stops one operation.
 TEST(JamCreateFaultChild, DISABLED_CreateBase) {
@@ -25,15 +24,16 @@ TEST(JamCreateFaultChild, DISABLED_CreateBase) {
   std::exit(base.CreateBase(200, 10));
 }
 
-int CreateInChild(const dos::TestDir& dir, const std::string& fault) {
-  const std::string command =
-      "DOS_FAULT=" + fault + " JAM_FAULT_FOLDER='" + dir.Path() + "' '" +
-      std::filesystem::read_symlink("/proc/self/exe").string() + "'" +
-      " --gtest_also_run_disabled_tests --gtest_filter=JamCreateFaultChild.DISABLED_CreateBase" +
-      " >/dev/null";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status)) << status;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// A creation ended by a crash at call n, in a child, or failing there for a full disk, here.
+int CreateStoppedAt(const dos::TestDir& dir, bool crash, long n) {
+  if (crash) {
+    return dos::RunTestInChild("JamCreateFaultChild.DISABLED_CreateBase",
+                               "crash=" + std::to_string(n), {{"JAM_FAULT_FOLDER", dir.Path()}});
+  }
+  JamMsgBase base;
+  base.SetAreaPath(dir / "MAIL/BASE");
+  dos::FaultInjection fault({.failAt = n, .failErrno = ENOSPC});
+  return base.CreateBase(200, 10);
 }
 
 using JamCreateTest = JamBaseTest;
@@ -42,17 +42,15 @@ using JamCreateTest = JamBaseTest;
 // when it does not exist) and stores a message.
 TEST_F(JamCreateTest, ACreationStoppedAnywhereLeavesABaseThatOpens) {
   struct Stop {
-    const char* fault;  // DOS_FAULT with %d for the operation
-    int exitCode;       // of the stopped creation
+    bool crash;
+    int exitCode;  // of the stopped creation
   };
-  for (const Stop& stop : {Stop{"crash=%d", kCrashExit}, Stop{"fail=%d:ENOSPC", dos::kDiskWriteError}}) {
+  for (const Stop& stop : {Stop{true, dos::kCrashExitStatus}, Stop{false, dos::kDiskWriteError}}) {
     bool finished = false;
     for (int n = 1; n <= 20 && !finished; ++n) {
-      char fault[32];
-      std::snprintf(fault, sizeof fault, stop.fault, n);
-      SCOPED_TRACE(fault);
+      SCOPED_TRACE((stop.crash ? "crash at " : "full disk at ") + std::to_string(n));
       dos::TestDir dir;
-      const int code = CreateInChild(dir, fault);
+      const int code = CreateStoppedAt(dir, stop.crash, n);
       finished = code == 0;
       if (!finished) {
         EXPECT_EQ(code, stop.exitCode);
@@ -67,7 +65,7 @@ TEST_F(JamCreateTest, ACreationStoppedAnywhereLeavesABaseThatOpens) {
       EXPECT_EQ(base.GetHighMsgNumber(), 1);
       base.CloseBase();
     }
-    EXPECT_TRUE(finished) << stop.fault;
+    EXPECT_TRUE(finished) << (stop.crash ? "crash" : "full disk");
   }
 }
 

@@ -1,9 +1,5 @@
 // What the writer puts into the four files, byte for byte.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +7,7 @@
 #include <vector>
 
 #include "dos/errors.h"
+#include "dos/fault_testing.h"
 #include "dos/file.h"
 #include "fidoutil/crc32.h"
 #include "fidoutil/date_time.h"
@@ -221,26 +218,18 @@ TEST_F(JamWriterTest, LongTextsGoThroughTheSpillFileUnchanged) {
   }
 }
 
-// Runs `body` in a child process whose files may not grow beyond `limit` bytes, so that writing
-// fails part way; returns what `body` returned.
-int InChildWithSizeLimit(rlim_t limit, const std::function<int()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit rl{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &rl);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs `body` while files may not grow beyond `limit` bytes, so that writing fails part way;
+// returns what `body` returned.
+int WithSizeLimit(off_t limit, const std::function<int()>& body) {
+  dos::ScopedFileSizeLimit full(limit);
+  return body();
 }
 
 TEST_F(JamWriterTest, FailedWriteLeavesTheBaseAsItWas) {
   ASSERT_EQ(Store("Ann", "Bob", "First\r"), 0);
   struct Case {
     const char* name;
-    rlim_t limit;
+    off_t limit;
     std::string text;
   };
   const std::vector<Case> cases = {
@@ -251,7 +240,7 @@ TEST_F(JamWriterTest, FailedWriteLeavesTheBaseAsItWas) {
   };
   for (const Case& c : cases) {
     std::string jhr = Read(".jhr"), jdt = Read(".jdt"), jdx = Read(".jdx");
-    int result = InChildWithSizeLimit(c.limit, [&] {
+    int result = WithSizeLimit(c.limit, [&] {
       base_.StartNewMessage();
       base_.SetToName("Bob");
       base_.WriteText(c.text);
@@ -269,7 +258,7 @@ TEST_F(JamWriterTest, FailedWriteLeavesTheBaseAsItWas) {
 TEST_F(JamWriterTest, BaseThatCannotBeCreatedLeavesNoHeaderFile) {
   JamMsgBase fresh;
   fresh.SetAreaPath(dir_ / "NEW/BASE");
-  EXPECT_EQ(InChildWithSizeLimit(100, [&] { return static_cast<int>(fresh.CreateBase(200, 10)); }),
+  EXPECT_EQ(WithSizeLimit(100, [&] { return static_cast<int>(fresh.CreateBase(200, 10)); }),
             dos::kDiskWriteError);
   EXPECT_FALSE(fresh.BaseExists());
   EXPECT_EQ(fresh.CreateBase(200, 10), 0);

@@ -181,6 +181,9 @@ class SquishMsgBase : public MsgBase {
   std::optional<FreeFrame> FindFreeFrame(uint32_t needed);
   // Takes a frame FindFreeFrame gave out of the free chain.
   void TakeFreeFrame(const FreeFrame& frame);
+  // After the header or the index of a store could not be written: the message appended at
+  // frame `f` comes out of the chain and the file, and header and index are as `before`.
+  void TakeBackAppended(uint32_t f, const squish::BaseHeader& before);
   uint16_t ReadXmsgAt(int64_t offset, squish::Xmsg& xmsg);
   uint16_t WriteXmsgAt(int64_t offset, const squish::Xmsg& xmsg);
   // The text buffer after the message header record of the frame at `offset`.

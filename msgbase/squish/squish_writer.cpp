@@ -105,12 +105,29 @@ uint16_t SquishMsgBase::WriteMessage() {
   if (rc != 0) {
     // The release may fail as well; the failure told is the store's.
     const dos::Status failure = LastStatus();
+    // What the frame overwrote goes back: a free frame's header, or nothing past the old end.
+    if (reused) {
+      WriteFrameHeaderAt(f, reused->header);
+    } else {
+      dataFile_.Truncate(f);
+    }
     UnlockBase();
     return Finish(failure);
   }
 
+  const BaseHeader before = header_;
   if (reused) TakeFreeFrame(*reused);
+  // Every step so far succeeded: a failure recorded from here on is the link's.
+  ClearLastStatus();
   if (frame_.prev != 0 && !LinkFrameAfter(frame_, frame_.prev, f)) {
+    // A read or write that failed leaves the chain as it was; only a chain whose last frame is
+    // no message frame (a damaged base) begins again at the new one.
+    if (!LastStatus().Ok() && !reused) {
+      const dos::Status failure = LastStatus();
+      dataFile_.Truncate(f);
+      UnlockBase();
+      return Finish(failure);
+    }
     frame_.prev = 0;
     WriteFrameHeaderAt(f, frame_);
   }
@@ -126,11 +143,34 @@ uint16_t SquishMsgBase::WriteMessage() {
   currentUmsgid_ = umsgid;
   currentGone_ = false;
 
+  // Under no lock of the caller's the header and the index are written here, where a failure can
+  // still take an appended message back out; the unlock then has nothing new to write.
+  if (lockLevel_ == 1) {
+    rc = WriteBaseHeader();
+    if (rc == 0) rc = WriteIndex();
+    if (rc != 0) {
+      const dos::Status failure = LastStatus();
+      if (!reused) TakeBackAppended(f, before);
+      UnlockBase();
+      return failure.Ok() ? Finish(rc, "store a message in", FileName(kDataExt)) : Finish(failure);
+    }
+  }
   PurgeToMaximum();
   ordinal_ = MessageCount();
+  // The message is stored: what the unlock writes again is written already.
   UnlockBase();
   ClearLastStatus();
   return 0;
+}
+
+void SquishMsgBase::TakeBackAppended(uint32_t f, const BaseHeader& before) {
+  if (frame_.prev != 0) PatchLink(frame_.prev, true, 0, kMessageFrame);
+  dataFile_.Truncate(f);
+  header_ = before;
+  index_.pop_back();
+  currentGone_ = true;
+  WriteBaseHeader();
+  WriteIndex();
 }
 
 void SquishMsgBase::PurgeToMaximum() {

@@ -80,9 +80,14 @@ Point RunPoint(ReportBase base, Fault fault, long n) {
   Point point;
   BbsFixture bbs;
   BuildWorkload(bbs, base);
-  const RunResult stopped = bbs.RunPelk({}, {{"DOS_FAULT", Plan(fault, n)}});
+  const RunResult stopped = bbs.RunPelk({}, {{"DOS_FAULT", Plan(fault, n) + ",count"}});
   point.exitCode = stopped.exitCode;
-  if (fault == Fault::kCrash && stopped.exitCode != kCrashExit) {
+  // The final flush syncs what the attach thread noted in time for it, so the last few counted
+  // calls of a run vary: a crash point past the end of this run was simply not reached.
+  long made = 0;
+  const bool endedBefore = stopped.exitCode == 0 &&
+                           std::sscanf(stopped.err.c_str(), "dos: %ld", &made) == 1 && made < n;
+  if (fault == Fault::kCrash && stopped.exitCode != kCrashExit && !endedBefore) {
     point.problems.push_back("the run did not end at the crash: exit " +
                              std::to_string(stopped.exitCode) + " " + stopped.err);
   }

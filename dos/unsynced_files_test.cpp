@@ -1,0 +1,121 @@
+// crash=N:lose: at the crash every file gets back what it held at its last commit, and what was
+// created and never committed is gone. Each case runs its steps in a forked child that crashes
+// right after them.
+#include "dos/unsynced_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "dos/commit_batch.h"
+#include "dos/errors.h"
+#include "dos/fault.h"
+#include "dos/file.h"
+#include "dos/fsops.h"
+#include "dos/test_dir.h"
+
+namespace dos {
+namespace {
+
+void Put(File& file, const std::string& bytes) { ASSERT_EQ(file.Write(bytes.data(), bytes.size()), kOk); }
+
+void CreateWith(const TestDir& dir, const char* name, const std::string& bytes, bool commit) {
+  File file;
+  ASSERT_EQ(file.Create(dir / name), kOk);
+  Put(file, bytes);
+  if (commit) {
+    ASSERT_EQ(file.Commit(), kOk);
+  }
+}
+
+struct Case {
+  const char* name;
+  void (*prepare)(const TestDir& dir);  // files there before, durable
+  void (*steps)(const TestDir& dir);
+  void (*check)(const TestDir& dir);
+};
+
+const Case kCases[] = {
+    {"written and committed survives", [](const TestDir&) {},
+     [](const TestDir& dir) { CreateWith(dir, "A.TXT", "one", true); },
+     [](const TestDir& dir) { EXPECT_EQ(dir.Read("A.TXT"), "one"); }},
+    {"written after the commit is lost",
+     [](const TestDir& dir) { dir.Write("OLD.TXT", "old bytes"); },
+     [](const TestDir& dir) {
+       File old;
+       ASSERT_EQ(old.Open(dir / "OLD.TXT", Access::kReadWrite), kOk);
+       ASSERT_EQ(old.WriteAt(0, "new", 3), kOk);
+       ASSERT_EQ(old.Truncate(5), kOk);
+       File file;
+       ASSERT_EQ(file.Create(dir / "B.TXT"), kOk);
+       Put(file, "one");
+       ASSERT_EQ(file.Commit(), kOk);
+       Put(file, "two");
+     },
+     [](const TestDir& dir) {
+       EXPECT_EQ(dir.Read("OLD.TXT"), "old bytes");
+       EXPECT_EQ(dir.Read("B.TXT"), "one");
+     }},
+    {"created and never committed vanishes", [](const TestDir& dir) { dir.MakeDir("SUB"); },
+     [](const TestDir& dir) {
+       CreateWith(dir, "C.TXT", "lost", false);
+       CreateWith(dir, "SUB/NAMED.TXT", "bytes lost", false);
+       ASSERT_EQ(CommitDir(dir / "SUB"), kOk);
+       ASSERT_EQ(Rename(dir / "C.TXT", dir / "D.TXT"), kOk);
+     },
+     [](const TestDir& dir) {
+       EXPECT_FALSE(dir.Has("C.TXT"));
+       EXPECT_FALSE(dir.Has("D.TXT"));
+       EXPECT_TRUE(dir.Has("SUB/NAMED.TXT")) << "its folder's commit keeps the name";
+       EXPECT_EQ(dir.Read("SUB/NAMED.TXT"), "");
+     }},
+    {"a flushed batch commits everything", [](const TestDir& dir) { dir.Write("OLD.TXT", "old"); },
+     [](const TestDir& dir) {
+       CommitBatch batch;
+       CreateWith(dir, "E.TXT", "e", true);
+       File old;
+       ASSERT_EQ(old.Open(dir / "OLD.TXT", Access::kReadWrite), kOk);
+       ASSERT_EQ(old.SeekToEnd(), kOk);
+       Put(old, " and more");
+       ASSERT_EQ(old.Commit(), kOk);
+       ASSERT_EQ(batch.Flush(), kOk);
+       Put(old, " but not this");
+     },
+     [](const TestDir& dir) {
+       EXPECT_EQ(dir.Read("E.TXT"), "e");
+       EXPECT_EQ(dir.Read("OLD.TXT"), "old and more");
+     }},
+    {"a deletion is kept", [](const TestDir& dir) { dir.Write("GONE.TXT", "x"); },
+     [](const TestDir& dir) { ASSERT_EQ(Delete(dir / "GONE.TXT"), kOk); },
+     [](const TestDir& dir) { EXPECT_FALSE(dir.Has("GONE.TXT")); }},
+};
+
+TEST(UnsyncedFilesTest, ACrashKeepsOnlyWhatWasCommitted) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // The same steps counted once elsewhere tell where the crash right after them falls.
+    long steps = 0;
+    {
+      TestDir rehearsal;
+      c.prepare(rehearsal);
+      FaultInjection count({});
+      c.steps(rehearsal);
+      steps = count.Counted();
+    }
+    TestDir dir;
+    c.prepare(dir);
+    EXPECT_EXIT(
+        {
+          FaultInjection fault({.crashAt = steps + 1, .loseUnsynced = true});
+          c.steps(dir);
+          MakeDir(dir / "AFTER");
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(99), "");
+    EXPECT_FALSE(dir.Has("AFTER"));
+    c.check(dir);
+  }
+}
+
+}  // namespace
+}  // namespace dos
