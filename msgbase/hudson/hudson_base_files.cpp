@@ -71,22 +71,36 @@ uint16_t HudsonMsgBase::CreateFiles() {
     if (created != dos::kFileExists && Record(created, "create", PathOf(name)) != 0) return created;
   }
   // The information record comes last and whole (written aside, then renamed into place without
-  // replacing), so whoever finds msginfo.bbs finds a complete base.
+  // replacing), so whoever finds msginfo.bbs finds a complete base. The message files' names are
+  // made durable first, and the record before its name: after a power cut a msginfo.bbs never
+  // stands without the files it describes.
   if (FileExistsByName(PathOf(kInfoFileName))) return 0;
+  const std::string folder = directory_.empty() ? "." : directory_;
+  if (uint16_t failed = Record(dos::CommitDir(folder), "commit folder", folder)) return failed;
   std::string aside;
   if (uint16_t failed = Record(UniqueTempName(directory_, aside))) return failed;
   BaseInfo fresh;
   fresh.lowMsg = 1;
   const std::string record = EncodeBaseInfo(fresh);
-  uint16_t code = Record(WriteFileAt(aside, record.data(), record.size()), "write", aside);
+  uint16_t code = WriteDurably(aside, record);
   if (code == 0) {
     code = Record(dos::Rename(aside, PathOf(kInfoFileName)), "rename to", PathOf(kInfoFileName));
   }
   if (code != 0) {
     dos::Delete(aside);
     // Another writer put its record there first.
-    if (FileExistsByName(PathOf(kInfoFileName))) code = 0;
+    if (FileExistsByName(PathOf(kInfoFileName))) return 0;
+    return code;
   }
+  return Record(dos::CommitDir(folder), "commit folder", folder);
+}
+
+uint16_t HudsonMsgBase::WriteDurably(const std::string& path, const std::string& bytes) {
+  dos::File file;
+  uint16_t code = Record(file.Create(path), "create", path);
+  if (code == 0) code = Record(file.Write(bytes.data(), bytes.size()), "write", path);
+  if (code == 0) code = Record(file.Commit(), "commit", path);
+  if (code == 0) code = Record(file.Close(), "close", path);
   return code;
 }
 
