@@ -10,7 +10,6 @@
 #include <random>
 #include <utility>
 
-#include "dos/commit_batch.h"
 #include "dos/errors.h"
 #include "dos/fault.h"
 #include "dos/packed_time.h"
@@ -346,7 +345,6 @@ int File::Unlock(int64_t offset, int64_t length) {
 int File::Commit() {
   if (fd_ < 0) return kFileNotOpen;
   if (int code = CheckChange()) return code;
-  if (int code = DeferCommit(fd_, path_); code >= 0) return code;
   return fsync(fd_) != 0 ? LastError() : kOk;
 }
 

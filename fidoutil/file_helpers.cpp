@@ -67,7 +67,11 @@ void MakeDirPath(const std::string& path) {
   dos::MakeDir(directory);
 }
 
-void CopyFile(const std::string& source, const std::string& destination, Commit commit) {
+namespace {
+
+// CopyFile, the copy added to `commits` when there is a batch.
+void CopyInto(const std::string& source, const std::string& destination,
+              dos::CommitBatch* commits) {
   dos::File from;
   dos::ThrowIfError(from.Open(source, dos::Access::kRead), "open", source);
   dos::File to = CreateDestination(destination, from);
@@ -75,7 +79,7 @@ void CopyFile(const std::string& source, const std::string& destination, Commit 
   try {
     CopyContents(from, source, to, destination);
     dos::ThrowIfError(to.SetPackedTime(CurrentPackedTime()), "set time of", destination);
-    if (commit == Commit::kYes) dos::ThrowIfError(to.Commit(), "commit", destination);
+    if (commits != nullptr) dos::ThrowIfError(commits->Add(to));
     dos::ThrowIfError(to.Close(), "close", destination);
   } catch (const dos::IoError&) {
     // A partial copy must not pass for the file later.
@@ -83,6 +87,17 @@ void CopyFile(const std::string& source, const std::string& destination, Commit 
     dos::Delete(destination);
     throw;
   }
+}
+
+}  // namespace
+
+void CopyFile(const std::string& source, const std::string& destination) {
+  CopyInto(source, destination, nullptr);
+}
+
+void CopyFile(const std::string& source, const std::string& destination,
+              dos::CommitBatch& commits) {
+  CopyInto(source, destination, &commits);
 }
 
 }  // namespace fido

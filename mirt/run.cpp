@@ -16,6 +16,7 @@
 #include "mirt/process_request.h"
 #include "mirt/replies.h"
 #include "msgbase/factory.h"
+#include "msgbase/fido/fido_msg_base.h"
 
 namespace mirt {
 namespace {
@@ -66,6 +67,9 @@ void DeliverAnswers(const std::vector<Request>& requests, const std::vector<Requ
   std::vector<bool> answered(requests.size(), false);
   {
     dos::CommitBatch commits;
+    // The netmail area is a *.MSG folder (NetmailAreaId), whose stores can join a batch.
+    auto* folder = dynamic_cast<msgbase::FidoMsgBase*>(out.get());
+    if (folder != nullptr) folder->CommitInto(&commits);
     for (size_t i = 0; i < requests.size(); ++i) {
       bool stored = true;
       for (const NetmailMessage& message : answers[i].messages) {
@@ -77,8 +81,9 @@ void DeliverAnswers(const std::vector<Request>& requests, const std::vector<Requ
       }
       answered[i] = stored;
     }
-    if (int code = commits.Flush()) {
-      report.Failure(code, "answers in " + commits.FailedPath() + " not made durable");
+    if (folder != nullptr) folder->CommitInto(nullptr);
+    if (const dos::Status flushed = commits.Flush(); !flushed.Ok()) {
+      report.Failure(flushed.Code(), "answers in " + flushed.Path() + " not made durable");
       msgbase::CloseMsgArea(out);
       return;
     }

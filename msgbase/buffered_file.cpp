@@ -114,6 +114,11 @@ bool BufferedFile::Commit() {
   return CommitFile(file_) == 0;
 }
 
+bool BufferedFile::Commit(dos::CommitBatch& commits) {
+  if (!isOpen_ || (dirty_ && !Flush())) return false;
+  return CommitFile(file_, commits) == 0;
+}
+
 bool BufferedFile::Read(void* buffer, size_t count, size_t& done) {
   done = 0;
   bool ok = isOpen_ && Seek(pos_);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/commit_batch.h"
 #include "dos/file.h"
 #include "msgbase/open_mode.h"
 
@@ -41,6 +42,8 @@ class BufferedFile {
   bool Flush();
   // Flush, then makes the file's data durable.
   bool Commit();
+  // Flush, then adds the file to the batch: durable once the batch is flushed.
+  bool Commit(dos::CommitBatch& commits);
   // Loads the window at BufStart from the file.
   bool Fill();
   // The file's current size on disk; -1 when it cannot be read.

@@ -98,6 +98,11 @@ uint16_t CommitFile(dos::File& file) {
   return lastIoError;
 }
 
+uint16_t CommitFile(dos::File& file, dos::CommitBatch& commits) {
+  Record(commits.Add(file).Code());
+  return lastIoError;
+}
+
 bool FileExistsByName(const std::string& name) {
   return dos::Exists(name) && !dos::IsDirectory(name);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/commit_batch.h"
 #include "dos/file.h"
 #include "msgbase/buffered_file.h"
 #include "msgbase/open_mode.h"
@@ -49,6 +50,8 @@ uint16_t LockRange(dos::File& file, int64_t offset, int64_t length);
 uint16_t UnlockRange(dos::File& file, int64_t offset, int64_t length);
 // Makes the file's data durable; the code is also kept in LastIoError.
 uint16_t CommitFile(dos::File& file);
+// The same by the batch's flush: the file is added to it; the code of adding it is kept.
+uint16_t CommitFile(dos::File& file, dos::CommitBatch& commits);
 
 // True when a regular file of that name exists (directories do not count).
 bool FileExistsByName(const std::string& name);

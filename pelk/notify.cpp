@@ -59,6 +59,18 @@ bool FileAttachWriter::IsWaiting(const std::string& subject) {
 
 void FileAttachWriter::Send(const std::string& toName, const std::string& subject,
                             const fido::FidoAddress& origin, const fido::FidoAddress& destination) {
+  Store(toName, subject, origin, destination, nullptr);
+}
+
+void FileAttachWriter::Send(const std::string& toName, const std::string& subject,
+                            const fido::FidoAddress& origin, const fido::FidoAddress& destination,
+                            dos::CommitBatch& commits) {
+  Store(toName, subject, origin, destination, &commits);
+}
+
+void FileAttachWriter::Store(const std::string& toName, const std::string& subject,
+                             const fido::FidoAddress& origin,
+                             const fido::FidoAddress& destination, dos::CommitBatch* commits) {
   namespace ff = msgbase::fido_format;
   msgbase::FidoMsgBase& netmail = Netmail();
   netmail.StartNewMessage();
@@ -76,7 +88,10 @@ void FileAttachWriter::Send(const std::string& toName, const std::string& subjec
   netmail.SetPrivate(true);
   OrByte(netmail, ff::kAttributes, kAttributesLowBits);
   OrByte(netmail, ff::kAttributes + 1, kAttributesHighBits);
-  dos::ThrowIfError(netmail.WriteMessage(), "write file attach into", netmailDir_);
+  netmail.CommitInto(commits);
+  const uint16_t written = netmail.WriteMessage();
+  netmail.CommitInto(nullptr);
+  dos::ThrowIfError(written, "write file attach into", netmailDir_);
   waiting_.insert(StoredSubject(subject));
 }
 

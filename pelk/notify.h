@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "dos/commit_batch.h"
 #include "fidoutil/address.h"
 
 namespace msgbase {
@@ -33,6 +34,11 @@ class FileAttachWriter {
   // outbound is never sent, so the run stops and the ticket is processed again.
   void Send(const std::string& toName, const std::string& subject,
             const fido::FidoAddress& origin, const fido::FidoAddress& destination);
+  // The same, the message's file and folder added to `commits` (durable once it is flushed)
+  // instead of committed one by one.
+  void Send(const std::string& toName, const std::string& subject,
+            const fido::FidoAddress& origin, const fido::FidoAddress& destination,
+            dos::CommitBatch& commits);
 
   // Whether a file attach of this subject waits in the folder unsent, written by this pass or an
   // earlier run (the case of the path does not count). The folder is read by the first call.
@@ -40,6 +46,10 @@ class FileAttachWriter {
 
  private:
   msgbase::FidoMsgBase& Netmail();
+  // Send, with the batch its commits go to (none: committed at once).
+  void Store(const std::string& toName, const std::string& subject,
+             const fido::FidoAddress& origin, const fido::FidoAddress& destination,
+             dos::CommitBatch* commits);
 
   std::string netmailDir_;
   std::unique_ptr<msgbase::FidoMsgBase> netmail_;  // opened by the first use

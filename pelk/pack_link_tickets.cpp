@@ -46,9 +46,9 @@ void SendSingly(const RunContext& ctx, const LinkEntry& link, FileAttachWriter& 
   dos::CommitBatch commits;
   for (const std::string& name : WaitingTickets(link.outboundDir)) {
     fido::ReleaseTimeSlice();
-    attaches.Send(link.name, link.outboundDir + name, main.mainAddress, link.address);
+    attaches.Send(link.name, link.outboundDir + name, main.mainAddress, link.address, commits);
   }
-  dos::ThrowIfError(commits.Flush(), "commit", commits.FailedPath());
+  dos::ThrowIfError(commits.Flush());
 }
 
 void PackForLink(RunContext& ctx, const LinkEntry& link, ArchiverKind kind,

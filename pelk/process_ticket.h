@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fidoutil/clock.h"
-#include "pelk/attach_queue.h"
+#include "pelk/background_work.h"
 #include "pelk/config.h"
 #include "pelk/durable_batch.h"
 #include "pelk/file_base.h"
@@ -65,7 +65,9 @@ class TicketProcessor {
   LinkTicketNames ticketNames_;
   DurableBatch batch_;
   FileAttachWriter attachWriter_;
-  AttachQueue attaches_{attachWriter_};  // stored before the next ticket starts
+  // The ticket's file attaches, stored while its copies are written and before the next ticket
+  // starts; last, so that its thread ends before what it uses goes.
+  BackgroundWork attaches_;
   int ticketsInBatch_ = 0;
 };
 

@@ -232,7 +232,8 @@ uint16_t FidoMsgBase::WriteMessage() {
   WriteLongAt(ff::kDateArrived, fido::CurrentPackedTime());
   WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(msgDate_, msgTime_)));
   // On disk before it gets its number, so that a crash never leaves an empty numbered message.
-  if (!file_.Commit() || !file_.Close()) {
+  const bool committed = commits_ != nullptr ? file_.Commit(*commits_) : file_.Commit();
+  if (!committed || !file_.Close()) {
     return LastIoError() != 0 ? LastIoError() : static_cast<uint16_t>(dos::kDiskWriteError);
   }
   int32_t number = 0;
@@ -246,7 +247,9 @@ uint16_t FidoMsgBase::WriteMessage() {
   current_ = number;
   // The message has its number; a folder that cannot be made durable is still a failure to
   // report, since after a power cut the message may be gone.
-  return static_cast<uint16_t>(dos::CommitDir(directory_.empty() ? "." : directory_));
+  const std::string folder = directory_.empty() ? "." : directory_;
+  if (commits_ != nullptr) return static_cast<uint16_t>(commits_->AddFolder(folder).Code());
+  return static_cast<uint16_t>(dos::CommitDir(folder));
 }
 
 uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {

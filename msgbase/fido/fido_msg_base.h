@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/commit_batch.h"
 #include "fidoutil/address.h"
 #include "msgbase/buffered_file.h"
 #include "msgbase/fido/presence_map.h"
@@ -57,6 +58,10 @@ class FidoMsgBase : public MsgBase {
   // 0, or the code of what kept the message from being stored: the temporary file that could not
   // be made, or the final rename.
   uint16_t WriteMessage() override;
+  // Where the commits of the messages stored from now on go: none (the default) commits each
+  // message's file and the folder as it is stored; a batch gets them added instead, and they are
+  // durable once its owner has flushed it. The batch must outlive its use here.
+  void CommitInto(dos::CommitBatch* commits) { commits_ = commits; }
 
   char ReadChar() override;
   bool EndOfText() override;
@@ -163,6 +168,7 @@ class FidoMsgBase : public MsgBase {
   bool reading_ = false;
   uint16_t composeError_ = 0;  // why no message is pending
   std::string directory_;
+  dos::CommitBatch* commits_ = nullptr;  // where the commits go; none: at once
   fido::FidoAddress dest_{};
   fido::FidoAddress orig_{};
   uint16_t defaultZone_ = 1;
