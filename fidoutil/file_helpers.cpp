@@ -48,27 +48,6 @@ void CopyContents(dos::File& from, const std::string& source, dos::File& to,
   }
 }
 
-}  // namespace
-
-bool FileExists(const std::string& name) {
-  if (name.empty()) return false;
-  dos::File file;
-  return file.Open(name, dos::Access::kRead) == 0;
-}
-
-void MakeDirPath(const std::string& path) {
-  std::string directory = path;
-  if (dos::EndsWithSeparator(directory)) directory.pop_back();
-  if (directory.empty()) return;
-  if (dos::MakeDir(directory) != dos::kPathNotFound) return;
-  std::string parent = BeforeLastSeparator(directory);
-  if (parent.empty()) return;
-  MakeDirPath(parent);
-  dos::MakeDir(directory);
-}
-
-namespace {
-
 // CopyFile, the copy added to `commits` when there is a batch.
 void CopyInto(const std::string& source, const std::string& destination,
               dos::CommitBatch* commits) {
@@ -90,6 +69,23 @@ void CopyInto(const std::string& source, const std::string& destination,
 }
 
 }  // namespace
+
+bool FileExists(const std::string& name) {
+  if (name.empty()) return false;
+  dos::File file;
+  return file.Open(name, dos::Access::kRead) == 0;
+}
+
+void MakeDirPath(const std::string& path) {
+  std::string directory = path;
+  if (dos::EndsWithSeparator(directory)) directory.pop_back();
+  if (directory.empty()) return;
+  if (dos::MakeDir(directory) != dos::kPathNotFound) return;
+  std::string parent = BeforeLastSeparator(directory);
+  if (parent.empty()) return;
+  MakeDirPath(parent);
+  dos::MakeDir(directory);
+}
 
 void CopyFile(const std::string& source, const std::string& destination) {
   CopyInto(source, destination, nullptr);

@@ -63,12 +63,12 @@ class TicketProcessor {
   RunContext& ctx_;
   FileBase fileBase_;
   LinkTicketNames ticketNames_;
+  int ticketsInBatch_ = 0;
   DurableBatch batch_;
   FileAttachWriter attachWriter_;
   // The ticket's file attaches, stored while its copies are written and before the next ticket
   // starts; last, so that its thread ends before what it uses goes.
   BackgroundWork attaches_;
-  int ticketsInBatch_ = 0;
 };
 
 }  // namespace pelk
