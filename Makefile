@@ -1,5 +1,7 @@
 # Drives CMake and Ninja. `make` builds into build/ (programs in build/bin/), `make test` runs every
-# test, `make asan` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# test, `make asan` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer, `make
+# tsan` runs the tests whose code runs threads (the commit batch, FileCrc32, pelk's) under
+# ThreadSanitizer.
 # `make demo` runs pelk and mirt on a sample system in build/demo/, `make install PREFIX=/usr/local`
 # installs the programs, manual pages and documentation (DESTDIR is honoured), `make deb` builds
 # a Debian package in build/. `make fuzz` builds the fuzzers with clang in build-fuzz/ and runs each
@@ -7,13 +9,14 @@
 # figures in docs/RELIABILITY.md.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all bootstrap configure test asan bench fuzz reliability demo install deb clean
+.PHONY: all bootstrap configure test asan tsan bench fuzz reliability demo install deb clean
 
 all: bootstrap
 	cmake -S . -B $(BUILD) -G Ninja
@@ -30,6 +33,16 @@ asan: bootstrap
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Only the test programs with threads are built; pelk's tests run the built pelk (and msgtool), so
+# its background work is checked end to end too. Any report fails the test.
+tsan: bootstrap
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DPELK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target dos_tests fidoutil_tests pelk_tests
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) \
+	  -R '(^CommitBatch|CommitBatchFailingFlush\.|^FileCrc32Test\.)'
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) \
+	  -L pelk
 
 bench: bootstrap
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -56,4 +69,4 @@ deb: all
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -67,12 +67,14 @@ int main() {
     auto sampleStart = start;
     {
       dos::CommitBatch commits;
+      base.CommitInto(&commits);
       for (int n = 1; n <= kMessages; ++n) {
         if (n == kMessages - kSample + 1) sampleStart = std::chrono::steady_clock::now();
         dos::ThrowIfError(StoreOne(base, n), "store message " + std::to_string(n), dir / "");
         if (n == kSample) first = bench::SecondsSince(start);
       }
-      dos::ThrowIfError(commits.Flush(), "commit", commits.FailedPath());
+      base.CommitInto(nullptr);
+      dos::ThrowIfError(commits.Flush());
     }
     const double last = bench::SecondsSince(sampleStart);
     const double storing = bench::SecondsSince(start);

@@ -8,29 +8,26 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <future>
 #include <map>
-#include <mutex>
-#include <set>
-#include <utility>
-#include <vector>
 
 #include "dos/errors.h"
-#include "dos/local_file_system.h"
 #include "dos/os_calls.h"
+#include "dos/local_file_system.h"
+#include "dos/open_folder.h"
+#include "dos/path.h"
 
 namespace dos {
 
 namespace {
 
-// Every noted file keeps a handle until the flush: enough for a batch of a hundred tickets and
+// Every added file keeps a handle until the flush: enough for a batch of a hundred tickets and
 // more in one flush, with handles to spare for the program's own files.
 constexpr rlim_t kWantedPending = 2048;
 constexpr rlim_t kHandlesForTheRest = 256;
 
 // How many handles a batch may hold: the limit of open files is raised (to what the system
 // allows) when it is lower than two full batches need (one flushing in the background while the
-// next is noted), and the batch flushes early below it.
+// next is filled), and the batch flushes early below it.
 size_t PendingCapacity() {
   static const size_t capacity = [] {
     const rlim_t wanted = 2 * kWantedPending + kHandlesForTheRest;
@@ -49,162 +46,133 @@ size_t PendingCapacity() {
   return capacity;
 }
 
-struct Pending {
-  int fd;
-  std::string pathText;
-  dev_t device;
-  bool directory;
-};
-
-// Makes the noted files durable: one sync per local file system and a check of each file, one
-// fsync per file elsewhere. Closes the handles.
-CommitBatch::Result FlushAll(std::vector<Pending> pending) {
-  CommitBatch::Result result;
-  auto fail = [&](int err, const std::string& path) {
-    if (result.code != kOk) return;
-    result.code = ErrnoToDos(err);
-    result.failedPath = path;
-  };
-  std::map<dev_t, bool> synced;  // by device: whether one sync covered it
-  for (const Pending& p : pending) {
-    if (synced.count(p.device) != 0) continue;
-    struct statfs fs;
-    const bool local = Os().fstatfs(p.fd, &fs) == 0 && IsLocalFileSystem(fs.f_type);
-    if (local && Os().syncfs(p.fd) != 0) fail(errno, p.pathText);
-    synced[p.device] = local;
-  }
-  for (const Pending& p : pending) {
-    if (!synced[p.device]) {
-      if (Os().fsync(p.fd) != 0) fail(errno, p.pathText);
-    } else if (!p.directory) {
-      // Written back already; this only reports a write-back of this file that failed.
-      const unsigned wait =
-          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-      if (Os().syncFileRange(p.fd, wait) != 0) {
-        fail(errno, p.pathText);
-      }
-    }
-    Os().close(p.fd);
-  }
-  return result;
-}
-
-class PendingCommits {
- public:
-  bool active = false;
-
-  // Called with the lock held, as every member is.
-  int Add(int fd, const std::string& pathText) {
-    struct stat st;
-    if (Os().fstat(fd, &st) != 0) return ErrnoToDos(errno);
-    // One handle per file: the first, opened before any of the later writes, sees their errors.
-    if (!seen_.insert({st.st_dev, st.st_ino}).second) return kOk;
-    int code = kOk;
-    if (pending_.size() >= PendingCapacity()) code = FlushAll(Take()).code;
-    const int copy = Os().dupAbove(fd, 0);
-    if (copy < 0) {
-      seen_.erase({st.st_dev, st.st_ino});
-      return Os().fsync(fd) == 0 ? code : ErrnoToDos(errno);
-    }
-    pending_.push_back({copy, pathText, st.st_dev, S_ISDIR(st.st_mode)});
-    if (S_ISDIR(st.st_mode)) folderTexts_.insert(pathText);
-    return code;
-  }
-
-  bool HasFolder(const std::string& pathText) const { return folderTexts_.count(pathText) != 0; }
-
-  // What is noted so far; the next commits are noted afresh.
-  std::vector<Pending> Take() {
-    seen_.clear();
-    folderTexts_.clear();
-    return std::exchange(pending_, {});
-  }
-
-  // The flush running on a thread of its own, if any; its result stays for every caller.
-  std::shared_future<CommitBatch::Result> background;
-
- private:
-  std::vector<Pending> pending_;
-  std::set<std::pair<dev_t, ino_t>> seen_;
-  std::set<std::string> folderTexts_;  // the folders noted, as their callers named them
-};
-
-std::mutex mutex;
-PendingCommits commits;
-
-// The result of the flush running in the background (none: 0), once it has ended. Called without
-// the lock, which the flush does not need.
-CommitBatch::Result WaitForBackgroundFlush() {
-  std::shared_future<CommitBatch::Result> background;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    background = commits.background;
-  }
-  return background.valid() ? background.get() : CommitBatch::Result{};
-}
-
-// The flush of everything noted: the background flush's failure first, as it came first.
-CommitBatch::Result FlushEverything() {
-  CommitBatch::Result result = WaitForBackgroundFlush();
-  std::vector<Pending> pending;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    commits.background = {};
-    pending = commits.Take();
-  }
-  CommitBatch::Result now = FlushAll(std::move(pending));
-  return result.code != kOk ? result : now;
+Status CommitFailure(int err, const std::string& pathText) {
+  return Status(ErrnoToDos(err), "commit", pathText);
 }
 
 }  // namespace
 
-CommitBatch::CommitBatch() {
-  std::lock_guard<std::mutex> lock(mutex);
-  owner_ = !commits.active;
-  commits.active = true;
-}
+CommitGroup::~CommitGroup() { CloseAll(); }
 
-CommitBatch::~CommitBatch() {
-  if (!owner_) return;
-  FlushEverything();
-  std::lock_guard<std::mutex> lock(mutex);
-  commits.active = false;
-}
+CommitGroup::CommitGroup(CommitGroup&& other) noexcept
+    : handles_(std::exchange(other.handles_, {})), earlier_(std::exchange(other.earlier_, {})) {}
 
-int CommitBatch::Flush() {
-  const Result result = FlushEverything();
-  if (result.code != kOk) failedPath_ = result.failedPath;
-  return result.code;
-}
-
-CommitBatch::Result CommitBatch::FlushInBackground() {
-  const Result previous = WaitForBackgroundFlush();
-  std::lock_guard<std::mutex> lock(mutex);
-  commits.background = {};
-  if (previous.code != kOk) return previous;
-  commits.background = std::async(std::launch::async, FlushAll, commits.Take()).share();
-  return {};
-}
-
-CommitBatch::Result CommitBatch::WaitForBackground() { return WaitForBackgroundFlush(); }
-
-int DeferCommit(int fd, const std::string& pathText) {
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!commits.active) return -1;
-  return commits.Add(fd, pathText);
-}
-
-bool FolderCommitNoted(const std::string& pathText) {
-  std::lock_guard<std::mutex> lock(mutex);
-  return commits.active && commits.HasFolder(pathText);
-}
-
-int FlushDeferredCommits() {
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!commits.active) return kOk;
+CommitGroup& CommitGroup::operator=(CommitGroup&& other) noexcept {
+  if (this != &other) {
+    CloseAll();
+    handles_ = std::exchange(other.handles_, {});
+    earlier_ = std::exchange(other.earlier_, {});
   }
-  return FlushEverything().code;
+  return *this;
+}
+
+void CommitGroup::CloseAll() {
+  for (const Handle& h : handles_) Os().close(h.fd);
+  handles_.clear();
+}
+
+Status CommitGroup::Flush() {
+  Status failure = std::exchange(earlier_, {});
+  auto fail = [&](int err, const std::string& pathText) {
+    if (failure.Ok()) failure = CommitFailure(err, pathText);
+  };
+  std::map<dev_t, bool> synced;  // by device: whether one sync covered it
+  for (const Handle& h : handles_) {
+    if (synced.count(h.device) != 0) continue;
+    struct statfs fs;
+    const bool local = Os().fstatfs(h.fd, &fs) == 0 && IsLocalFileSystem(fs.f_type);
+    if (local && Os().syncfs(h.fd) != 0) fail(errno, h.pathText);
+    synced[h.device] = local;
+  }
+  for (const Handle& h : handles_) {
+    if (!synced[h.device]) {
+      if (Os().fsync(h.fd) != 0) fail(errno, h.pathText);
+    } else if (!h.directory) {
+      // Written back already; this only reports a write-back of this file that failed.
+      const unsigned wait =
+          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+      if (Os().syncFileRange(h.fd, wait) != 0) {
+        fail(errno, h.pathText);
+      }
+    }
+  }
+  CloseAll();
+  return failure;
+}
+
+Status CommitBatch::Add(const File& file) {
+  if (file.fd_ < 0) return Status(kFileNotOpen, "commit", file.PathText());
+  return Keep(file.fd_, file.PathText());
+}
+
+Status CommitBatch::AddFolder(const std::string& directory) {
+  std::string host = ".";
+  if (!directory.empty()) {
+    if (int code = ExactHostPath(directory, host)) return Status(code, "commit", directory);
+  }
+  // A name that does not hang on the current directory names the same folder all batch long.
+  if (host.front() == '/') {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (folderTexts_.count(directory) != 0) return {};
+  }
+  int fd = -1;
+  if (int code = OpenFolder(directory, host, fd)) return Status(code, "commit", directory);
+  Status kept = Keep(fd, directory);
+  Os().close(fd);
+  return kept;
+}
+
+Status CommitBatch::Flush() { return Take().Flush(); }
+
+CommitGroup CommitBatch::Take() {
+  std::lock_guard<std::mutex> flushing(flushing_);
+  std::lock_guard<std::mutex> lock(mutex_);
+  return TakeLocked();
+}
+
+CommitGroup CommitBatch::TakeLocked() {
+  seen_.clear();
+  folderTexts_.clear();
+  return std::exchange(group_, CommitGroup{});
+}
+
+bool CommitBatch::Full() const { return group_.handles_.size() >= PendingCapacity(); }
+
+Status CommitBatch::Keep(int fd, const std::string& pathText) {
+  struct stat st;
+  if (Os().fstat(fd, &st) != 0) return CommitFailure(errno, pathText);
+  const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
+  bool full = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // One handle per file: the first, opened before any of the later writes, sees their errors.
+    if (seen_.count(key) != 0) return {};
+    full = Full();
+  }
+  if (full) {
+    // The syncs run without the lock, so other threads go on adding meanwhile; the failure is
+    // the owner's, reported by the next flush.
+    std::lock_guard<std::mutex> flushing(flushing_);
+    CommitGroup early;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (Full()) early = TakeLocked();
+    }
+    Status failure = early.Flush();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (group_.earlier_.Ok()) group_.earlier_ = std::move(failure);
+  }
+  const int copy = Os().dupAbove(fd, 0);
+  // No handle left for the batch: the file is made durable at once instead.
+  if (copy < 0) return Os().fsync(fd) == 0 ? Status() : CommitFailure(errno, pathText);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!seen_.insert(key).second) {
+    Os().close(copy);  // another thread added it meanwhile
+    return {};
+  }
+  group_.handles_.push_back({copy, pathText, st.st_dev, S_ISDIR(st.st_mode)});
+  if (S_ISDIR(st.st_mode)) folderTexts_.insert(pathText);
+  return {};
 }
 
 }  // namespace dos

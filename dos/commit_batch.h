@@ -1,68 +1,103 @@
 // Durability in batches: many files made durable together at a fraction of one fsync each.
 //
-// While a CommitBatch exists, File::Commit and CommitDir in this process only note what is to be
-// made durable (with a handle of their own, so that a later close or rename loses nothing) and
-// answer 0 after the same checks as ever. Flush then makes all of it durable at once (or
-// FlushInBackground, while the program goes on): on a local file system one sync of the whole
-// file system and a check of each file for a failed write-back; elsewhere one fsync per file. A
-// Replace flushes first, so that a file committed and then put in place of another is on disk
-// before the other goes. A Rename to a new name does not wait (at worst a crash leaves that name
-// without the contents written under it), nor does a Delete: a program that removes a file once
-// its copy is durable flushes first, as it must anyway to know that the copy is.
+// Code that wants its files durable together is given a batch and adds them to it (Add for an
+// open file, AddFolder for a folder's entries) where it would commit them; the batch keeps a
+// handle of its own of each, so that a later close or rename loses nothing. Flush then makes all
+// of it durable at once: on a local file system one sync of the whole file system and a check of
+// each file for a failed write-back; elsewhere one fsync per file. Nothing else in the layer
+// knows of batches: File::Commit and CommitDir are an fsync each, always. A program that deletes
+// or replaces a file once the copy it added is durable flushes first, and deletes only when the
+// flush succeeded.
 //
 //   dos::CommitBatch batch;
-//   ... create, write and Commit many files ...
-//   dos::ThrowIfError(batch.Flush(), "commit", batch.FailedPath());
+//   ... create and write many files, batch.Add(file) for each ...
+//   dos::ThrowIfError(batch.Flush());
+//
+// Any thread may add to a batch while others add to it or flush it.
 #pragma once
 
+#include <sys/types.h>
+
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "dos/file.h"
+#include "dos/status.h"
 
 namespace dos {
 
+// What a batch had taken, to be flushed apart from it (on another thread, say) while the next
+// files are added to the batch. Move-only; the destructor closes the handles without syncing.
+class CommitGroup {
+ public:
+  CommitGroup() = default;
+  ~CommitGroup();
+  CommitGroup(CommitGroup&& other) noexcept;
+  CommitGroup& operator=(CommitGroup&& other) noexcept;
+  CommitGroup(const CommitGroup&) = delete;
+  CommitGroup& operator=(const CommitGroup&) = delete;
+
+  // Makes every file and folder of the group durable and closes their handles. The first
+  // failure, that of an early flush the batch made when it was full included, naming the path
+  // that failed; the others are still made durable.
+  Status Flush();
+
+ private:
+  friend class CommitBatch;
+  struct Handle {
+    int fd;
+    std::string pathText;
+    dev_t device;
+    bool directory;
+  };
+  void CloseAll();
+
+  std::vector<Handle> handles_;
+  Status earlier_;  // the failure of an early flush, reported by Flush
+};
+
 class CommitBatch {
  public:
-  // A batch made while another exists joins it: flushing either flushes both.
-  CommitBatch();
-  // Flushes what is left; a failure there is not reported, so call Flush first.
-  ~CommitBatch();
+  CommitBatch() = default;
+  // Closes the handles of what was not flushed, without syncing: only Flush can say whether the
+  // files are durable, so a batch not flushed promises nothing.
+  ~CommitBatch() = default;
   CommitBatch(const CommitBatch&) = delete;
   CommitBatch& operator=(const CommitBatch&) = delete;
 
-  // Makes everything noted durable, after waiting for a flush running in the background. 0, or the
-  // DOS error of the first file that failed (the others are still made durable); FailedPath then
-  // names it.
-  int Flush();
-  const std::string& FailedPath() const { return failedPath_; }
+  // Adds the open file (which stays the caller's): its data is made durable by the next flush.
+  // A file added already since the last flush is not added twice. The failure of the file itself
+  // ("commit" and its path); a full batch flushes what it holds first, on the caller's thread,
+  // and keeps a failure there for its owner's Flush, not for this caller.
+  Status Add(const File& file);
+  // Adds the folder (the names made, renamed and removed in it), as CommitDir would commit it.
+  // A folder added already since the last flush is not opened again.
+  Status AddFolder(const std::string& directory);
 
-  struct Result {
-    int code = 0;  // 0, or the DOS error of the first file that failed
-    std::string failedPath;
-  };
-  // Takes everything noted so far and makes it durable on a thread of its own, while the commits
-  // that follow are noted for the next flush. A flush still running in the background is waited
-  // for first; when it failed, its result is returned and nothing new is started.
-  Result FlushInBackground();
-  // The result of the flush started last in the background once it has ended (0 when none was
-  // started, or when a Flush has come since). Any thread may wait; each gets the same result.
-  static Result WaitForBackground();
+  // Makes everything added durable: Take().Flush().
+  Status Flush();
+  // Takes everything added so far, an early flush's failure with it; what is added from now on
+  // waits for the next flush or take. An early flush still running on another thread ends first.
+  CommitGroup Take();
 
  private:
-  bool owner_;
-  std::string failedPath_;
+  // Keeps a handle of its own of the open file or folder `fd`.
+  Status Keep(int fd, const std::string& pathText);
+  // Called with mutex_ held: whether a full batch must flush before it takes more.
+  bool Full() const;
+  // Called with both locks held: what Take takes.
+  CommitGroup TakeLocked();
+
+  // Held while a group is taken and flushed early, so that a Take or Flush waits for an early
+  // flush that took files added before it. Taken before mutex_, never while holding it.
+  std::mutex flushing_;
+  std::mutex mutex_;  // guards the members below; never held during a sync
+  CommitGroup group_;
+  std::set<std::pair<dev_t, ino_t>> seen_;  // the files and folders in group_
+  std::set<std::string> folderTexts_;       // the folders in group_, as their callers named them
 };
-
-// For the layer's own commits: when a batch is open, notes a handle of the open file or directory
-// `fd` (which stays the caller's) and returns 0, or the error of a flush the batch had to make to
-// take it; -1 when no batch is open and the caller syncs itself.
-int DeferCommit(int fd, const std::string& pathText);
-
-// For CommitDir: whether an open batch has noted the folder of this name already, so that a
-// folder committed after each of many files in it is opened once per batch. (On a local file
-// system the batch's one sync covers every folder anyway.)
-bool FolderCommitNoted(const std::string& pathText);
-
-// For Replace: flushes an open batch, the part flushing in the background included; 0 when there
-// is none.
-int FlushDeferredCommits();
 
 }  // namespace dos

@@ -10,7 +10,6 @@
 #include <random>
 #include <utility>
 
-#include "dos/commit_batch.h"
 #include "dos/errors.h"
 #include "dos/os_calls.h"
 #include "dos/packed_time.h"
@@ -339,7 +338,6 @@ int File::Unlock(int64_t offset, int64_t length) {
 
 int File::Commit() {
   if (fd_ < 0) return kFileNotOpen;
-  if (int code = DeferCommit(fd_, path_); code >= 0) return code;
   return Os().fsync(fd_) != 0 ? LastError() : kOk;
 }
 

@@ -76,7 +76,8 @@ class File {
   int Lock(int64_t offset, int64_t length);
   int Unlock(int64_t offset, int64_t length);
 
-  // fsync.
+  // Makes the file's data durable now (fsync), whatever else is going on; code that commits many
+  // files adds them to a CommitBatch instead.
   int Commit();
   // Sets the file's modification time from a DOS packed date and time (local time).
   int SetPackedTime(uint32_t packed);
@@ -90,6 +91,8 @@ class File {
   const std::string& PathText() const { return path_; }
 
  private:
+  friend class CommitBatch;  // keeps a handle of its own of the file
+
   // Closes this file, then opens the host path: the descriptor, or minus the errno.
   int OpenDescriptor(const std::string& hostPath, int flags);
   // Takes the result of OpenDescriptor as this file, with the checks of `share`.

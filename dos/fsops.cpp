@@ -8,10 +8,10 @@
 #include <cstdio>
 
 #include "dos/ascii_case.h"
-#include "dos/commit_batch.h"
 #include "dos/errors.h"
 #include "dos/os_calls.h"
 #include "dos/find.h"
+#include "dos/open_folder.h"
 #include "dos/path.h"
 
 namespace dos {
@@ -133,7 +133,6 @@ int Replace(const std::string& from, const std::string& to) {
   std::string hostFrom, hostTo;
   if (int code = HostPath(from, hostFrom)) return code;
   if (int code = HostPath(to, hostTo)) return code;  // the destination usually exists
-  if (int code = FlushDeferredCommits()) return code;
   // The new file takes the old one's permission bits, so rewriting a file that holds passwords
   // never makes it readable to more users than before.
   struct stat old;
@@ -205,21 +204,23 @@ int FileSize(const std::string& path, int64_t& size) {
   return kOk;
 }
 
+int OpenFolder(const std::string& directory, const std::string& host, int& fd) {
+  std::string name = host;
+  const int err = CallExactFirst(directory, name, [&](const std::string& candidate) {
+    fd = Os().open(candidate.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    return fd < 0 ? errno : 0;
+  });
+  return fd < 0 ? DirectoryError(err, name) : kOk;
+}
+
 int CommitDir(const std::string& directory) {
   std::string host = ".";
   if (!directory.empty()) {
     if (int code = ExactHostPath(directory, host)) return code;
   }
-  // A name that does not hang on the current directory names the same folder all batch long.
-  if (host.front() == '/' && FolderCommitNoted(directory)) return kOk;
   int fd = -1;
-  const int err = CallExactFirst(directory, host, [&](const std::string& name) {
-    fd = Os().open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    return fd < 0 ? errno : 0;
-  });
-  if (fd < 0) return DirectoryError(err, host);
-  int code = DeferCommit(fd, directory);
-  if (code < 0) code = Os().fsync(fd) == 0 ? kOk : ErrnoToDos(errno);
+  if (int code = OpenFolder(directory, host, fd)) return code;
+  const int code = Os().fsync(fd) == 0 ? kOk : ErrnoToDos(errno);
   Os().close(fd);
   return code;
 }

@@ -102,10 +102,11 @@ TEST(OsCallsTest, TheBatchsSyncsCanFail) {
   ASSERT_EQ(file.Create(dir / "A.TXT"), kOk);
   ASSERT_EQ(file.Write("hello", 5), kOk);
   CommitBatch batch;
-  ASSERT_EQ(file.Commit(), kOk);  // noted only
+  ASSERT_TRUE(batch.Add(file).Ok());
   FaultInjection fault({.failAt = 1, .failErrno = EIO});
-  EXPECT_EQ(batch.Flush(), kDiskWriteError);
-  EXPECT_EQ(batch.FailedPath(), dir / "A.TXT");
+  const Status flushed = batch.Flush();
+  EXPECT_EQ(flushed.Code(), kDiskWriteError);
+  EXPECT_EQ(flushed.Path(), dir / "A.TXT");
 }
 
 TEST(OsCallsTest, PlansAreReadAsWritten) {

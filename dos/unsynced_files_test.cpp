@@ -77,8 +77,8 @@ const Case kCases[] = {
        ASSERT_EQ(old.Open(dir / "OLD.TXT", Access::kReadWrite), kOk);
        ASSERT_EQ(old.SeekToEnd(), kOk);
        Put(old, " and more");
-       ASSERT_EQ(old.Commit(), kOk);
-       ASSERT_EQ(batch.Flush(), kOk);
+       ASSERT_TRUE(batch.Add(old).Ok());
+       ASSERT_TRUE(batch.Flush().Ok());
        Put(old, " but not this");
      },
      [](const TestDir& dir) {

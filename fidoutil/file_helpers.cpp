@@ -48,6 +48,26 @@ void CopyContents(dos::File& from, const std::string& source, dos::File& to,
   }
 }
 
+// CopyFile, the copy added to `commits` when there is a batch.
+void CopyInto(const std::string& source, const std::string& destination,
+              dos::CommitBatch* commits) {
+  dos::File from;
+  dos::ThrowIfError(from.Open(source, dos::Access::kRead), "open", source);
+  dos::File to = CreateDestination(destination, from);
+  if (!to.IsOpen()) return;  // the destination is the source
+  try {
+    CopyContents(from, source, to, destination);
+    dos::ThrowIfError(to.SetPackedTime(CurrentPackedTime()), "set time of", destination);
+    if (commits != nullptr) dos::ThrowIfError(commits->Add(to));
+    dos::ThrowIfError(to.Close(), "close", destination);
+  } catch (const dos::IoError&) {
+    // A partial copy must not pass for the file later.
+    to.Close();
+    dos::Delete(destination);
+    throw;
+  }
+}
+
 }  // namespace
 
 bool FileExists(const std::string& name) {
@@ -67,22 +87,13 @@ void MakeDirPath(const std::string& path) {
   dos::MakeDir(directory);
 }
 
-void CopyFile(const std::string& source, const std::string& destination, Commit commit) {
-  dos::File from;
-  dos::ThrowIfError(from.Open(source, dos::Access::kRead), "open", source);
-  dos::File to = CreateDestination(destination, from);
-  if (!to.IsOpen()) return;  // the destination is the source
-  try {
-    CopyContents(from, source, to, destination);
-    dos::ThrowIfError(to.SetPackedTime(CurrentPackedTime()), "set time of", destination);
-    if (commit == Commit::kYes) dos::ThrowIfError(to.Commit(), "commit", destination);
-    dos::ThrowIfError(to.Close(), "close", destination);
-  } catch (const dos::IoError&) {
-    // A partial copy must not pass for the file later.
-    to.Close();
-    dos::Delete(destination);
-    throw;
-  }
+void CopyFile(const std::string& source, const std::string& destination) {
+  CopyInto(source, destination, nullptr);
+}
+
+void CopyFile(const std::string& source, const std::string& destination,
+              dos::CommitBatch& commits) {
+  CopyInto(source, destination, &commits);
 }
 
 }  // namespace fido

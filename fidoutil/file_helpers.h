@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/commit_batch.h"
+
 namespace fido {
 
 // True when the name is not empty and the file can be opened for reading (it is closed again).
@@ -18,11 +20,11 @@ void MakeDirPath(const std::string& path);
 // A destination that names the source itself (in any case) is left as it is, not emptied.
 // Throws dos::IoError naming the operation and path that failed; a write that writes fewer bytes
 // than were read is error 101, never a quietly shortened copy.
-// With Commit::kYes the copy is committed before it is closed (inside a dos::CommitBatch: noted
-// for the batch's flush), which spares opening it again to make it durable.
-enum class Commit { kNo, kYes };
+void CopyFile(const std::string& source, const std::string& destination);
+// The same, the copy added to the batch before it is closed (durable once the batch is flushed),
+// which spares opening it again to make it durable.
 void CopyFile(const std::string& source, const std::string& destination,
-              Commit commit = Commit::kNo);
+              dos::CommitBatch& commits);
 
 // CRC-32 of the whole file (0 for an empty one). Throws dos::IoError when it cannot be read.
 uint32_t FileCrc32(const std::string& path);

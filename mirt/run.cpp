@@ -87,6 +87,7 @@ void DeliverAnswers(const std::vector<Request>& requests, const std::vector<Requ
   std::vector<bool> answered(requests.size(), false);
   {
     dos::CommitBatch commits;
+    out->CommitInto(&commits);
     for (size_t i = 0; i < requests.size(); ++i) {
       bool stored = true;
       for (const NetmailMessage& message : answers[i].messages) {
@@ -97,8 +98,9 @@ void DeliverAnswers(const std::vector<Request>& requests, const std::vector<Requ
       }
       answered[i] = stored;
     }
-    if (int code = commits.Flush()) {
-      report.Failure(code, "answers in " + commits.FailedPath() + " not made durable");
+    out->CommitInto(nullptr);
+    if (const dos::Status flushed = commits.Flush(); !flushed.Ok()) {
+      report.Failure(flushed.Code(), "answers in " + flushed.Path() + " not made durable");
       msgbase::CloseMsgArea(out);
       return;
     }

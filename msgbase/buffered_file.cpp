@@ -112,9 +112,9 @@ bool BufferedFile::Flush() {
   return true;
 }
 
-bool BufferedFile::Commit() {
+bool BufferedFile::Commit(dos::CommitBatch* commits) {
   if (!isOpen_ || (dirty_ && !Flush())) return false;
-  return Check(CommitFile(file_));
+  return Check(CommitFile(file_, commits));
 }
 
 bool BufferedFile::Check(const dos::Status& status) {

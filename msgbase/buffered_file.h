@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/commit_batch.h"
 #include "dos/file.h"
 #include "dos/status.h"
 #include "msgbase/open_mode.h"
@@ -40,8 +41,9 @@ class BufferedFile {
   bool Seek(int64_t position);
   // Writes the buffer's valid bytes back to the file.
   bool Flush();
-  // Flush, then makes the file's data durable.
-  bool Commit();
+  // Flush, then makes the file's data durable, or, given a batch, adds the file to it: durable
+  // once the batch is flushed.
+  bool Commit(dos::CommitBatch* commits = nullptr);
   // Loads the window at BufStart from the file.
   bool Fill();
   // The file's current size on disk; -1 when it cannot be read.

@@ -47,6 +47,8 @@ bool MsgBase::IsFileReq() { return HasAttribute(Attribute::kFileReq); }
 bool MsgBase::IsExportPending() { return HasAttribute(Attribute::kExportPending); }
 bool MsgBase::IsDeleted() { return HasAttribute(Attribute::kDeleted); }
 
+void MsgBase::CommitInto(dos::CommitBatch*) {}
+
 uint16_t MsgBase::Record(int code, const char* operation, const std::string& path) {
   if (code != 0) lastStatus_ = dos::Status(code, operation, path);
   return static_cast<uint16_t>(code);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/commit_batch.h"
 #include "dos/status.h"
 #include "fidoutil/address.h"
 #include "msgbase/attribute.h"
@@ -186,6 +187,12 @@ class MsgBase {
   // The failure of the most recent operation that reports one, or Ok when that operation
   // succeeded. Its code is the code the operation answered.
   const dos::Status& LastStatus() const { return lastStatus_; }
+
+  // Where the commits of the messages stored from now on go: none (the default) makes each
+  // message durable as it is stored; a batch gets them added instead, durable once its owner has
+  // flushed it, and must outlive its use here. A format that cannot defer its commits keeps
+  // committing at once (the base ignores the batch).
+  virtual void CommitInto(dos::CommitBatch* commits);
 
  protected:
   // Records the failure of `operation` on `path` when code is not 0 and answers the code, so that

@@ -87,7 +87,8 @@ uint16_t UnlockRange(dos::File& file, int64_t offset, int64_t length) {
   return LockResult(file.Unlock(offset, length));
 }
 
-dos::Status CommitFile(dos::File& file) {
+dos::Status CommitFile(dos::File& file, dos::CommitBatch* commits) {
+  if (commits != nullptr) return commits->Add(file);
   return dos::StatusOf(file.Commit(), "commit", file.PathText());
 }
 

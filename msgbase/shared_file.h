@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/commit_batch.h"
 #include "dos/file.h"
 #include "dos/status.h"
 #include "msgbase/buffered_file.h"
@@ -46,8 +47,9 @@ dos::Status SeekChecked(dos::File& file, int64_t position);
 uint16_t LockRangeRetry(dos::File& file, int64_t offset, int64_t length);
 uint16_t LockRange(dos::File& file, int64_t offset, int64_t length);
 uint16_t UnlockRange(dos::File& file, int64_t offset, int64_t length);
-// Makes the file's data durable; a failure is "commit" of its name.
-dos::Status CommitFile(dos::File& file);
+// Makes the file's data durable, or adds it to the batch whose flush will; a failure is "commit"
+// of its name.
+dos::Status CommitFile(dos::File& file, dos::CommitBatch* commits = nullptr);
 
 // True when a regular file of that name exists (directories do not count).
 bool FileExistsByName(const std::string& name);

@@ -37,16 +37,16 @@ bool DurableBatch::WillDelete(const std::string& path) const {
 void DurableBatch::Checkpoint() {
   FinishDeleting();
   NoteWritten();
-  const dos::CommitBatch::Result earlier = commits_.FlushInBackground();
-  dos::ThrowIfError(earlier.code, "commit", earlier.failedPath);
-  deleter_.Start(std::exchange(deletions_, {}), dos::CommitBatch::WaitForBackground);
+  inFlight_.commits = commits_.Take();
+  inFlight_.remaining = std::exchange(deletions_, {});
+  work_.Run([this] { FlushAndDelete(); });
 }
 
 void DurableBatch::Flush() {
   Checkpoint();
   FinishDeleting();
   NoteWritten();
-  dos::ThrowIfError(commits_.Flush(), "commit", commits_.FailedPath());
+  dos::ThrowIfError(commits_.Flush());
 }
 
 void DurableBatch::NoteWritten() {
@@ -59,26 +59,48 @@ void DurableBatch::NoteWritten() {
     // One gone already was taken by someone else (a mailer that sent it): nothing to keep.
     if (rc == dos::kFileNotFound) continue;
     dos::ThrowIfError(rc, "open", path);
-    dos::ThrowIfError(file.Commit(), "commit", path);
+    dos::ThrowIfError(commits_.Add(file));
     folders.insert(FolderOf(path));
   }
-  for (const std::string& folder : folders) {
-    dos::ThrowIfError(dos::CommitDir(folder), "commit", folder);
-  }
+  for (const std::string& folder : folders) dos::ThrowIfError(commits_.AddFolder(folder));
   written_.clear();
   writtenSet_.clear();
 }
 
+void DurableBatch::FlushAndDelete() {
+  // Nothing goes before its copies are on disk.
+  dos::ThrowIfError(inFlight_.commits.Flush());
+  std::deque<std::string>& remaining = inFlight_.remaining;
+  while (!remaining.empty()) {
+    const int rc = dos::Delete(remaining.front());
+    // One already gone was taken by someone else: nothing to keep.
+    if (rc != dos::kOk && rc != dos::kFileNotFound) {
+      dos::ThrowIfError(rc, "delete", remaining.front());
+    }
+    inFlight_.deleted.push_back(std::move(remaining.front()));
+    remaining.pop_front();
+  }
+}
+
 void DurableBatch::FinishDeleting() {
-  BackgroundDeletion::Result result = deleter_.Wait();
-  for (const std::string& path : result.deleted) {
+  try {
+    work_.Wait();
+  } catch (...) {
+    SettleDeletions();
+    throw;
+  }
+  SettleDeletions();
+}
+
+void DurableBatch::SettleDeletions() {
+  for (const std::string& path : inFlight_.deleted) {
     deletionKeys_.erase(deletionKeys_.find(fido::UpperText(path)));
     deletedFolders_.insert(FolderOf(path));
   }
-  if (result.code == dos::kOk) return;
-  // Back before those queued since, in their order, for the next flush.
-  deletions_.insert(deletions_.begin(), result.remaining.begin(), result.remaining.end());
-  dos::ThrowIfError(result.code, result.failedOperation, result.failedPath);
+  inFlight_.deleted.clear();
+  // What is left goes back before those queued since, in their order, for the next flush.
+  deletions_.insert(deletions_.begin(), inFlight_.remaining.begin(), inFlight_.remaining.end());
+  inFlight_.remaining.clear();
 }
 
 }  // namespace pelk

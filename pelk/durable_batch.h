@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "dos/commit_batch.h"
-#include "pelk/background_deletion.h"
+#include "pelk/background_work.h"
 
 namespace pelk {
 
 class DurableBatch {
  public:
+  // The batch that writers add what they write to (a copy, a link ticket, a file attach) in
+  // place of committing it: made durable by the next flush. Any thread may add to it.
+  dos::CommitBatch& Commits() { return commits_; }
   // A file created or changed since the last flush.
   void Written(const std::string& path);
-  // A file its writer committed since the last flush (inside this batch, so the commit waits for
-  // the flush): only its folder is left to commit.
+  // A file its writer added to Commits() since the last flush: only its folder is left to add.
   void Committed(const std::string& path);
   // A file to delete once everything written is on disk; files are deleted in this order.
   void DeleteAfterFlush(const std::string& path);
@@ -40,21 +42,33 @@ class DurableBatch {
   void Flush();
 
  private:
-  // Commits the written files and the folders of what was written and deleted: in the batch,
-  // so they wait for its next flush.
-  void NoteWritten();
-  void FinishDeleting();
+  // A checkpoint's flush and the deletions behind it. The background thread works on it; the
+  // run's thread touches it only while that thread has nothing queued.
+  struct InFlight {
+    dos::CommitGroup commits;
+    std::deque<std::string> deleted;    // gone, or gone already
+    std::deque<std::string> remaining;  // all of them until the flush ended well; then the
+                                        // first that failed and those after it
+  };
 
-  // Every commit made while the batch exists, the message bases' too, waits for the next flush
-  // and is made durable with the rest at once.
+  // Adds the written files and the folders of what was written and deleted to the batch, for
+  // its next flush.
+  void NoteWritten();
+  // On the background thread: flushes the group, then deletes in order; throws what failed.
+  void FlushAndDelete();
+  // Waits for the checkpoint's work and takes what it deleted; throws its failure.
+  void FinishDeleting();
+  void SettleDeletions();
+
   dos::CommitBatch commits_;
   std::vector<std::string> written_;
   std::unordered_set<std::string> writtenSet_;
   std::deque<std::string> deletions_;
   std::unordered_multiset<std::string> deletionKeys_;  // upper-cased; waiting and being deleted
-  std::set<std::string> committedFolders_;  // of the files committed by their writers
+  std::set<std::string> committedFolders_;  // of the files added to the batch by their writers
   std::set<std::string> deletedFolders_;    // their removals still to be committed
-  BackgroundDeletion deleter_;
+  InFlight inFlight_;
+  BackgroundWork work_;  // last: its thread ends before what it works on goes
 };
 
 }  // namespace pelk

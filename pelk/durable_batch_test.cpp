@@ -45,6 +45,30 @@ TEST(DurableBatchTest, AFailedFlushKeepsTheFilesNotYetDeleted) {
   EXPECT_EQ(batch.PendingDeletions(), 1u);
 }
 
+// The flush of a checkpoint fails on its thread: nothing of its group is deleted, and the next
+// checkpoint or flush throws that failure with the path that could not be made durable.
+TEST(DurableBatchTest, AFailedBackgroundFlushDeletesNothingAndNamesItsPath) {
+  BbsFixture bbs;
+  const std::string in = bbs.InboundDir();
+  bbs.AddFile("FOO.ZIP", "x");
+  bbs.AddFile("FOO.TIC", "t");
+  DurableBatch batch;
+  batch.Written("/proc/self/status");  // no fsync takes it
+  batch.DeleteAfterFlush(in + "FOO.ZIP");
+  batch.DeleteAfterFlush(in + "FOO.TIC");
+  batch.Checkpoint();
+  try {
+    batch.Flush();
+    ADD_FAILURE() << "the failed flush was not reported";
+  } catch (const dos::IoError& e) {
+    EXPECT_EQ(e.GetStatus().Operation(), "commit");
+    EXPECT_EQ(e.GetStatus().Path(), "/proc/self/status");
+  }
+  EXPECT_TRUE(BbsFixture::Exists(in + "FOO.ZIP"));
+  EXPECT_TRUE(BbsFixture::Exists(in + "FOO.TIC"));
+  EXPECT_EQ(batch.PendingDeletions(), 2u);
+}
+
 TEST(DurableBatchTest, ACheckpointDeletesBehindAndTheNextFlushReportsAFailure) {
   BbsFixture bbs;
   const std::string in = bbs.InboundDir();

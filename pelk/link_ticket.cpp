@@ -45,12 +45,13 @@ void AddLine(std::string& out, const std::string& line) { out += line + "\r\n"; 
 // written leaves no cut ticket under a ticket's name for the mailer or the archiver to send. What
 // such a run left there is written over by the next ticket for the folder, which the next run
 // writes, as the received file is still in the inbound.
-std::string WriteWholeTicket(const std::string& directory, const std::string& text) {
+std::string WriteWholeTicket(const std::string& directory, const std::string& text,
+                             dos::CommitBatch& commits) {
   dos::File file;
   const std::string path = directory + kTicketBeingWritten;
   dos::ThrowIfError(file.Create(path), "create", path);
   int written = file.Write(text.data(), text.size());
-  if (written == 0) written = file.Commit();
+  if (written == 0) written = commits.Add(file).Code();
   if (written == 0) written = file.Close();
   if (written != 0) {
     file.Close();
@@ -108,7 +109,8 @@ std::string LinkTicketText(const config::MainConfig& config, const TicketInfo& t
 std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
                                               const std::string& extension,
                                               const fido::DateTimeRec& now,
-                                              const std::string& text) {
+                                              const std::string& text,
+                                              dos::CommitBatch& commits) {
   uint32_t number = TicketNumberAt(now);
   auto last = lastNumber_.find(directory);
   // Numbers given out in this run at or ahead of the clock are used up; start behind them.
@@ -117,7 +119,7 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
     number = (last->second + 1) % kTicketNumberCycle;
   }
   const bool held = extension == kHeldTicketExtension;
-  const std::string temporary = WriteWholeTicket(directory, text);
+  const std::string temporary = WriteWholeTicket(directory, text, commits);
   for (uint32_t tries = 0; tries < kTicketNumberCycle;
        ++tries, number = (number + 1) % kTicketNumberCycle) {
     if (held && dos::Exists(directory + TicketFileName(number, kLinkTicketExtension))) continue;
@@ -140,10 +142,10 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
 std::string WriteLinkTicket(LinkTicketNames& names, const config::MainConfig& config,
                             const TicketInfo& ticket, const std::string& targetDir,
                             const std::string& password, bool held, const config::FileEcho& echo,
-                            const fido::ClockReading& now) {
+                            const fido::ClockReading& now, dos::CommitBatch& commits) {
   const std::string text = LinkTicketText(config, ticket, password, echo, now);
   return names.CreateTicketFile(targetDir, held ? kHeldTicketExtension : kLinkTicketExtension,
-                                now.dateTime, text);
+                                now.dateTime, text, commits);
 }
 
 }  // namespace pelk

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/configuration.h"
+#include "dos/commit_batch.h"
 #include "fidoutil/clock.h"
 #include "pelk/ticket.h"
 
@@ -40,23 +41,25 @@ class LinkTicketNames {
   // Creates the ticket file and returns its path (directory + name). The text is written whole
   // under the folder's temporary name PETICKET.TMP first, so a ticket's name never holds a cut
   // ticket. A held ticket's name is also kept free of a ".TIC" of the same number, which it is
-  // renamed to at the end of the run. Throws dos::IoError when the file cannot be created.
+  // renamed to at the end of the run. The ticket is added to `commits`, durable once it is
+  // flushed. Throws dos::IoError when the file cannot be created.
   std::string CreateTicketFile(const std::string& directory, const std::string& extension,
-                               const fido::DateTimeRec& now, const std::string& text);
+                               const fido::DateTimeRec& now, const std::string& text,
+                               dos::CommitBatch& commits);
 
  private:
   std::unordered_map<std::string, uint32_t> lastNumber_;  // by directory text
 };
 
 // Writes the ticket for the received ticket (as ReadTicket read it) into `targetDir` (which ends
-// in a separator), committed (inside a dos::CommitBatch: waiting for its flush), and returns the
-// path written. A held ticket gets the extension ".XTC"; the
+// in a separator), added to `commits` (durable once it is flushed), and returns the path
+// written. A held ticket gets the extension ".XTC"; the
 // received ticket is left for the caller to delete once the held one is on disk. The tickets of
 // one received ticket share one clock reading, so they differ only in their Pw line. Throws
 // dos::IoError.
 std::string WriteLinkTicket(LinkTicketNames& names, const config::MainConfig& config,
                             const TicketInfo& ticket, const std::string& targetDir,
                             const std::string& password, bool held, const config::FileEcho& echo,
-                            const fido::ClockReading& now);
+                            const fido::ClockReading& now, dos::CommitBatch& commits);
 
 }  // namespace pelk

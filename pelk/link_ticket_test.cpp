@@ -146,11 +146,12 @@ class TicketNamesTest : public ::testing::Test {
  protected:
   std::string Create(LinkTicketNames& names, const std::string& ext, const std::string& text,
                      const fido::DateTimeRec& t = {2026, 3, 5, 9, 5, 7}) {
-    return dos::NamePart(names.CreateTicketFile(bbs_.InboundDir(), ext, t, text));
+    return dos::NamePart(names.CreateTicketFile(bbs_.InboundDir(), ext, t, text, commits_));
   }
   void Put(const std::string& name, const std::string& text) { bbs_.AddFile(name, text); }
 
   BbsFixture bbs_;
+  dos::CommitBatch commits_;
 };
 
 TEST_F(TicketNamesTest, TicketsOfOneSecondTakeTheNextFreeNumbers) {
@@ -192,8 +193,10 @@ TEST_F(TicketNamesTest, TwoLinksGetTicketsOfOneNameThatDifferOnlyInPw) {
   TicketInfo info = ReadTicket(received, config);
   info.replaces = info.fileName;
   LinkTicketNames names;
-  const std::string pa = WriteLinkTicket(names, config, info, a, "pwa", false, echo, Clock());
-  const std::string pb = WriteLinkTicket(names, config, info, b, "pwb", false, echo, Clock());
+  const std::string pa =
+      WriteLinkTicket(names, config, info, a, "pwa", false, echo, Clock(), commits_);
+  const std::string pb =
+      WriteLinkTicket(names, config, info, b, "pwb", false, echo, Clock(), commits_);
   EXPECT_EQ(dos::NamePart(pa), "PE464707.TIC");
   EXPECT_EQ(dos::NamePart(pb), "PE464707.TIC");
   std::string ta = BbsFixture::ReadFile(pa);

@@ -49,7 +49,8 @@ bool FileAttachWriter::IsWaiting(const std::string& subject) {
 }
 
 void FileAttachWriter::Send(const std::string& toName, const std::string& subject,
-                            const fido::FidoAddress& origin, const fido::FidoAddress& destination) {
+                            const fido::FidoAddress& origin, const fido::FidoAddress& destination,
+                            dos::CommitBatch* commits) {
   msgbase::MsgBase& netmail = Netmail();
   netmail.StartNewMessage();
   netmail.SetToName(toName);
@@ -65,7 +66,10 @@ void FileAttachWriter::Send(const std::string& toName, const std::string& subjec
   netmail.SetTime(fido::ShortTimeText());
   netmail.SetPrivate(true);
   netmail.SetAttribute(msgbase::Attribute::kHold, true);
-  dos::ThrowIfError(netmail.WriteMessage(), "write file attach into", netmailDir_);
+  netmail.CommitInto(commits);
+  const uint16_t written = netmail.WriteMessage();
+  netmail.CommitInto(nullptr);
+  dos::ThrowIfError(written, "write file attach into", netmailDir_);
   waiting_.insert(StoredSubject(subject));
 }
 

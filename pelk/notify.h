@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "dos/commit_batch.h"
 #include "fidoutil/address.h"
 
 namespace msgbase {
@@ -30,9 +31,12 @@ class FileAttachWriter {
   // with the full path of the file to send as its subject; private, kill after sending, file
   // attached, local and hold for pickup, with no text. A message that cannot be stored (a
   // missing folder, a full disk) throws dos::IoError: without its attach a file waiting in an
-  // outbound is never sent, so the run stops and the ticket is processed again.
+  // outbound is never sent, so the run stops and the ticket is processed again. Given a batch,
+  // the message's file and folder are added to it (durable once it is flushed) instead of
+  // committed one by one.
   void Send(const std::string& toName, const std::string& subject,
-            const fido::FidoAddress& origin, const fido::FidoAddress& destination);
+            const fido::FidoAddress& origin, const fido::FidoAddress& destination,
+            dos::CommitBatch* commits = nullptr);
 
   // Whether a file attach of this subject waits in the folder unsent, written by this pass or an
   // earlier run (the case of the path does not count). The folder is read by the first call.

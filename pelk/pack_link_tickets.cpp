@@ -45,9 +45,9 @@ void SendSingly(const RunContext& ctx, const config::LinkEntry& link, FileAttach
   dos::CommitBatch commits;
   for (const std::string& name : WaitingTickets(OutboundFolder(link))) {
     fido::ReleaseTimeSlice();
-    attaches.Send(link.name, OutboundFolder(link) + name, main.mainAddress, link.address);
+    attaches.Send(link.name, OutboundFolder(link) + name, main.mainAddress, link.address, &commits);
   }
-  dos::ThrowIfError(commits.Flush(), "commit", commits.FailedPath());
+  dos::ThrowIfError(commits.Flush());
 }
 
 void PackForLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind kind,

@@ -102,7 +102,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
 
   if (number == config::FileEcho::kNoArea && !main.killUnknown) {
     batch_.Committed(WriteLinkTicket(ticketNames_, main, t.info, main.inboundDir, "", true,
-                                     t.echo, t.now));
+                                     t.echo, t.now, batch_.Commits()));
     batch_.DeleteAfterFlush(t.path);
   } else if (number == config::FileEcho::kNoArea || number == config::FileEcho::kKillArea) {
     DeleteReceived(t);
@@ -151,12 +151,15 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
     ctx_.log.WriteLog("    ... Sent to " + address);
     const std::string copy = outbound + file;
     if (!SameFolder(main.inboundDir, outbound)) {
-      fido::CopyFile(t.receivedPath, copy, fido::Commit::kYes);
+      fido::CopyFile(t.receivedPath, copy, batch_.Commits());
       batch_.Committed(copy);
     }
     batch_.Committed(WriteLinkTicket(ticketNames_, main, t.info, outbound,
-                                     LinkPassword(ctx_.config, link), false, t.echo, t.now));
-    attaches_.Send(LinkName(ctx_.config, link), copy, main.mainAddress, link);
+                                     LinkPassword(ctx_.config, link), false, t.echo, t.now,
+                                     batch_.Commits()));
+    attaches_.Run([this, name = LinkName(ctx_.config, link), copy, from = main.mainAddress, link] {
+      attachWriter_.Send(name, copy, from, link, &batch_.Commits());
+    });
   }
 }
 
@@ -170,7 +173,7 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
   const std::string destination = areaDir + file;
   // With the inbound as the area's folder the received file is its own copy: it stays.
   const bool ownCopy = SameFolder(main.inboundDir, areaDir);
-  if (!ownCopy) fido::CopyFile(t.receivedPath, destination, fido::Commit::kYes);
+  if (!ownCopy) fido::CopyFile(t.receivedPath, destination, batch_.Commits());
 
   if (main.verifyCopy) {
     ctx_.screen.ShowStatus("Verifying file");

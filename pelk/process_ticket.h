@@ -6,7 +6,7 @@
 
 #include "config/configuration.h"
 #include "fidoutil/clock.h"
-#include "pelk/attach_queue.h"
+#include "pelk/background_work.h"
 #include "pelk/durable_batch.h"
 #include "pelk/link_ticket.h"
 #include "pelk/logged_file_base.h"
@@ -63,10 +63,12 @@ class TicketProcessor {
   RunContext& ctx_;
   LoggedFileBase fileBase_;
   LinkTicketNames ticketNames_;
+  int ticketsInBatch_ = 0;
   DurableBatch batch_;
   FileAttachWriter attachWriter_;
-  AttachQueue attaches_{attachWriter_};  // stored before the next ticket starts
-  int ticketsInBatch_ = 0;
+  // The ticket's file attaches, stored while its copies are written and before the next ticket
+  // starts; last, so that its thread ends before what it uses goes.
+  BackgroundWork attaches_;
 };
 
 }  // namespace pelk

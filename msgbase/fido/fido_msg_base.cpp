@@ -227,7 +227,7 @@ uint16_t FidoMsgBase::WriteMessage() {
   WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(msgDate_, msgTime_)));
   // On disk before it gets its number, so that a crash never leaves an empty numbered message.
   // A store that fails leaves the folder as it was: the composed file goes with the failure.
-  if (!file_.Commit() || !file_.Close()) {
+  if (!file_.Commit(commits_) || !file_.Close()) {
     const dos::Status failure = file_.LastStatus();
     DropPending();
     return failure.Ok() ? Record(dos::kDiskWriteError, "commit", tempName_) : Record(failure);
@@ -242,9 +242,12 @@ uint16_t FidoMsgBase::WriteMessage() {
   // A folder that cannot be made durable may lose the message at a power cut: the store failed,
   // and the message is taken out again rather than left for a caller to store twice.
   const std::string folder = directory_.empty() ? "." : directory_;
-  if (const int commit = dos::CommitDir(folder)) {
+  const dos::Status committed = commits_ != nullptr
+                                    ? commits_->AddFolder(folder)
+                                    : dos::StatusOf(dos::CommitDir(folder), "commit folder", folder);
+  if (!committed.Ok()) {
     if (dos::Delete(MessagePath(number)) == 0) present_.Set(number, false);
-    return Finish(commit, "commit folder", folder);
+    return Finish(committed);
   }
   current_ = number;
   return Finish(dos::Status());

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/commit_batch.h"
 #include "fidoutil/address.h"
 #include "msgbase/buffered_file.h"
 #include "msgbase/fido/presence_map.h"
@@ -46,6 +47,8 @@ class FidoMsgBase : public MsgBase {
   // 0, or the code of what kept the message from being stored: the temporary file that could not
   // be made, or the final rename.
   uint16_t WriteMessage() override;
+  // Each message's file and the folder are added to the batch when one is given.
+  void CommitInto(dos::CommitBatch* commits) override { commits_ = commits; }
 
   char ReadChar() override;
   bool EndOfText() override;
@@ -141,6 +144,7 @@ class FidoMsgBase : public MsgBase {
   bool reading_ = false;
   uint16_t composeError_ = 0;  // why no message is pending
   std::string directory_;
+  dos::CommitBatch* commits_ = nullptr;  // where the commits go; none: at once
   fido::FidoAddress dest_{};
   fido::FidoAddress orig_{};
   uint16_t defaultZone_ = 1;
