@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kRefusedSenderExtension = ".SEC";
 constexpr const char* kBadFileNameExtension = ".BAD";
 
+// Whether the echo's files are imported into an RA file area (neither KILL nor pass-through).
 bool FilesIntoArea(const config::FileEcho& echo) {
   return echo.areaNumber != config::FileEcho::kKillArea &&
          echo.areaNumber != config::FileEcho::kNoArea;
