@@ -13,6 +13,7 @@
 #include "pelk/set_aside.h"
 #include "pelk/ticket_on_screen.h"
 #include "pelk/ticket_auth.h"
+#include "ra/file_base_record.h"
 #include "ra/ra_data.h"
 
 namespace pelk {
@@ -21,6 +22,30 @@ namespace {
 
 constexpr const char* kRefusedSenderExtension = ".SEC";
 constexpr const char* kBadFileNameExtension = ".BAD";
+
+// Whether the echo's files are imported into an RA file area (neither KILL nor pass-through).
+bool FilesIntoArea(const config::FileEcho& echo) {
+  return echo.areaNumber != config::FileEcho::kKillArea &&
+         echo.areaNumber != config::FileEcho::kNoArea;
+}
+
+// Why the ticket's file name cannot be used, or nothing. A name that would name a file outside
+// the inbound is never acted on; a name longer than RA's file database holds could only be
+// recorded cut, under another file's name.
+std::string FileNameFault(const std::string& name, const config::FileEcho& echo) {
+  const auto characters = [](size_t n) {
+    return fido::NumberText(static_cast<int64_t>(n)) + " characters";
+  };
+  if (!fido::IsSafeFileName(name)) return "bad file name";
+  if (name.size() > kMaxFileName) {
+    return "file name longer than the " + characters(kMaxFileName) + " a file system holds";
+  }
+  if (FilesIntoArea(echo) && name.size() > ra::kFdbNameLength) {
+    return "file name " + name + " is longer than the " + characters(ra::kFdbNameLength) +
+           " RA's file database holds";
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -78,7 +103,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   // An echo bound to an area FILES.RA does not list stays whole in the inbound: forwarding first
   // would send the file again on every run until the area exists.
   std::string areaDir;
-  if (number != config::FileEcho::kKillArea && number != config::FileEcho::kNoArea) {
+  if (FilesIntoArea(t.echo)) {
     areaDir = ra::RaFileAreaDir(ctx_.ra, static_cast<uint16_t>(number));
     if (areaDir.empty()) {
       Notice("!! No file area " + fido::NumberText(number) + " for " + area);
@@ -125,8 +150,8 @@ bool TicketProcessor::Refused(const Ticket& t, bool& ownHeld) {
     ownHeld = check.ownHeldTicket;
     reason = check.reason;
   }
-  if (reason.empty() && !fido::IsSafeFileName(t.info.fileName)) {
-    reason = "bad file name";
+  if (reason.empty()) {
+    reason = FileNameFault(t.info.fileName, t.echo);
     extension = kBadFileNameExtension;
   }
   if (reason.empty()) return false;

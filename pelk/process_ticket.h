@@ -52,7 +52,8 @@ class TicketProcessor {
   };
 
   // Refuses a ticket from no link, with a wrong password, or with a file name that is no plain
-  // name; sets `ownHeld` for pelk's own held tickets.
+  // name or is too long (for the file system, or for the echo's RA area); sets `ownHeld` for
+  // pelk's own held tickets.
   bool Refused(const Ticket& t, bool& ownHeld);
   void ForwardToLinks(const Ticket& t, bool allSeen);
   void ImportIntoFileArea(Ticket& t, const std::string& areaDir);

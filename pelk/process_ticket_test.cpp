@@ -233,11 +233,24 @@ TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
        .ticket = Ticket({"From 2:280/1"}),
        .inbound = {"FOO.SEC", "FOO.ZIP"},
        .log = {"!! Bad ticket FOO.TIC: sender 2:280/1 is not a link"}},
-      {.what = "a forged held ticket sends nothing",
+      {.what = "our own held ticket sends nothing and is held again",
        .setup = {"UTILS @2:280/2 @2:280/3"},
-       .ticket = Ticket({"From 2:280/1", "Pw "}),
+       .ticket = Ticket({"From 2:280/1", "Pw ", "Path 2:280/2 1 x", "Path 2:280/1 2 y"}),
        .inbound = sent,
        .log = {processing, kSeen2, "      !! Seen by 2:280/3"}},
+      // It would be sent to nobody and held again on every run, its file kept for good.
+      {.what = "a ticket from our own address that pelk did not hold is set aside",
+       .setup = {"UTILS @2:280/2 @2:280/3"},
+       .ticket = Ticket({"From 2:280/1", "Pw "}),
+       .inbound = {"FOO.SEC", "FOO.ZIP"},
+       .log = {"!! Bad ticket FOO.TIC: sender 2:280/1 is this system, but the ticket is not one "
+               "pelk held"}},
+      {.what = "so is one whose last Path line is another system's",
+       .setup = {"UTILS @2:280/2 @2:280/3"},
+       .ticket = Ticket({"From 2:280/1", "Path 2:280/1 1 x", "Path 2:280/2 2 y"}),
+       .inbound = {"FOO.SEC", "FOO.ZIP"},
+       .log = {"!! Bad ticket FOO.TIC: sender 2:280/1 is this system, but the ticket is not one "
+               "pelk held"}},
       {.what = "a file name that is a path",
        .setup = {"UTILS 12"},
        .ticket = Ticket({"File ../FOO.ZIP"}),
@@ -289,6 +302,57 @@ TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
         EXPECT_EQ(BbsFixture::ReadFile(copy), kContents);
       }
     }
+  }
+}
+
+// Names longer than 8.3 go wherever a name is only a file's name; RA's file database holds 12
+// characters, so a longer name is refused for an RA area, the ticket set aside.
+TEST(ProcessTicketTest, LongFileNames) {
+  const std::string name = "THISISALONGNAME.ZIP";
+  const std::string longer = std::string(130, 'n') + ".tar.gz";  // past the ticket's 128 too
+  struct LongRow {
+    const char* what;
+    const char* echo;
+    std::string file;
+    Names inbound, link3;
+    Names log;
+  };
+  const std::string processing = "   >> Processing " + name + " in UTILS";
+  const std::vector<LongRow> rows = {
+      {"pass-through: forwarded and held under the whole name", "UTILS @2:280/3", name,
+       {kHeld, name}, {kHeld, name}, {processing, kSent3}},
+      {"a name longer than a ticket line", "UTILS @2:280/3", longer, {kHeld, longer},
+       {kHeld, longer}, {"   >> Processing " + longer + " in UTILS", kSent3}},
+      {"KILL with links: forwarded, then deleted", "UTILS KILL @2:280/3", name, {},
+       {kHeld, name}, {processing, kSent3}},
+      {"an RA area: refused before anything is sent", "UTILS 12 @2:280/3", name,
+       {"FOO.BAD", name}, {},
+       {"!! Bad ticket FOO.TIC: file name THISISALONGNAME.ZIP is longer than the 12 characters "
+        "RA's file database holds"}},
+      {"an RA area, a name that is a path: a bad name first", "UTILS 12", "../" + name,
+       {"FOO.BAD"}, {}, {"!! Bad ticket FOO.TIC: bad file name"}},
+      {"a name no file system holds", "UTILS @2:280/3", std::string(256, 'n'), {"FOO.BAD"}, {},
+       {"!! Bad ticket FOO.TIC: file name longer than the 255 characters a file system holds"}},
+  };
+  for (const LongRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bbs b;
+    b.bbs.AddEcho(row.echo);
+    b.bbs.AddTicket("FOO.TIC", Ticket({"File " + row.file}));
+    if (row.file.size() <= 255 && row.file.find('/') == std::string::npos) {
+      b.bbs.AddFile(row.file, kContents);
+    }
+    b.bbs.WriteAll();
+    b.Run();
+    EXPECT_EQ(b.Inbound(), row.inbound);
+    EXPECT_EQ(b.Link3(), row.link3);
+    EXPECT_EQ(b.Area(), Names{});
+    EXPECT_EQ(b.RunLog(), row.log);
+    if (row.link3.empty()) continue;
+    EXPECT_EQ(BbsFixture::ReadFile(b.bbs.HostPath("outbound/link2/") + row.file), kContents);
+    const std::string ticket = BbsFixture::ReadFile(b.bbs.HostPath("outbound/link2/") + kHeld);
+    EXPECT_NE(ticket.find("\r\nFile " + row.file + "\r\n"), std::string::npos) << ticket;
+    EXPECT_EQ(ticket.find("Replaces"), std::string::npos) << ticket;
   }
 }
 

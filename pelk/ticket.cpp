@@ -4,6 +4,7 @@
 #include "dos/file.h"
 #include "fidoutil/number_text.h"
 #include "fidoutil/text.h"
+#include "fidoutil/words.h"
 
 namespace pelk {
 namespace {
@@ -35,8 +36,10 @@ void ReadLongDescLine(const std::string& value, TicketInfo& ticket) {
     ticket.descLines.push_back(fido::CutTo(value, kMaxDescLine));
 }
 
-// Keywords are known by their first letter in any case (and the second for Seenby).
-void ReadKeywordLine(const std::string& keyword, const std::string& value, const config::MainConfig& config,
+// Keywords are known by their first letter in any case (and the second for Seenby). File names
+// come from the whole line, the other values from the line cut to kMaxTicketLine.
+void ReadKeywordLine(const std::string& keyword, const std::string& value,
+                     const std::string& wholeValue, const config::MainConfig& config,
                      TicketInfo& ticket) {
   switch (fido::UpperChar(keyword[0])) {
     case 'A':
@@ -49,13 +52,13 @@ void ReadKeywordLine(const std::string& keyword, const std::string& value, const
       ReadDescLine(value, ticket);
       break;
     case 'F':
-      ticket.fileName = fido::CutTo(value, kMaxTicketFileName);
+      ticket.fileName = fido::CutTo(wholeValue, kMaxTicketFileName);
       break;
     case 'L':
       if (config.longDescriptions) ReadLongDescLine(value, ticket);
       break;
     case 'R':
-      ticket.replaces = fido::CutTo(value, kMaxReplaces);
+      ticket.replaces = fido::CutTo(wholeValue, kMaxReplaces);
       break;
     case 'S':
       if (keyword.size() > 1 && fido::UpperChar(keyword[1]) == 'E') {
@@ -74,10 +77,12 @@ void ReadKeywordLine(const std::string& keyword, const std::string& value, const
 TicketInfo ReadTicketFrom(dos::TextReader& reader, const config::MainConfig& config) {
   TicketInfo ticket;
   bool havePassword = false;
-  std::string carried;
-  while (reader.ReadLine(carried, kMaxCarriedLine)) {
-    if (ticket.lines.size() < kMaxCarriedLines) ticket.lines.push_back(carried);
-    const std::string line = fido::CutTo(carried, kMaxTicketLine);
+  std::string whole;
+  while (reader.ReadLine(whole, kMaxReadLine)) {
+    if (ticket.lines.size() < kMaxCarriedLines) {
+      ticket.lines.push_back(fido::CutTo(whole, kMaxCarriedLine));
+    }
+    const std::string line = fido::CutTo(whole, kMaxTicketLine);
     size_t space = fido::FirstCharPos(' ', line);
     std::string keyword = fido::CutTo(fido::LeftOf(line, space), kMaxTicketKeyword);
     if (keyword.empty()) continue;
@@ -93,8 +98,15 @@ TicketInfo ReadTicketFrom(dos::TextReader& reader, const config::MainConfig& con
       ticket.password = value;
       havePassword = true;
     }
+    // Every system that handles a ticket adds its Path line: the last one tells who wrote it.
+    if (SameIgnoringCase(keyword, "Path")) {
+      std::string rest = value;
+      ticket.lastPathAddress = config.mainAddress;
+      fido::ParseAddr(fido::NextWord(rest), ticket.lastPathAddress);
+      ticket.hasPath = true;
+    }
     if (IsIgnoredKeyword(keyword)) continue;
-    ReadKeywordLine(keyword, value, config, ticket);
+    ReadKeywordLine(keyword, value, fido::RightOf(whole, space), config, ticket);
   }
   return ticket;
 }

@@ -11,7 +11,13 @@ SenderCheck CheckTicketSender(const config::Configuration& config, const TicketI
   const std::string from = fido::AddrToText(ticket.sender);
   if (ticket.sender == config.main.mainAddress && echo.areaNumber == config::FileEcho::kNoArea &&
       !echo.links.empty()) {
-    return {true, true, ""};
+    // A held ticket ends with the Path line pelk added to it. One that does not would be sent to
+    // nobody and held again on every run, its file kept for good.
+    if (ticket.hasPath && ticket.lastPathAddress == config.main.mainAddress) {
+      return {true, true, ""};
+    }
+    return {false, false,
+            "sender " + from + " is this system, but the ticket is not one pelk held"};
   }
   const config::LinkEntry* link = FindLink(config, ticket.sender);
   if (link == nullptr) return {false, false, "sender " + from + " is not a link"};

@@ -19,7 +19,9 @@ struct SenderCheck {
 
 // A ticket is accepted when its sender is a configured link and its Pw equals that link's
 // password without regard to case, or when it is one of pelk's own held tickets: sent from the
-// main address in an echo with no file area and with links.
+// main address in an echo with no file area and with links, its last Path line the main
+// address's. Any other ticket from the main address in such an echo is refused: it would wait in
+// the inbound for good, sent to nobody.
 SenderCheck CheckTicketSender(const config::Configuration& config, const TicketInfo& ticket,
                               const config::FileEcho& echo);
 

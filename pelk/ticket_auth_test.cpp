@@ -25,6 +25,7 @@ TEST(TicketAuthTest, SenderAndPassword) {
     const char* area;
     bool accepted, ownHeld;
     std::string reason;
+    const char* lastPath = "";  // the address of the last Path line; none when empty
   };
   const Case cases[] = {
       {"a link with its password", true, "2:280/2", "Secret", "UTILS", true, false, ""},
@@ -36,7 +37,13 @@ TEST(TicketAuthTest, SenderAndPassword) {
        "wrong password from 2:280/2"},
       {"an empty password", true, "2:280/2", "", "UTILS", false, false,
        "wrong password from 2:280/2"},
-      {"our own held ticket of a pass-through echo", true, "2:280/1", "", "PASS", true, true, ""},
+      {"our own held ticket of a pass-through echo", true, "2:280/1", "", "PASS", true, true, "",
+       "2:280/1"},
+      {"our own address in a pass-through echo without a Path line", true, "2:280/1", "", "PASS",
+       false, false, "sender 2:280/1 is this system, but the ticket is not one pelk held"},
+      {"our own address in a pass-through echo, the last Path another system's", true, "2:280/1",
+       "", "PASS", false, false,
+       "sender 2:280/1 is this system, but the ticket is not one pelk held", "2:280/2"},
       {"our own address in an echo with a file area", true, "2:280/1", "", "UTILS", false, false,
        "sender 2:280/1 is not a link"},
       {"our own address in a KILL echo", true, "2:280/1", "", "GONE", false, false,
@@ -49,6 +56,8 @@ TEST(TicketAuthTest, SenderAndPassword) {
     ticket.hasSender = c.hasSender;
     fido::ParseAddr(c.from, ticket.sender);
     ticket.password = c.pw;
+    ticket.hasPath = *c.lastPath != '\0';
+    fido::ParseAddr(c.lastPath, ticket.lastPathAddress);
     const SenderCheck check = CheckTicketSender(config, ticket, FindFileEcho(config, c.area));
     EXPECT_EQ(check.accepted, c.accepted) << c.what;
     EXPECT_EQ(check.ownHeldTicket, c.ownHeld) << c.what;

@@ -142,12 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(t.fileName, " FOO.ZIP");
                    }},
         TicketCase{"FieldsAreCut",
-                   {"Area " + std::string(45, 'a'), "File ABCDEFGH.ZIPX",
+                   {"Area " + std::string(45, 'a'), "File ABCDEFGH.ZIP",
                     "Desc " + std::string(130, 'd'), "Desc " + std::string(200, 'e'),
                     "Path " + std::string(300, 'p')},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.area, std::string(40, 'a'));
-                     EXPECT_EQ(t.fileName, "ABCDEFGH.ZIP");
                      EXPECT_EQ(t.shortDesc, std::string(80, 'e'));
                      EXPECT_EQ(t.descLines, V{std::string(123, 'e')});  // the line is cut to 128
                      // The lines kept for the link tickets are cut only at 255.
@@ -155,11 +154,30 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(t.lines[3], "Desc " + std::string(200, 'e'));
                      EXPECT_EQ(t.lines[4], "Path " + std::string(250, 'p'));
                    }},
+        // A name longer than 8.3, or than the line's 128, is no other file's name cut short.
+        TicketCase{"FileNamesAreKeptWhole",
+                   {"File " + std::string(200, 'f') + ".tar.gz", "Replaces THISISALONGNAME.ZIP"},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(t.fileName, std::string(200, 'f') + ".tar.gz");
+                     EXPECT_EQ(t.replaces, "THISISALONGNAME.ZIP");
+                   }},
+        TicketCase{"ANameNoFileSystemHoldsKeepsOneCharacterMore",
+                   {"File " + std::string(300, 'f')},
+                   [](const TicketInfo& t) {
+                     EXPECT_EQ(t.fileName, std::string(kMaxFileName + 1, 'f'));
+                   }},
+        TicketCase{"TheLastPathLineTellsWhoWroteIt",
+                   {"Path 2:280/9 1 x", "PATH 280/1 2 Thu Mar 05 09:05:07 2026", "Seenby 2:280/4"},
+                   [](const TicketInfo& t) {
+                     EXPECT_TRUE(t.hasPath);
+                     EXPECT_EQ(fido::AddrToText(t.lastPathAddress), "2:280/1");
+                   }},
         TicketCase{"LinesWithoutKeywordAreIgnored",
                    {"Area", "File ", " Area X", "Areadesc Ignored", "AreaDesc x"},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.area, "");
                      EXPECT_EQ(t.fileName, "");
+                     EXPECT_FALSE(t.hasPath);
                    }},
         TicketCase{"SenderAndPasswordAreTheFirstOfAnyCase",
                    {"FROM 280/2", "From 2:280/3", "PW First", "Pw Second"},
