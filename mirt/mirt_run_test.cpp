@@ -325,6 +325,17 @@ TEST_F(MirtRunTest, AReadOnlyConfigurationIsError5AndSaysToMakeItWritable) {
   EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
 }
 
+TEST_F(MirtRunTest, ADamagedJournalStopsTheRunAndSaysWhatToDo) {
+  WriteBytes(root_ / "MIRT.JNL", "mirt journal 1\r\nconfig 0 0\r\n");
+  int status = 0;
+  EXPECT_EQ(Shell(root_, kMirt + " 2>&1", status),
+            "mirt: read a whole journal from MIRT.JNL: error 100 (read past end of file); mirt did "
+            "not write it: check the answers in the netmail folder, then delete MIRT.JNL\n");
+  EXPECT_EQ(status, 100);
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfig);
+  EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
+}
+
 TEST_F(MirtRunTest, ANetmailFolderOnAnUnmappedDriveNamesTheVariable) {
   std::string config = kConfig;
   config.replace(config.find("!NETMAIL netmail/"), 17, "!NETMAIL Q:\\NETMAIL\\");
