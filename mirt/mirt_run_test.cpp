@@ -325,6 +325,29 @@ TEST_F(MirtRunTest, AReadOnlyConfigurationIsError5AndSaysToMakeItWritable) {
   EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
 }
 
+// A run stopped after replacing PELK.CFG, before settling its requests, is finished by the next
+// one; a message that took a request's number since is not that request and stays.
+TEST_F(MirtRunTest, AStoppedRunIsFinishedAndAMessageUnderARequestsNumberIsNotTaken) {
+  fs::path run;
+  int status = 0;
+  for (int n = 1; n < 100; ++n) {
+    run = Copy("stopped");
+    Shell(run, "DOS_FAULT=crash=" + std::to_string(n) + " " + kMirt + " >/dev/null 2>&1", status);
+    if (ReadBytes(run / "PELK.CFG") == kConfigAfter && ListWithoutMsgids(run).size() == 12) break;
+  }
+  ASSERT_TRUE(fs::exists(run / "MIRT.JNL"));
+  ASSERT_TRUE(fs::exists(run / "netmail/1.msg"));
+  fs::copy_file(run / "netmail/6.msg", run / "netmail/1.msg", fs::copy_options::overwrite_existing);
+
+  Shell(run, kMirt + " >/dev/null 2>&1", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(run / "MIRT.JNL"));
+  EXPECT_EQ(ReadBytes(run / "netmail/1.msg"), ReadBytes(run / "netmail/6.msg"));
+  EXPECT_FALSE(fs::exists(run / "netmail/2.msg"));
+  EXPECT_EQ(SetAside(run), (std::vector<std::string>{"3.sec", "4.sec"}));
+  EXPECT_EQ(ListWithoutMsgids(run).size(), 9u);  // 1, 5, 6 and the six answers
+}
+
 TEST_F(MirtRunTest, ADamagedJournalStopsTheRunAndSaysWhatToDo) {
   WriteBytes(root_ / "MIRT.JNL", "mirt journal 1\r\nconfig 0 0\r\n");
   int status = 0;
