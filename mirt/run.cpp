@@ -104,7 +104,8 @@ Journal DecideOutcome(const ConfigImage& image, const std::vector<Request>& requ
       journal.messages.push_back(std::move(message));
     }
   }
-  // Serials from a random start, so that no other run's messages share them.
+  // Serials from a random start: another run sharing one (1 in 2^32 per message) is what the
+  // check for stored messages could mistake.
   uint32_t serial = std::random_device{}();
   for (NetmailMessage& message : journal.messages) message.msgidSerial = serial++;
   return journal;
