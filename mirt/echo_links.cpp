@@ -42,6 +42,10 @@ AddResult AddEchoLink(ConfigImage& image, const std::string& tag,
     image.newAreaTags.push_back(wanted);
     return AddResult::kAdded;
   }
+  // The link of a wildcard entry gets the echo through that entry already.
+  if (std::find(found->links.begin(), found->links.end(), address) != found->links.end()) {
+    return AddResult::kAlreadyConnected;
+  }
   if (IsWildcardTag(found->tag)) {
     config::FileEcho copy = NewEcho(*found, wanted, address);
     echoes.insert(found, std::move(copy));

@@ -4,6 +4,7 @@
 
 #include "dos/errors.h"
 #include "dos/main_guard.h"
+#include "mirt/journal.h"
 #include "mirt/run.h"
 
 namespace {
@@ -13,7 +14,8 @@ constexpr const char* kUsage =
     "Answers the area requests that links sent by netmail to mirt: reads PELK.CFG in the current\n"
     "directory, runs the requests found in its netmail folder, answers each of them, rewrites\n"
     "PELK.CFG and asks the uplink for echoes that were created or removed. MIRT.HLP holds the\n"
-    "text sent for %H.\n"
+    "text sent for %H. MIRT.JNL, while it exists, holds what a stopped run has still to do; the\n"
+    "next run finishes it. Refused requests are answered once and set aside as N.sec.\n"
     "Environment: DOS_DRIVE_X maps the DOS drive X: of paths in PELK.CFG to a folder\n"
     "(DOS_DRIVE_C=/srv/bbs); FIDO_CLOCK=\"YYYY-MM-DD HH:MM:SS\" fixes the clock and DOS_FAULT\n"
     "injects faults (tests).\n"
@@ -37,6 +39,15 @@ int Run(int argc, char** argv) {
   try {
     return mirt::RunMirt(files);
   } catch (const dos::IoError& error) {
+    // Only a damaged file makes a journal unreadable as a whole: mirt renames its journals into
+    // place whole.
+    if (error.Path() == mirt::kJournalName && error.Code() == dos::kReadPastEnd) {
+      std::fprintf(stderr,
+                   "mirt: %s; mirt did not write it: check the answers in the netmail folder, then "
+                   "delete %s\n",
+                   error.what(), mirt::kJournalName);
+      return error.Code();
+    }
     // PELK.CFG is looked for in the current directory only, and rewritten by every run.
     if (error.Path() != files.configFile) throw;
     std::string fix;

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,6 +164,35 @@ std::string WrongPasswordReply(int number) {
 
 const std::string kMirt = "FIDO_CLOCK='2003-03-05 09:07:00' " + Quoted(kBin + "/mirt");
 
+// The serials of the MSGID lines mirt gives the messages it stores.
+const std::regex kMsgidLine(R"(\\u0001MSGID: 2:200/5 ([0-9a-f]{8})\\n)");
+
+// The folder as ListNetmail gives it, each message without its MSGID line, which carries a serial
+// of the run's own; each serial must be unique.
+std::vector<std::string> ListWithoutMsgids(const fs::path& root) {
+  std::vector<std::string> messages;
+  std::set<std::string> serials;
+  for (const std::string& m : ListNetmail(root)) {
+    for (auto it = std::sregex_iterator(m.begin(), m.end(), kMsgidLine);
+         it != std::sregex_iterator(); ++it) {
+      EXPECT_TRUE(serials.insert((*it)[1]).second) << "a MSGID given twice: " << m;
+    }
+    messages.push_back(std::regex_replace(m, kMsgidLine, ""));
+  }
+  return messages;
+}
+
+// The requests set aside in the netmail folder, sorted.
+std::vector<std::string> SetAside(const fs::path& root) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(root / "netmail")) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".sec")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class MirtRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -200,16 +231,10 @@ class MirtRunTest : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(MirtRunTest, AnswersEveryRequestAndRewritesTheConfiguration) {
-  int status = 0;
-  Shell(root_, kMirt, status);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfigAfter);
-
-  const std::vector<std::string> expected = {
-      // The refused requests and the messages that are no requests stay.
-      Posted(3),
-      Posted(4),
+// What the folder holds after the requests of kPostings are run: the messages that are no requests
+// and the answers, each once.
+std::vector<std::string> AnsweredFolder() {
+  return {
       Posted(5),
       Posted(6),
       // The uplink request, written with the configuration.
@@ -223,17 +248,45 @@ TEST_F(MirtRunTest, AnswersEveryRequestAndRewritesTheConfiguration) {
       NotLinkReply(11),
       WrongPasswordReply(12),
   };
-  EXPECT_EQ(ListNetmail(root_), expected);
+}
 
-  // A second run finds only the refused requests and answers them again. The uplink request to
-  // MIRT still waiting in the folder is this system's own and no request to it.
-  Shell(root_, kMirt, status);
+TEST_F(MirtRunTest, AnswersEveryRequestOnceAndRewritesTheConfiguration) {
+  const std::string refusedBytes[] = {ReadBytes(root_ / "netmail/3.msg"),
+                                      ReadBytes(root_ / "netmail/4.msg")};
+  int status = 0;
+  const std::string out = Shell(root_, kMirt, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfigAfter);
-  std::vector<std::string> again = expected;
-  again.push_back(NotLinkReply(13));
-  again.push_back(WrongPasswordReply(14));
-  EXPECT_EQ(ListNetmail(root_), again);
+  EXPECT_EQ(ListWithoutMsgids(root_), AnsweredFolder());
+  // The refused requests are answered and set aside, whole, where the sysop reads them.
+  EXPECT_EQ(out,
+            "mirt: request 3 from 2:200/30 refused (the sender is no configured link), answered "
+            "and set aside as netmail/3.sec\n"
+            "mirt: request 4 from 2:200/10 refused (the subject is not the link's password), "
+            "answered and set aside as netmail/4.sec\n");
+  EXPECT_EQ(SetAside(root_), (std::vector<std::string>{"3.sec", "4.sec"}));
+  EXPECT_EQ(ReadBytes(root_ / "netmail/3.sec"), refusedBytes[0]);
+  EXPECT_EQ(ReadBytes(root_ / "netmail/4.sec"), refusedBytes[1]);
+  EXPECT_FALSE(fs::exists(root_ / "MIRT.JNL"));
+
+  // Later runs find nothing to answer. The uplink request to MIRT still waiting in the folder is
+  // this system's own and no request to it.
+  for (int run = 0; run < 4; ++run) {
+    EXPECT_EQ(Shell(root_, kMirt, status), "");
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfigAfter);
+  EXPECT_EQ(ListWithoutMsgids(root_), AnsweredFolder());
+  EXPECT_EQ(SetAside(root_), (std::vector<std::string>{"3.sec", "4.sec"}));
+}
+
+TEST_F(MirtRunTest, ARefusedRequestSetAsideKeepsAnEarlierOneOfTheSameNumber) {
+  WriteBytes(root_ / "netmail/3.sec", "an earlier refused request");
+  int status = 0;
+  Shell(root_, kMirt + " >/dev/null", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(SetAside(root_), (std::vector<std::string>{"3.sec", "3_1.sec", "4.sec"}));
+  EXPECT_EQ(ReadBytes(root_ / "netmail/3.sec"), "an earlier refused request");
 }
 
 TEST_F(MirtRunTest, TakesNoArguments) {
@@ -272,6 +325,40 @@ TEST_F(MirtRunTest, AReadOnlyConfigurationIsError5AndSaysToMakeItWritable) {
   EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
 }
 
+// A run stopped after replacing PELK.CFG, before settling its requests, is finished by the next
+// one; a message that took a request's number since is not that request and stays.
+TEST_F(MirtRunTest, AStoppedRunIsFinishedAndAMessageUnderARequestsNumberIsNotTaken) {
+  fs::path run;
+  int status = 0;
+  for (int n = 1; n < 100; ++n) {
+    run = Copy("stopped");
+    Shell(run, "DOS_FAULT=crash=" + std::to_string(n) + " " + kMirt + " >/dev/null 2>&1", status);
+    if (ReadBytes(run / "PELK.CFG") == kConfigAfter && ListWithoutMsgids(run).size() == 12) break;
+  }
+  ASSERT_TRUE(fs::exists(run / "MIRT.JNL"));
+  ASSERT_TRUE(fs::exists(run / "netmail/1.msg"));
+  fs::copy_file(run / "netmail/6.msg", run / "netmail/1.msg", fs::copy_options::overwrite_existing);
+
+  Shell(run, kMirt + " >/dev/null 2>&1", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(run / "MIRT.JNL"));
+  EXPECT_EQ(ReadBytes(run / "netmail/1.msg"), ReadBytes(run / "netmail/6.msg"));
+  EXPECT_FALSE(fs::exists(run / "netmail/2.msg"));
+  EXPECT_EQ(SetAside(run), (std::vector<std::string>{"3.sec", "4.sec"}));
+  EXPECT_EQ(ListWithoutMsgids(run).size(), 9u);  // 1, 5, 6 and the six answers
+}
+
+TEST_F(MirtRunTest, ADamagedJournalStopsTheRunAndSaysWhatToDo) {
+  WriteBytes(root_ / "MIRT.JNL", "mirt journal 1\r\nconfig 0 0\r\n");
+  int status = 0;
+  EXPECT_EQ(Shell(root_, kMirt + " 2>&1", status),
+            "mirt: read a whole journal from MIRT.JNL: error 100 (read past end of file); mirt did "
+            "not write it: check the answers in the netmail folder, then delete MIRT.JNL\n");
+  EXPECT_EQ(status, 100);
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfig);
+  EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
+}
+
 TEST_F(MirtRunTest, ANetmailFolderOnAnUnmappedDriveNamesTheVariable) {
   std::string config = kConfig;
   config.replace(config.find("!NETMAIL netmail/"), 17, "!NETMAIL Q:\\NETMAIL\\");
@@ -307,30 +394,23 @@ TEST_F(MirtRunTest, ANetmailFolderThatCannotBeOpenedIsReportedAndTheFileStillRew
             "W* 7 \r\n");
 }
 
-// The message numbers in the folder and whether the two accepted requests have their replies.
-struct FolderState {
-  std::set<int> numbers;
-  bool annAnswered = false;
-  bool bobAnswered = false;
-};
+// A message as it stands for "exactly once": its header and text without the number it got.
+std::string WithoutNumber(const std::string& message) {
+  return std::regex_replace(message, std::regex(R"(^\{"number":[0-9]+,)"), "{");
+}
 
-FolderState StateOf(const fs::path& root) {
-  FolderState state;
-  for (const std::string& m : ListNetmail(root)) {
-    state.numbers.insert(std::stoi(m.substr(std::string("{\"number\":").size())));
-    state.annAnswered |=
-        m.find("\"to\":\"Ann at home\",\"subject\":\"Your request has") != std::string::npos;
-    state.bobAnswered |=
-        m.find("\"to\":\"Bob\",\"subject\":\"Your request has") != std::string::npos;
-  }
-  return state;
+std::multiset<std::string> Unnumbered(const std::vector<std::string>& messages) {
+  std::multiset<std::string> set;
+  for (const std::string& m : messages) set.insert(WithoutNumber(m));
+  return set;
 }
 
 // After a failure or a crash at any changing step (also one that loses what was not made
-// durable), the configuration is the old one or the new one, whole, and a request is gone only
-// when its answer is there and the configuration is new. A later run without faults answers
-// every request.
-TEST_F(MirtRunTest, AFailureAtAnyStepLosesNoAnswer) {
+// durable), the configuration is the old one or the new one, whole, nothing is answered before
+// the new one is in place, and nothing is there twice. A later run without faults then leaves
+// exactly what one run without faults leaves: every request answered once, each link connected
+// once, the uplink asked once, the refused requests set aside once, no journal.
+TEST_F(MirtRunTest, AFailureAtAnyStepLeavesEveryRequestAnsweredExactlyOnce) {
   int status = 0;
   fs::path counted = Copy("counted");
   std::string count = Shell(counted, "DOS_FAULT=count " + kMirt + " 2>&1 >/dev/null", status);
@@ -338,6 +418,9 @@ TEST_F(MirtRunTest, AFailureAtAnyStepLosesNoAnswer) {
   int steps = std::stoi(count.substr(count.find("dos: ") + 5));
   ASSERT_GT(steps, 10);
 
+  std::vector<std::string> posted;
+  for (int n = 1; n <= static_cast<int>(kPostings.size()); ++n) posted.push_back(Posted(n));
+  const std::multiset<std::string> answered = Unnumbered(AnsweredFolder());
   for (const std::string fault : {"fail=%d:ENOSPC", "fail=%d:EIO", "crash=%d", "crash=%d:lose"}) {
     for (int n = 1; n <= steps; ++n) {
       char plan[64];
@@ -347,23 +430,21 @@ TEST_F(MirtRunTest, AFailureAtAnyStepLosesNoAnswer) {
       Shell(run, "DOS_FAULT=" + std::string(plan) + " " + kMirt + " >/dev/null 2>&1", status);
       std::string config = ReadBytes(run / "PELK.CFG");
       ASSERT_TRUE(config == kConfig || config == kConfigAfter) << config;
-
-      FolderState state = StateOf(run);
+      const std::vector<std::string> faulted = ListWithoutMsgids(run);
       if (config == kConfig) {
-        ASSERT_EQ(state.numbers.size(), kPostings.size()) << "answered without the configuration";
+        ASSERT_EQ(faulted, posted) << "answered without the configuration";
       }
-      if (!state.numbers.count(1)) {
-        ASSERT_TRUE(state.annAnswered);
-      }
-      if (!state.numbers.count(2)) {
-        ASSERT_TRUE(state.bobAnswered);
+      std::set<std::string> seen;
+      for (const std::string& m : faulted) {
+        ASSERT_TRUE(seen.insert(WithoutNumber(m)).second) << "stored twice: " << m;
       }
 
       Shell(run, kMirt + " >/dev/null 2>&1", status);
       ASSERT_EQ(status, 0);
-      state = StateOf(run);
-      ASSERT_TRUE(state.annAnswered && state.bobAnswered);
-      ASSERT_FALSE(state.numbers.count(1) || state.numbers.count(2));
+      ASSERT_EQ(ReadBytes(run / "PELK.CFG"), kConfigAfter);
+      ASSERT_EQ(Unnumbered(ListWithoutMsgids(run)), answered);
+      ASSERT_EQ(SetAside(run), (std::vector<std::string>{"3.sec", "4.sec"}));
+      ASSERT_FALSE(fs::exists(run / "MIRT.JNL"));
     }
   }
   // For the reliability record: crash points survived (keeping and losing what was not made

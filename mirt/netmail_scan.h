@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,12 @@ struct Request {
   Requester sender;     // the sender's name and origin address
   std::string subject;  // carries the link's password
   std::string text;     // the whole text, lines ended by CR
+  std::string stamp;    // the header's date and time
 };
+
+// The CRC-32 of everything that makes the request the one it is (sender, subject, stamp, text), to
+// tell it from another message that later takes its number.
+uint32_t RequestIdentity(const Request& request);
 
 // "pelk", "PELK", "mirt" or "MIRT", exactly.
 bool IsRequestName(std::string_view toName);
@@ -26,6 +32,12 @@ bool IsRequestName(std::string_view toName);
 // only the addressee name decides, except that a local message from the own address is one this
 // system sends out (the uplink's robot may well answer to the same name) and no request to it.
 std::vector<Request> ScanRequests(msgbase::MsgBase& area, const fido::FidoAddress& ownAddress);
+
+// The current message as a request, its header read.
+Request CurrentRequest(msgbase::MsgBase& area);
+
+// The MSGID lines of the messages this system stored in the area (local, from the own address).
+std::set<std::string> StoredMsgidLines(msgbase::MsgBase& area, const fido::FidoAddress& ownAddress);
 
 // The current message's text up to its end.
 std::string ReadMessageText(msgbase::MsgBase& area);

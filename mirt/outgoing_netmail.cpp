@@ -1,13 +1,19 @@
 #include "mirt/outgoing_netmail.h"
 
-#include <memory>
-
 #include "fidoutil/date_text.h"
-#include "msgbase/factory.h"
+#include "fidoutil/number_text.h"
 
 namespace mirt {
 
 std::string NetmailAreaId(const std::string& netmailPath) { return "F" + netmailPath; }
+
+std::string MsgidPrefix(const fido::FidoAddress& orig) {
+  return "\x01MSGID: " + fido::AddrToText4D(orig) + " ";
+}
+
+std::string MsgidLine(const fido::FidoAddress& orig, uint32_t serial) {
+  return MsgidPrefix(orig) + fido::HexText8(serial);
+}
 
 uint16_t StoreNetmail(msgbase::MsgBase& area, const NetmailMessage& message) {
   area.StartNewMessage();
@@ -17,6 +23,7 @@ uint16_t StoreNetmail(msgbase::MsgBase& area, const NetmailMessage& message) {
   // Origin first: the destination's setter then writes the one INTL line.
   area.SetOrigAddr(message.orig);
   area.SetDestAddr(message.dest);
+  if (message.msgidSerial) area.WriteLine(MsgidLine(message.orig, *message.msgidSerial));
   area.SetLocal(true);
   area.SetSent(false);
   area.SetKillSent(message.killSent);
@@ -26,17 +33,6 @@ uint16_t StoreNetmail(msgbase::MsgBase& area, const NetmailMessage& message) {
   area.SetPrivate(true);
   for (const std::string& line : message.lines) area.WriteLine(line);
   return area.WriteMessage();
-}
-
-dos::Status StoreInFolder(const std::string& netmailPath, const NetmailMessage& message) {
-  std::unique_ptr<msgbase::MsgBase> folder;
-  dos::Status status = msgbase::OpenOrCreateMsgArea(folder, NetmailAreaId(netmailPath));
-  if (!status.Ok()) return status;
-  folder->SetAreaKind(msgbase::kNetmailArea);
-  if (StoreNetmail(*folder, message) != 0) status = folder->LastStatus();
-  if (folder->CloseBase() != 0 && status.Ok()) status = folder->LastStatus();
-  msgbase::DisposeMsgArea(folder);
-  return status;
 }
 
 }  // namespace mirt

@@ -1,13 +1,14 @@
 // Storing the netmail mirt writes: replies, help messages and the uplink request.
 //
-// Every one is a private local netmail, not yet sent, dated when it is stored.
+// Every one is a private local netmail, not yet sent, dated when it is stored, and carries a
+// MSGID line by which a later run can tell that it is stored.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "dos/status.h"
 #include "fidoutil/address.h"
 #include "msgbase/msg_base.h"
 
@@ -20,17 +21,20 @@ struct NetmailMessage {
   fido::FidoAddress orig;
   fido::FidoAddress dest;
   bool killSent = false;  // the uplink request goes away once the mailer has sent it
+  std::optional<uint32_t> msgidSerial;  // the serial of its MSGID line, when it has one
   std::vector<std::string> lines;
+  bool operator==(const NetmailMessage&) const = default;
 };
+
+// The MSGID control line of a message from `orig` with the serial: "\x01MSGID: 2:200/5 0012abcd";
+// the prefix is the line up to the serial.
+std::string MsgidPrefix(const fido::FidoAddress& orig);
+std::string MsgidLine(const fido::FidoAddress& orig, uint32_t serial);
 
 // The area identifier of the netmail folder: "F" and the folder.
 std::string NetmailAreaId(const std::string& netmailPath);
 
 // Writes the message into an area open as netmail; the result of WriteMessage.
 uint16_t StoreNetmail(msgbase::MsgBase& area, const NetmailMessage& message);
-
-// Writes the message into the netmail folder (made when missing) through a *.MSG base of its
-// own; the failure of the step that failed.
-dos::Status StoreInFolder(const std::string& netmailPath, const NetmailMessage& message);
 
 }  // namespace mirt

@@ -8,6 +8,7 @@ RequestAnswer ProcessRequest(ConfigImage& image, const Request& request, HelpTex
   RequestAnswer answer;
   config::LinkEntry* link = FindLink(image, request.sender.address);
   if (link == nullptr) {
+    answer.refusal = "the sender is no configured link";
     answer.messages.push_back(
         ReplyMessage(ReplyKind::ReplyNotLink, {}, request.sender, image.main.mainAddress));
     return answer;
@@ -15,6 +16,7 @@ RequestAnswer ProcessRequest(ConfigImage& image, const Request& request, HelpTex
   // The entry as it was before the commands change it.
   const config::LinkEntry before = *link;
   if (before.password != request.subject) {
+    answer.refusal = "the subject is not the link's password";
     answer.messages.push_back(
         ReplyMessage(ReplyKind::ReplyWrongPassword, {}, request.sender, image.main.mainAddress));
     return answer;

@@ -1,6 +1,7 @@
 // Checking one request and running its commands.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "mirt/config_image.h"
@@ -12,8 +13,9 @@ namespace mirt {
 
 struct RequestAnswer {
   // The sender is a configured link and the subject its password: the commands ran, and the
-  // request is deleted once its answer is stored. A refused request stays in the folder.
+  // request is deleted once its answer is stored. A refused request is set aside.
   bool accepted = false;
+  std::string refusal;                   // why a refused request was refused
   std::vector<NetmailMessage> messages;  // the help message, if asked for, then the reply
 };
 

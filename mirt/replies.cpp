@@ -97,8 +97,4 @@ NetmailMessage UplinkRequestMessage(const ConfigImage& image) {
   return message;
 }
 
-dos::Status SendUplinkRequest(const ConfigImage& image) {
-  return StoreInFolder(image.main.netmailDir, UplinkRequestMessage(image));
-}
-
 }  // namespace mirt

@@ -69,8 +69,4 @@ class HelpText {
 // uplink's password as subject.
 NetmailMessage UplinkRequestMessage(const ConfigImage& image);
 
-// Stores the uplink request in the netmail folder through a *.MSG base of its own; the failure of
-// the step that failed.
-dos::Status SendUplinkRequest(const ConfigImage& image);
-
 }  // namespace mirt

@@ -21,17 +21,20 @@ bool IsOneWord(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), IsPrintable);
 }
 
-// The value of a "%" command: what follows the first blank, or the whole line without one; only
-// its one word counts.
+// The value of a "%" command: what follows the first blank, stripped; empty when the line has no
+// blank, since the command word itself is never a value.
 std::string CommandValue(const std::string& line) {
   size_t blank = line.find(' ');
-  std::string value = blank == std::string::npos ? line : line.substr(blank + 1);
-  return fido::StripBoth(value);
+  return blank == std::string::npos ? std::string() : fido::StripBoth(line.substr(blank + 1));
 }
 
 void ChangePassword(config::LinkEntry& link, const fido::FidoAddress& own, const std::string& line,
                     ReplyLines& reply) {
   std::string value = CommandValue(line);
+  if (value.empty()) {
+    reply.AddReplyLine("Password not changed: no new password given.");
+    return;
+  }
   if (!IsOneWord(value)) {
     reply.AddReplyLine("Password not changed: it must be one word.");
     return;
@@ -49,6 +52,10 @@ void ChangePassword(config::LinkEntry& link, const fido::FidoAddress& own, const
 
 void ChangeCompression(config::LinkEntry& link, const std::string& line, ReplyLines& reply) {
   std::string value = CommandValue(line);
+  if (value.empty()) {
+    reply.AddReplyLine("ALLTIC compression not changed: no compression given.");
+    return;
+  }
   if (!IsOneWord(value)) {
     reply.AddReplyLine("ALLTIC compression not changed: it must be one word.");
     return;
@@ -64,7 +71,15 @@ void ChangeCompression(config::LinkEntry& link, const std::string& line, ReplyLi
 }
 
 std::string AddResultText(AddResult result) {
-  return result == AddResult::kAdded ? "Added." : "Not added, the area is full.";
+  switch (result) {
+    case AddResult::kAdded:
+      return "Added.";
+    case AddResult::kAlreadyConnected:
+      return "Already connected.";
+    case AddResult::kAreaFull:
+      break;
+  }
+  return "Not added, the area is full.";
 }
 
 std::string DropResultText(DropResult result) {

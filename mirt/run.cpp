@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,13 +11,18 @@
 #include "config/config_writer.h"
 #include "dos/commit_batch.h"
 #include "dos/errors.h"
+#include "dos/fsops.h"
 #include "dos/path.h"
 #include "fidoutil/address.h"
+#include "fidoutil/crc32.h"
+#include "fidoutil/file_helpers.h"
 #include "mirt/config_image.h"
+#include "mirt/journal.h"
 #include "mirt/netmail_scan.h"
 #include "mirt/outgoing_netmail.h"
 #include "mirt/process_request.h"
 #include "mirt/replies.h"
+#include "mirt/set_aside_request.h"
 #include "msgbase/factory.h"
 
 namespace mirt {
@@ -78,44 +85,134 @@ std::unique_ptr<msgbase::MsgBase> OpenNetmail(const std::string& netmailPath, Op
   return area;
 }
 
-// Stores the answers and deletes the accepted requests whose answers are all stored, once they
-// are on disk: the answers are made durable together, not one by one.
-void DeliverAnswers(const std::vector<Request>& requests, const std::vector<RequestAnswer>& answers,
-                    const std::string& netmailPath, msgbase::MsgBase& scan, RunReport& report) {
+// The outcome of the run's requests: the uplink request (when echoes were created or dropped),
+// then each request's answers, every message with its MSGID; and what becomes of each request.
+Journal DecideOutcome(const ConfigImage& image, const std::vector<Request>& requests,
+                      std::vector<RequestAnswer> answers) {
+  Journal journal;
+  std::string text;
+  for (const std::string& line : config::ConfigLines(image)) text += line + "\r\n";
+  journal.configCrc = fido::Crc32(text.data(), text.size());
+  journal.configSize = static_cast<int64_t>(text.size());
+  if (!image.newAreaTags.empty() || !image.droppedAreaTags.empty()) {
+    journal.messages.push_back(UplinkRequestMessage(image));
+  }
+  for (size_t i = 0; i < requests.size(); ++i) {
+    journal.requests.push_back({requests[i].number, RequestIdentity(requests[i]),
+                                answers[i].accepted, answers[i].refusal});
+    for (NetmailMessage& message : answers[i].messages) {
+      journal.messages.push_back(std::move(message));
+    }
+  }
+  // Serials from a random start: another run sharing one (1 in 2^32 per message) is what the
+  // check for stored messages could mistake.
+  uint32_t serial = std::random_device{}();
+  for (NetmailMessage& message : journal.messages) message.msgidSerial = serial++;
+  return journal;
+}
+
+// Whether PELK.CFG is the file the journal's run wrote.
+bool ConfigIsTheJournals(const std::string& configFile, const Journal& journal) {
+  int64_t size = 0;
+  dos::ThrowIfError(dos::FileSize(configFile, size), "read the size of", configFile);
+  return size == journal.configSize && fido::FileCrc32(configFile) == journal.configCrc;
+}
+
+// Whether the run finishes what an earlier run stopped in: then a message already in the folder
+// is not stored again.
+enum class Finishing { kThisRun, kStoppedRun };
+
+// Stores the journal's messages that are not stored yet and makes them durable together.
+bool DeliverMessages(const Journal& journal, const std::string& netmailPath,
+                     const fido::FidoAddress& ownAddress, Finishing finishing, RunReport& report) {
   std::unique_ptr<msgbase::MsgBase> out = OpenNetmail(netmailPath, Opening::kCreateMissing, report);
-  if (!out) return;
-  std::vector<bool> answered(requests.size(), false);
+  if (!out) return false;
+  std::set<std::string> stored;
+  if (finishing == Finishing::kStoppedRun) stored = StoredMsgidLines(*out, ownAddress);
+  bool delivered = true;
   {
     dos::CommitBatch commits;
     out->CommitInto(&commits);
-    for (size_t i = 0; i < requests.size(); ++i) {
-      bool stored = true;
-      for (const NetmailMessage& message : answers[i].messages) {
-        if (StoreNetmail(*out, message) != 0) {
-          report.Failure(Describe(message) + " not stored", out->LastStatus());
-          stored = false;
-        }
+    for (const NetmailMessage& message : journal.messages) {
+      if (stored.count(MsgidLine(message.orig, *message.msgidSerial)) != 0) continue;
+      if (StoreNetmail(*out, message) != 0) {
+        report.Failure(Describe(message) + " not stored", out->LastStatus());
+        delivered = false;
+        break;
       }
-      answered[i] = stored;
     }
     out->CommitInto(nullptr);
-    if (const dos::Status flushed = commits.Flush(); !flushed.Ok()) {
+    if (const dos::Status flushed = commits.Flush(); !flushed.Ok() && delivered) {
       report.Failure(flushed.Code(), "answers in " + flushed.Path() + " not made durable");
-      msgbase::CloseMsgArea(out);
-      return;
-    }
-  }
-  for (size_t i = 0; i < requests.size(); ++i) {
-    // A request whose answer is missing stays, so that the SysOp can see it was not answered.
-    if (!answers[i].accepted || !answered[i]) continue;
-    scan.SeekFirst(requests[i].number);
-    if (!scan.SeekFound() || scan.GetMsgNumber() != requests[i].number) continue;
-    if (scan.DeleteMessage() != 0) {
-      report.Failure("request " + std::to_string(requests[i].number) + " not deleted",
-                     scan.LastStatus());
+      delivered = false;
     }
   }
   msgbase::CloseMsgArea(out);
+  return delivered;
+}
+
+// Deletes each answered request and sets each refused one aside, when the message under its number
+// is still that request.
+bool SettleRequests(const Journal& journal, const std::string& netmailPath, RunReport& report) {
+  std::unique_ptr<msgbase::MsgBase> scan = OpenNetmail(netmailPath, Opening::kExisting, report);
+  if (!scan) return false;
+  bool settled = true;
+  for (const JournalRequest& request : journal.requests) {
+    scan->SeekFirst(request.number);
+    if (!scan->SeekFound() || scan->GetMsgNumber() != request.number) continue;
+    scan->ReadHeader();
+    const Request found = CurrentRequest(*scan);
+    if (RequestIdentity(found) != request.identity) continue;
+    if (request.accepted) {
+      if (scan->DeleteMessage() != 0) {
+        report.Failure("request " + std::to_string(request.number) + " not deleted",
+                       scan->LastStatus());
+        settled = false;
+      }
+      continue;
+    }
+    try {
+      const std::string aside = SetAsideRequest(netmailPath, request.number);
+      std::printf("mirt: request %d from %s refused (%s), answered and set aside as %s\n",
+                  request.number, fido::AddrToText(found.sender.address).c_str(),
+                  request.refusal.c_str(), aside.c_str());
+    } catch (const dos::IoError& error) {
+      report.Failure("refused request " + std::to_string(request.number) + " not set aside",
+                     error.GetStatus());
+      settled = false;
+    }
+  }
+  msgbase::CloseMsgArea(scan);
+  return settled;
+}
+
+// Stores the answers, then settles the requests, then removes the journal: each step is skipped
+// or redone harmlessly by the run that finishes a stopped one. False when a step failed; the
+// journal stays for the next run.
+bool FinishJournal(const Journal& journal, const std::string& journalFile,
+                   const config::MainConfig& main, Finishing finishing, RunReport& report) {
+  if (!DeliverMessages(journal, main.netmailDir, main.mainAddress, finishing, report) ||
+      !SettleRequests(journal, main.netmailDir, report)) {
+    return false;
+  }
+  if (int code = dos::Delete(journalFile)) {
+    report.Failure(code, "delete " + journalFile);
+    return false;
+  }
+  return true;
+}
+
+// Finishes the run that left the journal, if any. A journal whose PELK.CFG was never written
+// belongs to a run that stopped before it answered anything: its requests are simply run again.
+bool FinishStoppedRun(const std::string& journalFile, const config::MainConfig& main,
+                      const std::string& configFile, RunReport& report) {
+  Journal stopped;
+  if (!LoadJournal(journalFile, stopped)) return true;
+  if (ConfigIsTheJournals(configFile, stopped)) {
+    return FinishJournal(stopped, journalFile, main, Finishing::kStoppedRun, report);
+  }
+  dos::ThrowIfError(dos::Delete(journalFile), "delete", journalFile);
+  return true;
 }
 
 }  // namespace
@@ -123,31 +220,32 @@ void DeliverAnswers(const std::vector<Request>& requests, const std::vector<Requ
 int RunMirt(const RunFiles& files) {
   RunReport report;
   ConfigImage image(config::LoadConfiguration(files.configFile));
+  const std::string journalFile = dos::DirectoryPart(files.configFile) + kJournalName;
+  if (!FinishStoppedRun(journalFile, image.main, files.configFile, report)) {
+    return report.ExitCode();
+  }
 
-  std::unique_ptr<msgbase::MsgBase> scan =
-      OpenNetmail(image.main.netmailDir, Opening::kExisting, report);
   std::vector<Request> requests;
-  if (scan) requests = ScanRequests(*scan, image.main.mainAddress);
-
+  if (std::unique_ptr<msgbase::MsgBase> scan =
+          OpenNetmail(image.main.netmailDir, Opening::kExisting, report)) {
+    requests = ScanRequests(*scan, image.main.mainAddress);
+    msgbase::CloseMsgArea(scan);
+  }
   HelpText help(files.helpFile);
   std::vector<RequestAnswer> answers;
   answers.reserve(requests.size());
   for (const Request& request : requests) answers.push_back(ProcessRequest(image, request, help));
 
-  // Nothing is answered before the changes are on disk: a failure here ends the run, and the next
-  // run finds every request again.
+  if (requests.empty()) {
+    config::RewriteConfiguration(image, files.configFile);
+    return report.ExitCode();
+  }
+  // The outcome is on disk before PELK.CFG changes, and nothing is answered before PELK.CFG is:
+  // a failure up to here ends the run, and the next one runs every request again.
+  const Journal journal = DecideOutcome(image, requests, std::move(answers));
+  WriteJournal(journal, journalFile);
   config::RewriteConfiguration(image, files.configFile);
-  if (!image.newAreaTags.empty() || !image.droppedAreaTags.empty()) {
-    const dos::Status sent = SendUplinkRequest(image);
-    if (!sent.Ok()) {
-      report.Failure(
-          "uplink request to " + fido::AddrToText(image.main.uplink.address) + " not stored", sent);
-    }
-  }
-  if (scan) {
-    DeliverAnswers(requests, answers, image.main.netmailDir, *scan, report);
-    msgbase::CloseMsgArea(scan);
-  }
+  FinishJournal(journal, journalFile, image.main, Finishing::kThisRun, report);
   return report.ExitCode();
 }
 

@@ -1,5 +1,6 @@
-// One run of mirt: read the configuration, answer every request in the netmail folder, write the
-// configuration back and ask the uplink for the echoes the run created or removed.
+// One run of mirt: finish a stopped run from its journal, read the configuration, answer every
+// request in the netmail folder, write the configuration back and ask the uplink for the echoes
+// the run created or removed.
 #pragma once
 
 #include <string>
@@ -12,8 +13,9 @@ struct RunFiles {
 };
 
 // The exit code: 0, or the error number of the first netmail that could not be stored or request
-// that could not be deleted (each also reported on standard error). A configuration that cannot
-// be read or written throws dos::IoError; then no accepted request has been answered or deleted.
+// that could not be deleted or set aside (each also reported on standard error); then the journal
+// stays, and the next run finishes it first. A configuration or journal that cannot be read or
+// written throws dos::IoError; then no request has been answered, deleted or set aside.
 int RunMirt(const RunFiles& files = {});
 
 }  // namespace mirt
