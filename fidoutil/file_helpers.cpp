@@ -96,4 +96,17 @@ void CopyFile(const std::string& source, const std::string& destination,
   CopyInto(source, destination, &commits);
 }
 
+std::string RenameAside(const std::string& path, const std::string& stem,
+                        const std::string& extension) {
+  constexpr int kMaxAlternatives = 9999;
+  for (int n = 0; n <= kMaxAlternatives; ++n) {
+    const std::string target = stem + (n == 0 ? "" : "_" + std::to_string(n)) + extension;
+    const int rc = dos::Rename(path, target);
+    if (rc == 0) return target;
+    // A rename onto an existing name fails as access denied; only then is the next name tried.
+    if (rc != dos::kAccessDenied || !dos::Exists(target)) dos::ThrowIfError(rc, "rename", path);
+  }
+  throw dos::IoError(dos::kAccessDenied, "rename", path);
+}
+
 }  // namespace fido
