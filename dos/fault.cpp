@@ -280,6 +280,7 @@ void Install(Injection& injection) {
   c.fstat = Counted<&OsCalls::fstat, kLookOps>::Call;
   c.fstatat = Counted<&OsCalls::fstatat, kLookOps>::Call;
   c.fstatfs = Counted<&OsCalls::fstatfs, kLookOps>::Call;
+  c.statvfs = Counted<&OsCalls::statvfs, kLookOps>::Call;
   c.access = Counted<&OsCalls::access, kLookOps>::Call;
   c.rename = Renames<&OsCalls::rename>;
   c.renameNoReplace = Renames<&OsCalls::renameNoReplace>;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -211,6 +212,18 @@ int OpenFolder(const std::string& directory, const std::string& host, int& fd) {
     return fd < 0 ? errno : 0;
   });
   return fd < 0 ? DirectoryError(err, name) : kOk;
+}
+
+Status FreeSpace(const std::string& path, int64_t& bytes) {
+  std::string host;
+  if (int code = ExactHostPath(path, host)) return Status(code, "free space", path);
+  struct statvfs fs;
+  const int err = CallExactFirst(path, host, [&](const std::string& name) {
+    return Os().statvfs(name.c_str(), &fs) == 0 ? 0 : errno;
+  });
+  if (err != 0) return Status(HostErrorToDos(err, host), "free space", path);
+  bytes = static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+  return Status();
 }
 
 int CommitDir(const std::string& directory) {

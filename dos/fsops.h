@@ -40,6 +40,9 @@ bool Exists(const std::string& path);           // a file or a directory
 bool SameFile(const std::string& a, const std::string& b);
 bool IsDirectory(const std::string& path);
 int FileSize(const std::string& path, int64_t& size);
+// The bytes an unprivileged writer may still write on the file system that holds the path (a
+// file or a folder), as operation "free space".
+Status FreeSpace(const std::string& path, int64_t& bytes);
 
 // Makes the directory's entries durable (fsync of the directory), after creates and renames.
 int CommitDir(const std::string& directory);

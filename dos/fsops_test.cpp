@@ -180,6 +180,17 @@ TEST(AnchoredPath, OnlyRelativePathsGetTheCurrentDirectory) {
   }
 }
 
+TEST(FreeSpace, OfTheFileSystemThatHoldsThePath) {
+  TestDir dir;
+  dir.Write("Sub/a.txt", "x");
+  int64_t free = -1;
+  ASSERT_TRUE(FreeSpace(dir / "SUB/A.TXT", free).Ok());  // found in any case
+  EXPECT_GT(free, 0);
+  const Status missing = FreeSpace(dir / "none/a.txt", free);
+  EXPECT_EQ(missing.Code(), kPathNotFound) << missing.Message();
+  EXPECT_EQ(missing.Operation(), "free space");
+}
+
 TEST(Attributes, ReadOnlyHiddenDirectory) {
   TestDir dir;
   dir.Write("data.dat", "12345");

@@ -33,6 +33,7 @@ constexpr OsCalls kReal = {
     .fstatat = [](int dirFd, const char* name, struct stat* st,
                   int flags) { return ::fstatat(dirFd, name, st, flags); },
     .fstatfs = [](int fd, struct statfs* fs) { return ::fstatfs(fd, fs); },
+    .statvfs = [](const char* path, struct statvfs* fs) { return ::statvfs(path, fs); },
     .access = ::access,
     .rename = ::rename,
     .renameNoReplace = [](const char* from,

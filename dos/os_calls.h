@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 
 #include <cstddef>
@@ -48,6 +49,7 @@ struct OsCalls {
   int (*fstat)(int fd, struct stat* st);
   int (*fstatat)(int dirFd, const char* name, struct stat* st, int flags);
   int (*fstatfs)(int fd, struct statfs* fs);
+  int (*statvfs)(const char* path, struct statvfs* fs);
   int (*access)(const char* path, int mode);
 
   // Changing names.

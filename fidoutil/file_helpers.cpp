@@ -96,17 +96,22 @@ void CopyFile(const std::string& source, const std::string& destination,
   CopyInto(source, destination, &commits);
 }
 
-std::string RenameAside(const std::string& path, const std::string& stem,
-                        const std::string& extension) {
+std::string RenameToFreeName(const std::string& from, const std::string& wanted) {
   constexpr int kMaxAlternatives = 9999;
+  const std::string directory = dos::DirectoryPart(wanted);
+  const std::string name = dos::NamePart(wanted);
+  const size_t dot = name.rfind('.');
+  const std::string base = dot != std::string::npos && dot > 0 ? name.substr(0, dot) : name;
+  const std::string extension = name.substr(base.size());
   for (int n = 0; n <= kMaxAlternatives; ++n) {
-    const std::string target = stem + (n == 0 ? "" : "_" + std::to_string(n)) + extension;
-    const int rc = dos::Rename(path, target);
+    const std::string target =
+        n == 0 ? wanted : directory + base + "_" + std::to_string(n) + extension;
+    const int rc = dos::Rename(from, target);
     if (rc == 0) return target;
     // A rename onto an existing name fails as access denied; only then is the next name tried.
-    if (rc != dos::kAccessDenied || !dos::Exists(target)) dos::ThrowIfError(rc, "rename", path);
+    if (rc != dos::kAccessDenied || !dos::Exists(target)) dos::ThrowIfError(rc, "rename", from);
   }
-  throw dos::IoError(dos::kAccessDenied, "rename", path);
+  throw dos::IoError(dos::kAccessDenied, "rename", from);
 }
 
 }  // namespace fido

@@ -26,11 +26,11 @@ void CopyFile(const std::string& source, const std::string& destination);
 void CopyFile(const std::string& source, const std::string& destination,
               dos::CommitBatch& commits);
 
-// Renames the file to `stem` + `extension`, or, when that name is taken, to the first free of
-// `stem`_1 + `extension` ... `stem`_9999 + `extension`; never replaces a file. Answers the name it
-// took. Throws dos::IoError when the rename fails otherwise or every name is taken.
-std::string RenameAside(const std::string& path, const std::string& stem,
-                        const std::string& extension);
+// Renames the file to the path wanted or, when that name is taken, to NAME_1.EXT, NAME_2.EXT, ...
+// beside it (the number before the last extension, so a ticket stays a ticket): nothing is
+// overwritten. Returns the path taken. Throws dos::IoError when the rename fails for another
+// reason or every name is taken.
+std::string RenameToFreeName(const std::string& from, const std::string& wanted);
 
 // CRC-32 of the whole file (0 for an empty one). Throws dos::IoError when it cannot be read.
 uint32_t FileCrc32(const std::string& path);

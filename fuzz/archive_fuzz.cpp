@@ -13,6 +13,9 @@
 
 namespace {
 
+// Enough for any entry a fuzzer makes, small enough that a bomb among its inputs costs nothing.
+constexpr int64_t kUnpackLimit = 1 << 20;
+
 pelk::ReadAtFunction Over(const std::string& bytes) {
   return [&bytes](int64_t offset, void* buffer, size_t n) -> size_t {
     if (offset < 0 || static_cast<uint64_t>(offset) >= bytes.size()) return 0;
@@ -36,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PlaceFiles(dir, {{"IN.ARC", bytes}});
   pelk::UnpackResult result;
   try {
-    result = pelk::ExtractArchive(dir + "IN.ARC", target, "*.*");
+    result = pelk::ExtractArchive(dir + "IN.ARC", target, "*.*", kUnpackLimit);
   } catch (const dos::IoError&) {
     return 0;
   }

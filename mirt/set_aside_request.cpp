@@ -9,7 +9,7 @@ std::string SetAsideRequest(const std::string& netmailDir, int32_t number) {
   std::string folder = netmailDir;
   dos::AddSeparator(folder);
   const std::string name = folder + std::to_string(number);
-  return fido::RenameAside(name + ".msg", name, kRefusedRequestExtension);
+  return fido::RenameToFreeName(name + ".msg", name + kRefusedRequestExtension);
 }
 
 }  // namespace mirt

@@ -1,30 +1,28 @@
 #include "pelk/archive_kind.h"
 
+#include <cstdint>
+
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "fidoutil/text.h"
+#include "pelk/archive_reader.h"
+#include "pelk/arj_arc_listing.h"
 
 namespace pelk {
 
-std::optional<ArchiverKind> KindOfFirstByte(uint8_t firstByte) {
-  switch (firstByte) {
-    case 0x1A: return ArchiverKind::kArc;
-    case 0x50: return ArchiverKind::kZip;
-    case 0x60: return ArchiverKind::kArj;
-    case 0x52: return ArchiverKind::kRar;
-    case 0x25: return ArchiverKind::kLha;
-    default: return std::nullopt;
-  }
-}
-
 std::optional<ArchiverKind> KindOfArchive(const std::string& path) {
-  dos::File file;
-  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
-  uint8_t firstByte = 0;
+  uint8_t lead[2] = {};
   size_t got = 0;
-  dos::ThrowIfError(file.Read(&firstByte, 1, got), "read", path);
+  {
+    dos::File file;
+    dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+    dos::ThrowIfError(file.Read(lead, sizeof lead, got), "read", path);
+  }
   if (got == 0) return std::nullopt;
-  return KindOfFirstByte(firstByte);
+  // libarchive reads neither of the two kinds the outside programs unpack.
+  if (got == sizeof lead && lead[0] == kArjMark0 && lead[1] == kArjMark1) return ArchiverKind::kArj;
+  if (lead[0] == kArcMark) return ArchiverKind::kArc;
+  return InProcessKind(path);
 }
 
 std::optional<ArchiverKind> KindOfLetter(char letter) {

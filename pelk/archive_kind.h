@@ -1,8 +1,7 @@
-// The five kinds of archive: how a kind is recognised (the archive's first byte) and how a link's
-// ALLTICS compression names one (a letter).
+// The five kinds of archive: how a kind is recognised (its signature) and how a link's ALLTICS
+// compression names one (a letter).
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,13 +9,10 @@ namespace pelk {
 
 enum class ArchiverKind { kZip, kArc, kArj, kRar, kLha };
 
-// The kind whose archives begin with this byte: 1Ah ARC, 50h ("P") ZIP, 60h ARJ, 52h ("R") RAR,
-// 25h ("%") LHA. Only this byte counts, so an LHA archive whose first header is not 25h bytes
-// long is not recognised.
-std::optional<ArchiverKind> KindOfFirstByte(uint8_t firstByte);
-
-// The kind of the archive at the path by its first byte; none for an empty file, which is no
-// archive. Throws dos::IoError when the file cannot be opened or read.
+// The kind of the archive at the path by its signature: ARJ by its header mark (60h EAh), ARC by
+// its first byte (1Ah), ZIP, RAR and LHA as libarchive reads them (any LHA header level, any
+// stub before a ZIP). None for an empty file or anything else, which is no archive pelk can
+// unpack. Throws dos::IoError when the file cannot be opened or read.
 std::optional<ArchiverKind> KindOfArchive(const std::string& path);
 
 // The kind a compression letter selects, in either case: Z ZIP, A ARJ, P ARC, L LHA, R RAR.

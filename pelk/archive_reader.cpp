@@ -5,6 +5,8 @@
 #include "dos/errors.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
+#include "dos/path.h"
+#include "fidoutil/file_helpers.h"
 #include "fidoutil/time_slice.h"
 #include "pelk/archive_entry_name.h"
 
@@ -12,6 +14,8 @@ namespace pelk {
 namespace {
 
 constexpr size_t kReadBlock = 64 * 1024;
+// What the sink answers when the bytes pass the limit: no DOS error has this number.
+constexpr int kOverLimit = -1;
 
 }  // namespace
 
@@ -42,6 +46,20 @@ bool ArchiveReader::Next(archive_entry*& entry) {
     return false;
   }
   return true;
+}
+
+std::optional<ArchiverKind> ArchiveReader::Kind() {
+  if (!damage_.empty()) return std::nullopt;
+  archive_entry* entry = nullptr;
+  // The format is known once the first header (or the end of an empty archive) is read.
+  if (archive_read_next_header(archive_, &entry) < ARCHIVE_WARN) return std::nullopt;
+  switch (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) {
+    case ARCHIVE_FORMAT_ZIP: return ArchiverKind::kZip;
+    case ARCHIVE_FORMAT_RAR:
+    case ARCHIVE_FORMAT_RAR_V5: return ArchiverKind::kRar;
+    case ARCHIVE_FORMAT_LHA: return ArchiverKind::kLha;
+    default: return std::nullopt;
+  }
 }
 
 int ArchiveReader::NextBlock(const void*& data, size_t& size) {
@@ -91,36 +109,48 @@ ArchiveListing ListArchive(const std::string& path) {
   archive_entry* entry = nullptr;
   while (reader.Next(entry)) {
     const char* name = archive_entry_pathname(entry);
-    listing.entries.push_back({name != nullptr ? name : "",
-                               archive_entry_filetype(entry) == AE_IFREG &&
-                                   archive_entry_hardlink(entry) == nullptr});
+    listing.entries.push_back(
+        {name != nullptr ? name : "",
+         archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr,
+         archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0});
   }
   listing.damage = reader.Damage();
   return listing;
 }
 
+std::optional<ArchiverKind> InProcessKind(const std::string& path) {
+  ArchiveReader reader;
+  dos::ThrowIfError(reader.Open(path), "open", path);
+  return reader.Kind();
+}
+
 namespace {
 
-// Writes the current entry to a new file beside the target name, then renames it over that name,
-// so that a damaged entry never leaves half a file where a whole one was.
-bool ExtractEntry(ArchiveReader& reader, const std::string& targetDir, const std::string& name) {
+// Writes the current entry under a temporary name, then gives it its own (or a free one), so that
+// a damaged entry never leaves half a file under a name. False when the entry was not whole or
+// passed the limit (`budget`, the bytes still allowed, goes below 0).
+bool ExtractEntry(ArchiveReader& reader, const std::string& targetDir, const std::string& name,
+                  int64_t& budget, std::string& written) {
   std::string temporary;
   dos::File out;
   dos::ThrowIfError(out.CreateUnique(targetDir, temporary), "create", targetDir);
-  const int written = reader.ReadData([&out](const void* data, size_t size) {
+  const int code = reader.ReadData([&out, &budget](const void* data, size_t size) {
     fido::ReleaseTimeSlice();
+    budget -= static_cast<int64_t>(size);
+    if (budget < 0) return kOverLimit;
     return out.Write(data, size);
   });
   const int closed = out.Close();
-  if (written != dos::kOk || closed != dos::kOk || !reader.Damage().empty()) {
+  if (code != dos::kOk || closed != dos::kOk || !reader.Damage().empty()) {
     dos::Delete(temporary);
-    dos::ThrowIfError(written != dos::kOk ? written : closed, "write", temporary);
+    if (code != kOverLimit) dos::ThrowIfError(code != dos::kOk ? code : closed, "write", temporary);
     return false;
   }
-  const std::string target = targetDir + name;
-  if (int code = dos::Replace(temporary, target)) {
+  try {
+    written = dos::NamePart(fido::RenameToFreeName(temporary, targetDir + name));
+  } catch (const dos::IoError&) {
     dos::Delete(temporary);
-    dos::ThrowIfError(code, "rename", target);
+    throw;
   }
   return true;
 }
@@ -128,11 +158,12 @@ bool ExtractEntry(ArchiveReader& reader, const std::string& targetDir, const std
 }  // namespace
 
 UnpackResult ExtractArchive(const std::string& path, const std::string& targetDir,
-                            const std::string& mask) {
+                            const std::string& mask, int64_t limit) {
   UnpackResult result;
   ArchiveReader reader;
   dos::ThrowIfError(reader.Open(path), "open", path);
   archive_entry* entry = nullptr;
+  int64_t budget = limit;
   while (reader.Next(entry)) {
     fido::ReleaseTimeSlice();
     const char* stored = archive_entry_pathname(entry);
@@ -141,11 +172,14 @@ UnpackResult ExtractArchive(const std::string& path, const std::string& targetDi
       continue;
     }
     const std::string name = SafeEntryName(stored);
-    // A folder of that name in the target stays; the entry is passed over.
-    if (name.empty() || !dos::MatchMask(name, mask) || dos::IsDirectory(targetDir + name)) {
-      continue;
+    if (name.empty() || !dos::MatchMask(name, mask)) continue;
+    std::string written;
+    if (ExtractEntry(reader, targetDir, name, budget, written)) {
+      result.written.push_back(written);
+    } else if (budget < 0) {
+      result.tooLarge = true;
+      return result;
     }
-    if (ExtractEntry(reader, targetDir, name)) result.written.push_back(name);
   }
   result.damage = reader.Damage();
   return result;

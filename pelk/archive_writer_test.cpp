@@ -9,6 +9,7 @@
 
 #include "dos/test_dir.h"
 #include "pelk/archive_reader.h"
+#include "pelk/unpack_limit.h"
 
 namespace pelk {
 namespace {
@@ -51,7 +52,7 @@ TEST(AddToZip, CreatesThenAddsKeepingTheOldEntries) {
   EXPECT_EQ(Entries(archive), (Names{"B.TIC", "a.tic", "C.TIC"}));
   EXPECT_TRUE(UnzipAccepts(archive));
   dir.MakeDir("back");
-  ExtractArchive(archive, dir / "back/", "*.*");
+  ExtractArchive(archive, dir / "back/", "*.*", kUnpackFloor);
   EXPECT_EQ(dir.Read("back/a.tic"), "second A");
   EXPECT_EQ(dir.Read("back/B.TIC"), std::string(100000, 'b'));
   EXPECT_EQ(Folder(dir / "out"), Names{"ALLTICS.005"});  // no temporary file stays

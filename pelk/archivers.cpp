@@ -7,6 +7,7 @@
 #include "dos/find.h"
 #include "dos/fsops.h"
 #include "dos/path.h"
+#include "fidoutil/file_helpers.h"
 #include "fidoutil/text.h"
 #include "fidoutil/time_slice.h"
 #include "pelk/archive_entry_name.h"
@@ -71,6 +72,14 @@ std::string RunArchiver(Screen& screen, const std::string& program,
   return "";
 }
 
+Unpacked TooLarge(ArchiverKind kind, const std::string& archivePath, int64_t limit) {
+  Unpacked result;
+  result.kind = kind;
+  result.tooLarge = true;
+  result.problem = archivePath + " unpacks to more than " + std::to_string(limit) + " bytes";
+  return result;
+}
+
 ArchiveListing ListEntries(ArchiverKind kind, const std::string& path) {
   if (ReadInProcess(kind)) return ListArchive(path);
   dos::File file;
@@ -83,11 +92,28 @@ ArchiveListing ListEntries(ArchiverKind kind, const std::string& path) {
   return kind == ArchiverKind::kArj ? ListArjEntries(readAt) : ListArcEntries(readAt);
 }
 
+int64_t DeclaredSize(const ArchiveListing& listing) {
+  int64_t total = 0;
+  for (const ListedEntry& entry : listing.entries) total += entry.size;
+  return total;
+}
+
+int64_t SizeOfFiles(const StagingFolder& folder) {
+  int64_t total = 0;
+  for (const std::string& name : folder.Files()) {
+    int64_t size = 0;
+    dos::ThrowIfError(dos::FileSize(folder.Path() + name, size), "size", folder.Path() + name);
+    total += size;
+  }
+  return total;
+}
+
 // The outside program unpacks into a folder of its own; only files with safe names that match
 // the mask move on into the target. An archive with anything but plain files (links above all)
-// is not handed to the program at all: it would make them.
+// is not handed to the program at all: it would make them; nor is one whose entries say they
+// unpack to more than the limit.
 Unpacked UnpackWithChild(Screen& screen, ArchiverKind kind, const std::string& archivePath,
-                         const std::string& targetDir, const std::string& mask) {
+                         const std::string& targetDir, const std::string& mask, int64_t limit) {
   Unpacked result;
   result.kind = kind;
   // The programs expand wildcards in the archive's name themselves: such a name is no name.
@@ -107,6 +133,7 @@ Unpacked UnpackWithChild(Screen& screen, ArchiverKind kind, const std::string& a
       return result;
     }
   }
+  if (DeclaredSize(listing) > limit) return TooLarge(kind, archivePath, limit);
   const ChildArchiver archiver = ChildArchiverOf(kind);
   std::vector<std::string> args = archiver.unpack;
   args.push_back(ChildPath(archivePath));
@@ -117,11 +144,11 @@ Unpacked UnpackWithChild(Screen& screen, ArchiverKind kind, const std::string& a
     result.archiverRan = false;
     return result;
   }
+  // Headers can understate what the program then writes.
+  if (SizeOfFiles(staging) > limit) return TooLarge(kind, archivePath, limit);
   for (const std::string& name : staging.Files()) {
     if (SafeEntryName(name) != name || !dos::MatchMask(name, mask)) continue;
-    if (dos::IsDirectory(targetDir + name)) continue;
-    const std::string target = targetDir + name;
-    dos::ThrowIfError(dos::Replace(staging.Path() + name, target), "rename", target);
+    fido::RenameToFreeName(staging.Path() + name, targetDir + name);
   }
   return result;
 }
@@ -154,14 +181,16 @@ Packed ListedNames(ArchiverKind kind, const std::string& archivePath,
 }  // namespace
 
 Unpacked UnpackArchive(Screen& screen, const std::string& archivePath,
-                       const std::string& targetDir, const std::string& mask) {
-  Unpacked result;
-  result.kind = KindOfArchive(archivePath);
-  if (!result.kind) return result;
-  if (!ReadInProcess(*result.kind)) {
-    return UnpackWithChild(screen, *result.kind, archivePath, targetDir, mask);
+                       const std::string& targetDir, const std::string& mask, int64_t limit) {
+  const std::optional<ArchiverKind> kind = KindOfArchive(archivePath);
+  if (!kind) return {};
+  if (!ReadInProcess(*kind)) {
+    return UnpackWithChild(screen, *kind, archivePath, targetDir, mask, limit);
   }
-  const UnpackResult unpacked = ExtractArchive(archivePath, targetDir, mask);
+  const UnpackResult unpacked = ExtractArchive(archivePath, targetDir, mask, limit);
+  if (unpacked.tooLarge) return TooLarge(*kind, archivePath, limit);
+  Unpacked result;
+  result.kind = kind;
   if (!unpacked.damage.empty()) result.problem = archivePath + ": " + unpacked.damage;
   return result;
 }

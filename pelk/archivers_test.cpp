@@ -14,7 +14,9 @@
 #include "dos/test_dir.h"
 #include "fidoutil/byte_codec.h"
 #include "pelk/arj_arc_listing.h"
+#include "pelk/hand_made_lha.h"
 #include "pelk/hand_made_zip.h"
+#include "pelk/unpack_limit.h"
 
 namespace pelk {
 namespace {
@@ -79,8 +81,9 @@ class ArchiversTest : public testing::Test {
     dir_.Write("src/A.TIC", "Area A\r\n");
     dir_.Write("src/B.TIC", "Area B\r\n");
   }
-  Unpacked Unpack(const std::string& archive, const std::string& mask = "*.*") {
-    return UnpackArchive(screen_, dir_ / archive, dir_ / "in/", mask);
+  Unpacked Unpack(const std::string& archive, const std::string& mask = "*.*",
+                  int64_t limit = kUnpackFloor) {
+    return UnpackArchive(screen_, dir_ / archive, dir_ / "in/", mask, limit);
   }
   dos::TestDir dir_;
   Screen screen_;
@@ -88,16 +91,30 @@ class ArchiversTest : public testing::Test {
 
 // Every kind unpacks into the target alone, without folders, the programs' kinds too; only the
 // names matching the mask are kept.
-TEST_F(ArchiversTest, UnpacksEachKindByItsFirstByte) {
+TEST_F(ArchiversTest, UnpacksEachKindByItsSignature) {
   Shell(dir_, "cd src && zip -q ../t.zip FILE_ID.DIZ A.TIC B.TIC");
   Shell(dir_, "cd src && arj a -y ../t.arj FILE_ID.DIZ A.TIC B.TIC");
   Shell(dir_, "cd src && arc a ../t.arc FILE_ID.DIZ A.TIC B.TIC");
-  for (const char* archive : {"t.zip", "t.arj", "t.arc"}) {
+  // Level-2 headers begin with a two-byte length, not the level-0 one's 25h.
+  dir_.Write("t.lzh", HandMadeLha({{"FILE_ID.DIZ", "Line one\r\n"},
+                                   {"A.TIC", "Area A\r\n"},
+                                   {"B.TIC", "Area B\r\n"}}));
+  ASSERT_NE(dir_.Read("t.lzh")[0], '\x25');
+  // A stub before a ZIP, as self-extracting archives have.
+  dir_.Write("t.exe", "MZ" + std::string(500, '\0') + dir_.Read("t.zip"));
+  const std::pair<const char*, ArchiverKind> kinds[] = {{"t.zip", ArchiverKind::kZip},
+                                                       {"t.arj", ArchiverKind::kArj},
+                                                       {"t.arc", ArchiverKind::kArc},
+                                                       {"t.lzh", ArchiverKind::kLha},
+                                                       {"t.exe", ArchiverKind::kZip}};
+  for (const auto& [archive, kind] : kinds) {
+    SCOPED_TRACE(archive);
+    EXPECT_EQ(KindOfArchive(dir_ / archive), kind);
     SCOPED_TRACE(archive);
     std::filesystem::remove_all(dir_ / "in");
     dir_.MakeDir("in");
     const Unpacked all = Unpack(archive);
-    EXPECT_TRUE(all.kind.has_value());
+    EXPECT_EQ(all.kind, kind);
     EXPECT_EQ(all.problem, "");
     EXPECT_EQ(Listed(dir_ / "in"), (Names{"A.TIC", "B.TIC", "FILE_ID.DIZ"}));
     EXPECT_EQ(dir_.Read("in/A.TIC"), "Area A\r\n");
@@ -107,7 +124,7 @@ TEST_F(ArchiversTest, UnpacksEachKindByItsFirstByte) {
     EXPECT_EQ(Unpack(archive, "*.diz").problem, "");
     EXPECT_EQ(Listed(dir_ / "in"), Names{"FILE_ID.DIZ"});
   }
-  // The name does not matter, the first byte does.
+  // The name does not matter, the signature does.
   std::filesystem::rename(dir_ / "t.zip", dir_ / "ALLTICS.001");
   EXPECT_EQ(Unpack("ALLTICS.001").kind, ArchiverKind::kZip);
 }
@@ -115,8 +132,10 @@ TEST_F(ArchiversTest, UnpacksEachKindByItsFirstByte) {
 TEST_F(ArchiversTest, WhatIsNoArchiveIsLeftAlone) {
   dir_.Write("empty", "");
   dir_.Write("text", "Area A\r\n");
-  dir_.Write("lha", std::string("\x1F-lh0-", 7));  // an LHA header of another length
-  for (const char* name : {"empty", "text", "lha"}) {
+  dir_.Write("lha", std::string("\x1F-lh0-", 7));  // the start of an LHA header, no more
+  dir_.Write("7z", "7z\xBC\xAF\x27\x1C");
+  dir_.Write("arj", "\x60 is no ARJ header");
+  for (const char* name : {"empty", "text", "lha", "7z", "arj"}) {
     SCOPED_TRACE(name);
     const Unpacked u = Unpack(name);
     EXPECT_FALSE(u.kind.has_value());
@@ -164,6 +183,38 @@ TEST_F(ArchiversTest, ArchivesWithLinksOrDamageAreNotGivenToThePrograms) {
   EXPECT_TRUE(listing.entries[0].plainFile);
 }
 
+// An archive may unpack to its limit and no more: the programs' kinds are checked by what their
+// headers declare before the program runs, and by what it wrote after.
+TEST_F(ArchiversTest, NoArchiveUnpacksMoreThanItsLimit) {
+  dir_.Write("src/BIG", std::string(5000, 'b'));
+  Shell(dir_, "cd src && zip -q ../big.zip BIG A.TIC");
+  Shell(dir_, "cd src && arj a -y ../big.arj BIG A.TIC");
+  Shell(dir_, "cd src && arc a ../big.arc BIG A.TIC");
+  for (const char* archive : {"big.zip", "big.arj", "big.arc"}) {
+    SCOPED_TRACE(archive);
+    const Unpacked over = Unpack(archive, "*.*", 5007);
+    EXPECT_TRUE(over.tooLarge);
+    EXPECT_TRUE(over.archiverRan);
+    EXPECT_EQ(over.problem, dir_ / archive + " unpacks to more than 5007 bytes");
+    std::filesystem::remove_all(dir_ / "in");
+    dir_.MakeDir("in");
+    const Unpacked within = Unpack(archive, "*.*", 5008);
+    EXPECT_FALSE(within.tooLarge);
+    EXPECT_EQ(within.problem, "");
+    EXPECT_EQ(Listed(dir_ / "in"), (Names{"A.TIC", "BIG"}));
+    std::filesystem::remove_all(dir_ / "in");
+    dir_.MakeDir("in");
+  }
+  // A program that writes more than the headers said is caught by what it wrote.
+  dos::TestDir bin;
+  bin.Write("arj", "#!/bin/sh\n/usr/bin/head -c 9000 /dev/zero > BIG\n");
+  chmod((bin / "arj").c_str(), 0755);
+  dos::ScopedEnv path("PATH", bin.Path().c_str());
+  const Unpacked lied = Unpack("big.arj", "*.*", 5008);
+  EXPECT_TRUE(lied.tooLarge);
+  EXPECT_TRUE(Listed(dir_ / "in").empty());
+}
+
 // Without its program an archive is not unpacked and says so, so that it can wait.
 TEST_F(ArchiversTest, AMissingProgramIsReported) {
   Shell(dir_, "cd src && arj a -y ../t.arj A.TIC");
@@ -192,7 +243,7 @@ TEST_F(ArchiversTest, PacksEachKindAndListsWhatIsIn) {
     const Packed second = PackArchive(screen_, c.kind, out / c.name, src, {"B.TIC"});
     EXPECT_EQ(second.problem, "");
     EXPECT_EQ(second.names, Names{"B.TIC"});
-    const Unpacked u = UnpackArchive(screen_, out / c.name, dir_ / "in/", "*.TIC");
+    const Unpacked u = UnpackArchive(screen_, out / c.name, dir_ / "in/", "*.TIC", kUnpackFloor);
     EXPECT_EQ(u.problem, "");
     EXPECT_EQ(Listed(dir_ / "in"), (Names{"-rf.TIC", "A.TIC", "B.TIC"}));
     std::filesystem::remove_all(dir_ / "in");

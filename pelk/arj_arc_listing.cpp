@@ -7,12 +7,10 @@
 namespace pelk {
 namespace {
 
-constexpr uint8_t kArjMark0 = 0x60, kArjMark1 = 0xEA;
 constexpr size_t kArjMaxBasicHeader = 2600;
 constexpr size_t kArjBasicHeaderFixed = 30;  // through the host data field
 constexpr uint8_t kArjBinary = 0, kArjText = 1;
 
-constexpr uint8_t kArcMark = 0x1A;
 constexpr uint8_t kArcEnd = 0;
 constexpr uint8_t kArcOldStored = 1;  // its header has no original size
 constexpr uint8_t kArcFirstSpecialMethod = 20;
@@ -28,6 +26,7 @@ std::string Read(const ReadAtFunction& readAt, int64_t offset, size_t n) {
 struct ArjHeader {
   uint8_t fileType = 0;
   uint32_t compressedSize = 0;
+  uint32_t originalSize = 0;
   std::string name;
   bool extended = false;
   int64_t end = 0;  // the offset after the header and its extended headers
@@ -50,6 +49,7 @@ int ReadArjHeader(const ReadAtFunction& readAt, int64_t offset, ArjHeader& h) {
   h.fileType = b.U8();
   b.Skip(5);  // reserved, date and time
   h.compressedSize = b.U32();
+  h.originalSize = b.U32();
   if (firstHeaderSize > size) return -1;
   const size_t nameEnd = basic.find('\0', firstHeaderSize);
   h.name = basic.substr(firstHeaderSize, nameEnd == std::string::npos ? std::string::npos
@@ -92,7 +92,7 @@ ArchiveListing ListArjEntries(const ReadAtFunction& readAt) {
       listing.damage = "damaged ARJ header at offset " + std::to_string(pos);
       return listing;
     }
-    listing.entries.push_back({h.name, ArjPlainFile(h)});
+    listing.entries.push_back({h.name, ArjPlainFile(h), h.originalSize});
     pos = h.end + h.compressedSize;
   }
 }
@@ -116,7 +116,10 @@ ArchiveListing ListArcEntries(const ReadAtFunction& readAt) {
     }
     const std::string name = in.ZText(kArcNameWidth);
     const uint32_t compressedSize = in.U32();
-    listing.entries.push_back({name, method < kArcFirstSpecialMethod});
+    in.Skip(6);  // date, time, CRC
+    // The old stored method keeps the bytes as they are and has no field for their size.
+    const uint32_t originalSize = method == kArcOldStored ? compressedSize : in.U32();
+    listing.entries.push_back({name, method < kArcFirstSpecialMethod, originalSize});
     pos += static_cast<int64_t>(headerSize) + compressedSize;
   }
 }

@@ -11,6 +11,10 @@
 
 namespace pelk {
 
+// How the two kinds' archives begin: an ARJ header with its two-byte mark, an ARC one with a byte.
+inline constexpr uint8_t kArjMark0 = 0x60, kArjMark1 = 0xEA;
+inline constexpr uint8_t kArcMark = 0x1A;
+
 // Reads up to n bytes at the offset into the buffer; returns how many it read (fewer only at the
 // end of the archive).
 using ReadAtFunction = std::function<size_t(int64_t offset, void* buffer, size_t n)>;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dos/fsops.h"
+#include "pelk/hand_made_lha.h"
 #include "pelk/hand_made_zip.h"
 #include "ra/file_base_record.h"
 #include "testdata/fixture.h"
@@ -96,12 +97,9 @@ TEST(DescriptionFromDizTest, WhereTheDescriptionComesFrom) {
       {"folder parts of the entry dropped",
        [](DizBbs& b) { b.bbs.AddFile("FOO.ZIP", HandMadeZip({{"../docs/file_id.diz", "Up"}})); },
        {"Up"}},
-      {"one lying in the inbound beforehand",
-       [](DizBbs& b) {
-         b.bbs.AddFile("FOO.ZIP", "no archive");
-         b.bbs.AddFile("FILE_ID.DIZ", "Lying here\r\n");
-       },
-       {"Lying here"}},
+      {"an LHA archive with level-2 headers",
+       [](DizBbs& b) { b.bbs.AddFile("FOO.ZIP", HandMadeLha({{"FILE_ID.DIZ", "From LHA\r\n"}})); },
+       {"From LHA"}},
       {"an ARJ archive",
        [](DizBbs& b) {
          const std::string in = b.bbs.InboundDir();
@@ -154,8 +152,8 @@ TEST(DescriptionFromDizTest, APassThroughFileKeepsTheTicketsDescription) {
   EXPECT_NE(b.LinkTicket().find("Desc Greeting\r\n"), std::string::npos);
 }
 
-// The received file is imported whole whatever its archive holds; other "*.diz" files the
-// unpacking put into the inbound stay there.
+// The received file is imported whole whatever its archive holds, and nothing of it is left in
+// the inbound.
 TEST(DescriptionFromDizTest, TheReceivedFileIsImportedWhole) {
   DizBbs b;
   b.bbs.AddEcho("UTILS 12");
@@ -165,8 +163,40 @@ TEST(DescriptionFromDizTest, TheReceivedFileIsImportedWhole) {
   const testdata::RunResult r = b.Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(BbsFixture::ReadFile(b.bbs.FileAreaDir(12) + "FOO.ZIP"), zip);
-  EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{"c.diz"});
+  EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{});
   EXPECT_EQ(b.Description(), ra::EncodeDescription({"Desc"}));
+}
+
+// A FILE_ID.DIZ or NEWS.DIZ waiting in the inbound is another link's file: it is no one's
+// description, the description of a received archive never lands on it, and it is filed (or
+// waits) as it is.
+TEST(DescriptionFromDizTest, DescriptionsTouchNoWaitingFile) {
+  const std::string archive =
+      HandMadeZip({{"FILE_ID.DIZ", "From the archive\r\n"}, {"NEWS.DIZ", "Archive news"}});
+  struct Case {
+    const char* what;
+    std::string received;
+    Names description;
+  } cases[] = {{"an archive", archive, {"From the archive"}},
+               {"no archive", "no archive", {"Greeting"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DizBbs b;
+    b.bbs.AddEcho("UTILS 12");
+    b.Ticket();
+    b.bbs.AddFile("FOO.ZIP", c.received);
+    b.bbs.AddFile("FILE_ID.DIZ", "Lying here\r\n");
+    b.bbs.AddTicket("ZZZ.TIC", {"Area UTILS", "File FILE_ID.DIZ", "Desc Its own", "From 2:280/2",
+                                "Pw secret"});
+    b.bbs.AddFile("NEWS.DIZ", "Waiting news");
+    const testdata::RunResult r = b.Run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(b.Description(),
+              ra::EncodeDescription(c.description) + ra::EncodeDescription({"Its own"}));
+    EXPECT_EQ(BbsFixture::ReadFile(b.bbs.FileAreaDir(12) + "FILE_ID.DIZ"), "Lying here\r\n");
+    EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{"NEWS.DIZ"});
+    EXPECT_EQ(BbsFixture::ReadFile(b.bbs.InboundDir() + "NEWS.DIZ"), "Waiting news");
+  }
 }
 
 // A received file of that name is the file, not its own description: it is imported whole.

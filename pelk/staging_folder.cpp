@@ -1,5 +1,7 @@
 #include "pelk/staging_folder.h"
 
+#include <unistd.h>
+
 #include "dos/errors.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
@@ -16,7 +18,7 @@ constexpr int kMaxAttempts = 1000;
 StagingFolder::StagingFolder(const std::string& parentDir) {
   int code = dos::kAccessDenied;
   for (int n = 0; n < kMaxAttempts && code == dos::kAccessDenied; ++n) {
-    path_ = parentDir + ".unpack" + fido::ZeroPad(n, 3);
+    path_ = parentDir + kPrivateFolderPrefix + std::to_string(getpid()) + "-" + fido::ZeroPad(n, 3);
     code = dos::MakeDir(path_);
   }
   dos::ThrowIfError(code, "make directory", path_);

@@ -1,5 +1,5 @@
-// A private folder inside another, for an outside program to unpack into: nothing it writes
-// reaches the folder around it until pelk moves it there.
+// A private folder inside another, for unpacking into: nothing unpacked reaches the folder around
+// it until pelk moves it there, one file at a time and never over a file that is there.
 #pragma once
 
 #include <string>
@@ -7,9 +7,13 @@
 
 namespace pelk {
 
+// How every private folder's name begins: hidden, and no received file's name. The process id
+// and a number follow (".pelk-unpack-4711-000"), so a later run can tell one a dead run left.
+inline constexpr const char* kPrivateFolderPrefix = ".pelk-unpack-";
+
 class StagingFolder {
  public:
-  // Creates a new hidden folder in the parent (ending in a separator); throws dos::IoError.
+  // Creates a new private folder in the parent (ending in a separator); throws dos::IoError.
   explicit StagingFolder(const std::string& parentDir);
   // Removes the files left in it, then the folder. An outside program that made folders in it
   // leaves it behind: nothing is removed below it, since a folder there might lead anywhere.
@@ -19,7 +23,7 @@ class StagingFolder {
 
   // The folder, ending in a separator.
   const std::string& Path() const { return path_; }
-  // The names of the files in it.
+  // The names of the files in it, hidden ones too.
   std::vector<std::string> Files() const;
 
  private:

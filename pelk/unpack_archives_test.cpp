@@ -12,7 +12,10 @@
 
 #include "dos/fsops.h"
 #include "pelk/archive_reader.h"
+#include "pelk/hand_made_lha.h"
 #include "pelk/hand_made_zip.h"
+#include "pelk/unpack_limit.h"
+#include "pelk/zip_of_zeros.h"
 #include "testdata/fixture.h"
 
 namespace pelk {
@@ -55,6 +58,14 @@ class UnpackBbs {
     Names found;
     for (const std::string& line : bbs.LogLines()) {
       if (line.size() > 16 && line.substr(16).starts_with(prefix)) found.push_back(line.substr(16));
+    }
+    return found;
+  }
+  // The "!!" lines but those of a file database made for the first file.
+  Names Problems() const {
+    Names found;
+    for (const std::string& line : Logged("!!")) {
+      if (!line.starts_with("!! Created filebase file")) found.push_back(line);
     }
     return found;
   }
@@ -109,20 +120,100 @@ TEST(UnpackTicketArchivesTest, AnInboundAsLinksSendIt) {
   EXPECT_EQ(BbsFixture::List(b.bbs.NetmailDir()).size(), 4u);  // two files, a ticket, an archive
 }
 
-// Whatever matches the mask goes after the attempt, archive or not, empty or not; an archive
-// whose program is missing waits for a run that has it.
-TEST(UnpackTicketArchivesTest, WhatMatchesTheMaskIsDeletedUnlessItsProgramIsMissing) {
+// What matches the mask but cannot be unpacked is set aside with its reason, never deleted, and
+// no later run takes it up again; an archive whose program is missing waits for a run that has it.
+TEST(UnpackTicketArchivesTest, WhatCannotBeUnpackedIsSetAsideUnlessItsProgramIsMissing) {
   UnpackBbs b;
   b.bbs.AddFile("ALLTICS.001", "");
   b.bbs.AddFile("ALLTICS.002", "Area UTILS\r\n");
   b.bbs.AddFile("ALLTICS.003", "7z\xBC\xAF\x27\x1C");
   b.Pack("arj a -y", "a.arj", "ALLTICS.004", {{"T4.TIC", TicketText("F4.ZIP")}});
   b.bbs.AddFile("OTHER.ZIP", HandMadeZip({{"T5.TIC", TicketText("F5.ZIP")}}));
-  const testdata::RunResult r =
-      b.bbs.RunPelk({}, {{"PATH", b.bbs.Root() + "no-programs-here"}});
+  std::string cut = HandMadeZip({{"T6.TIC", TicketText("F6.ZIP")}, {"T7.TIC", "Area X\r\n"}});
+  cut[cut.find("Area X")] = 'a';  // the second entry no longer fits its CRC
+  b.bbs.AddFile("ALLTICS.005", cut);
+  b.bbs.AddFile("F6.ZIP", "data");
+  const Names after = {"ALLTICS.001.BAD", "ALLTICS.002.BAD", "ALLTICS.003.BAD", "ALLTICS.004",
+                       "ALLTICS.005.BAD", "OTHER.ZIP"};
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    const testdata::RunResult r =
+        b.bbs.RunPelk({}, {{"PATH", b.bbs.Root() + "no-programs-here"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), after);
+  }
+  const Names problems = b.Problems();
+  ASSERT_EQ(problems.size(), 6u);
+  EXPECT_EQ(Names(problems.begin(), problems.begin() + 3),
+            (Names{"!! ALLTICS.001 is no archive pelk can unpack; set aside as ALLTICS.001.BAD",
+                   "!! ALLTICS.002 is no archive pelk can unpack; set aside as ALLTICS.002.BAD",
+                   "!! ALLTICS.003 is no archive pelk can unpack; set aside as ALLTICS.003.BAD"}));
+  EXPECT_EQ(problems[3], "!! arj not found on PATH");
+  // What came out of the damaged archive whole is processed; the archive stays for the sysop.
+  EXPECT_TRUE(problems[4].starts_with("!! " + b.bbs.InboundDir() + "ALLTICS.005: "))
+      << problems[4];
+  EXPECT_TRUE(problems[4].ends_with("; set aside as ALLTICS.005.BAD")) << problems[4];
+  EXPECT_EQ(BbsFixture::List(b.bbs.FileAreaDir(12)), Names{"F6.ZIP"});
+  EXPECT_EQ(problems[5], "!! arj not found on PATH");  // the second run
+}
+
+// An LHA archive with level-2 headers (whose first byte is the low byte of a 16-bit length) is
+// an archive like any other.
+TEST(UnpackTicketArchivesTest, AnLhaArchiveOfAnyHeaderLevel) {
+  UnpackBbs b;
+  b.bbs.AddFile("ALLTICS.001", HandMadeLha({{"T1.TIC", TicketText("F1.ZIP")}}));
+  b.bbs.AddFile("F1.ZIP", "data");
+  const testdata::RunResult r = b.bbs.RunPelk();
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), (Names{"ALLTICS.004", "OTHER.ZIP"}));
-  EXPECT_EQ(b.Logged("!!"), Names{"!! arj not found on PATH"});
+  EXPECT_EQ(b.Problems(), Names{});
+  EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{});
+  EXPECT_EQ(BbsFixture::List(b.bbs.FileAreaDir(12)), Names{"F1.ZIP"});
+}
+
+// Nothing an archive holds replaces a file waiting in the inbound: not another link's file, not
+// its ticket. The newcomers take free names, logged, and a ticket so renamed is still processed.
+// A waiting file of the very same bytes (left by a run stopped after unpacking) is not doubled.
+TEST(UnpackTicketArchivesTest, AnArchiveReplacesNoWaitingFile) {
+  UnpackBbs b;
+  b.bbs.AddFile("OTHER.ZIP", "the waiting file");
+  b.bbs.AddFile("T1.TIC", TicketText("OTHER.ZIP"));
+  b.bbs.AddFile("THREE.ZIP", "the archive's ticket's file");
+  b.bbs.AddFile("SAME.TXT", "the same");
+  b.bbs.AddFile("ALLTICS.001", HandMadeZip({{"T1.TIC", TicketText("THREE.ZIP")},
+                                            {"OTHER.ZIP", "a newcomer"},
+                                            {"same.txt", "the same"}}));
+  const testdata::RunResult r = b.bbs.RunPelk();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(b.Problems(),
+            (Names{"!! OTHER.ZIP from ALLTICS.001 is taken in the inbound: kept as OTHER_1.ZIP",
+                   "!! T1.TIC from ALLTICS.001 is taken in the inbound: kept as T1_1.TIC"}));
+  EXPECT_EQ(BbsFixture::List(b.bbs.FileAreaDir(12)), (Names{"OTHER.ZIP", "THREE.ZIP"}));
+  EXPECT_EQ(BbsFixture::ReadFile(b.bbs.FileAreaDir(12) + "OTHER.ZIP"), "the waiting file");
+  EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), (Names{"OTHER_1.ZIP", "SAME.TXT"}));
+  EXPECT_EQ(BbsFixture::ReadFile(b.bbs.InboundDir() + "OTHER_1.ZIP"), "a newcomer");
+}
+
+// An archive that would unpack to more than its limit (here past the 64 MiB any archive may
+// have) gives nothing and is set aside, as its FILE_ID.DIZ is passed over in a received file;
+// the run goes on with the rest and files the received file once.
+TEST(UnpackTicketArchivesTest, ABombIsSetAsideAndTheRunGoesOn) {
+  UnpackBbs b;
+  const std::string bomb = ZipOfZeros("FILE_ID.DIZ", kUnpackFloor + 1);
+  b.bbs.AddFile("ALLTICS.001", bomb);
+  b.bbs.AddFile("ALLTICS.002", HandMadeZip({{"T2.TIC", TicketText("BOMB.ZIP")}}));
+  b.bbs.AddFile("BOMB.ZIP", bomb);
+  const testdata::RunResult r = b.bbs.RunPelk();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string over =
+      " unpacks to more than " + std::to_string(kUnpackFloor) + " bytes";
+  EXPECT_EQ(b.Problems(),
+            (Names{"!! " + b.bbs.InboundDir() + "ALLTICS.001" + over +
+                       "; set aside as ALLTICS.001.BAD",
+                   "!! " + b.bbs.InboundDir() + "BOMB.ZIP" + over}));
+  EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{"ALLTICS.001.BAD"});
+  EXPECT_EQ(BbsFixture::List(b.bbs.FileAreaDir(12)), Names{"BOMB.ZIP"});
+  EXPECT_EQ(BbsFixture::ReadFile(b.bbs.FileBaseDir() + "TXT/FDB12.TXT"),
+            std::string("Greeting\r\n") + '\0');
 }
 
 // A hostile archive puts its files into the inbound and nowhere else, and makes no links.

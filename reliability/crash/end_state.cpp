@@ -106,7 +106,8 @@ class Checker {
   std::string Read(const std::string& path) const { return BbsFixture::ReadFile(path); }
 
   bool LeftoverTemporary(const std::string& name) {
-    if (!HasExtension(name, ".TMP")) return false;
+    // pelk's private unpacking folders are ".pelk-unpack-PID-NNN".
+    if (!HasExtension(name, ".TMP") && !name.starts_with(".pelk-unpack-")) return false;
     if (Complete()) ++tolerated_.leftoverTemporaries;
     return true;
   }
