@@ -4,8 +4,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "dos/run_lock.h"
 
@@ -33,8 +35,17 @@ class RunLockHeld : public std::runtime_error {
 };
 
 // Takes the run lock beside `configFile` into `lock`, waiting RunLockWait() for a run that holds
-// it. Throws RunLockHeld when that run kept it, dos::IoError when the lock file cannot be made or
-// opened (a folder that pelk may not write in).
+// it. Throws RunLockHeld (naming the lock file by its whole path) when that run kept it,
+// dos::IoError when the lock file cannot be made or opened (a folder that may not be written in).
 void TakeRunLock(dos::RunLock& lock, const std::string& configFile);
+
+// Under the run lock no other run of pelk or mirt writes, so the temporaries of ended processes
+// in the folders a run writes to are leftovers of a stopped run: removes them from each folder
+// (each once), reporting one line per folder that held some ("Removed 2 temporary files a stopped
+// run left in FOLDER") and one per folder that could not be cleaned (`failed` set), which the run
+// goes on without.
+using LeftoverReport = std::function<void(const std::string& line, bool failed)>;
+void RemoveLeftoverTemporaries(const std::vector<std::string>& folders,
+                               const LeftoverReport& report);
 
 }  // namespace config

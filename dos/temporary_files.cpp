@@ -72,7 +72,8 @@ Status RemoveLeftoverTemporaries(const std::string& directory, int& removed) {
   AddSeparator(folder);
   std::vector<FindEntry> entries;
   const int found = FindFiles(folder + kMask, 0, entries);
-  if (found == kFileNotFound || found == kPathNotFound) return Status();
+  // A folder that does not exist holds none; whoever writes there says what is wrong with it.
+  if (found == kFileNotFound || found == kPathNotFound || found == kInvalidDrive) return Status();
   if (found != kOk) return Status(found, "search", folder + kMask);
   for (const FindEntry& entry : entries) {
     long pid = 0;

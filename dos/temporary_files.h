@@ -19,7 +19,8 @@ bool ParseTemporaryName(const std::string& name, long& pid);
 
 // Deletes the temporaries of this system in `directory` whose process has ended, counting them in
 // `removed`. A temporary whose process still runs (another program of the system writing there)
-// is kept, and so is every name of another form. A missing directory holds none. The first
+// is kept, and so is every name of another form. A missing directory (or unmapped drive) holds
+// none. The first
 // failure to search or delete stops it and says which.
 Status RemoveLeftoverTemporaries(const std::string& directory, int& removed);
 

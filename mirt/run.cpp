@@ -7,9 +7,11 @@
 
 #include "config/config_reader.h"
 #include "config/config_writer.h"
+#include "config/run_lock.h"
 #include "dos/commit_batch.h"
 #include "dos/errors.h"
 #include "dos/path.h"
+#include "dos/run_lock.h"
 #include "fidoutil/address.h"
 #include "mirt/config_image.h"
 #include "mirt/netmail_scan.h"
@@ -116,11 +118,25 @@ void DeliverAnswers(const std::vector<Request>& requests, const std::vector<Requ
   msgbase::CloseMsgArea(out);
 }
 
+// What a stopped run left in the folders mirt writes to: replies and uplink requests in the
+// netmail folder, the configuration beside itself. Reported, as they are no failure of this run.
+void RemoveLeftoverTemporaries(const ConfigImage& image, const RunFiles& files) {
+  std::string configFolder = dos::DirectoryPart(files.configFile);
+  if (configFolder.empty()) configFolder = ".";
+  config::RemoveLeftoverTemporaries(
+      {image.main.netmailDir, configFolder},
+      [](const std::string& line, bool) { std::fprintf(stderr, "mirt: %s\n", line.c_str()); });
+}
+
 }  // namespace
 
 int RunMirt(const RunFiles& files) {
   RunReport report;
+  // Held to the end of the run, for no other run of pelk or mirt to overlap this one.
+  dos::RunLock runLock;
+  config::TakeRunLock(runLock, files.configFile);
   ConfigImage image(config::LoadConfiguration(files.configFile));
+  RemoveLeftoverTemporaries(image, files);
 
   std::unique_ptr<msgbase::MsgBase> scan =
       OpenNetmail(image.main.netmailDir, Opening::kExisting, report);

@@ -1,10 +1,9 @@
 #include "pelk/leftover_temporaries.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "dos/temporary_files.h"
+#include "config/run_lock.h"
 
 namespace pelk {
 
@@ -13,18 +12,9 @@ void RemoveLeftoverTemporaries(RunContext& ctx) {
   for (const config::LinkEntry& link : ctx.config.links) {
     folders.push_back(config::OutboundFolder(link));
   }
-  for (size_t i = 0; i < folders.size(); ++i) {
-    const std::string& folder = folders[i];
-    if (folder.empty() || std::find(folders.begin(), folders.begin() + i, folder) != folders.begin() + i)
-      continue;
-    int removed = 0;
-    const dos::Status status = dos::RemoveLeftoverTemporaries(folder, removed);
-    if (removed > 0) {
-      ctx.log.WriteLog("Removed " + std::to_string(removed) + " temporary file" +
-                       (removed == 1 ? "" : "s") + " a stopped run left in " + folder);
-    }
-    if (!status.Ok()) ctx.log.WriteLog("!! Temporary files left: " + status.Message());
-  }
+  config::RemoveLeftoverTemporaries(folders, [&](const std::string& line, bool failed) {
+    ctx.log.WriteLog(failed ? "!! " + line : line);
+  });
 }
 
 }  // namespace pelk

@@ -78,7 +78,7 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
   // Held to the end of the run, for no other run of pelk or mirt to overlap this one.
   dos::RunLock runLock;
   try {
-    WithFix(configFix, [&] { config::TakeRunLock(runLock, Anchored(ctx.configPath)); });
+    WithFix(configFix, [&] { config::TakeRunLock(runLock, ctx.configPath); });
   } catch (const config::RunLockHeld& held) {
     log.WriteLog(std::string("!! ") + held.what());
     throw;
