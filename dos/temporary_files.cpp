@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -62,6 +63,8 @@ bool ParseTemporaryName(const std::string& name, long& pid) {
     if (!IsDigit(name[i])) return false;
     value = value * 10 + (name[i] - '0');
   }
+  // No process has an id past the kernel's type; such a name is no temporary of ours.
+  if (value > std::numeric_limits<pid_t>::max()) return false;
   pid = value;
   return true;
 }

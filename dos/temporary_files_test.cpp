@@ -53,6 +53,8 @@ TEST(TemporaryFiles, OnlyTheExactFormIsOurs) {
       {"~PE4711_Q7ZK2M.TMP", 0},
       {"~PE4711-Q7zK2M.TMP", 0},
       {"~PE12345678901-Q7ZK2M.TMP", 0},
+      {"~PE4294967295-Q7ZK2M.TMP", 0},
+      {"~PE2147483647-Q7ZK2M.TMP", 2147483647},
   };
   for (const auto& c : kCases) {
     long pid = 0;
