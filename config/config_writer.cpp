@@ -4,6 +4,7 @@
 #include "dos/find.h"
 #include "dos/fsops.h"
 #include "dos/path.h"
+#include "dos/temporary_files.h"
 #include "dos/textfile.h"
 #include "fidoutil/number_text.h"
 
@@ -92,15 +93,15 @@ std::vector<std::string> ConfigLines(const Configuration& config) {
   return lines;
 }
 
-std::string RewriteTempName(const std::string& fileName) { return fileName + ".new"; }
-
 void RewriteConfiguration(const Configuration& config, const std::string& fileName) {
   // A replace goes past the read-only attribute that would have refused a write in place.
   uint8_t attributes = 0;
   if (dos::GetAttributes(fileName, attributes) == 0 && (attributes & dos::kAttrReadOnly) != 0) {
     throw dos::IoError(dos::kAccessDenied, "write", fileName);
   }
-  std::string temp = RewriteTempName(fileName);
+  // A temporary of this process: no other writer shares it, and a run stopped before the replace
+  // leaves it for the next run to remove.
+  const std::string temp = dos::DirectoryPart(fileName) + dos::NewTemporaryName();
   WriteLines(ConfigLines(config), temp);
   int error = dos::Replace(temp, fileName);
   if (error != 0) {

@@ -34,11 +34,9 @@ std::string LinkLine(const LinkEntry& link, const fido::FidoAddress& mainAddress
 // blank. A line longer than kMaxLineLength gives the addresses over the main address instead.
 std::string AreaLine(const FileEcho& echo, const fido::FidoAddress& mainAddress);
 
-// Replaces `fileName` with the configuration; throws dos::IoError naming the step that failed,
-// with the old file left in place. A read-only file is not replaced (error 5).
+// Replaces `fileName` with the configuration, written whole under a temporary name of this
+// process in its folder (dos/temporary_files.h) first; throws dos::IoError naming the step that
+// failed, with the old file left in place and no temporary. A read-only file is not replaced (error 5).
 void RewriteConfiguration(const Configuration& config, const std::string& fileName);
-
-// The temporary file RewriteConfiguration writes before the replace.
-std::string RewriteTempName(const std::string& fileName);
 
 }  // namespace config

@@ -145,7 +145,6 @@ TEST_F(RewriteFileTest, ReplacesTheFileAndLeavesNoTemporaryFile) {
 
   RewriteConfiguration(LoadConfiguration(file_), file_);
   EXPECT_EQ(ReadBytes(file_), ";late\r\nIN\\\r\nFOO 3 @1:2/3 \r\n");
-  EXPECT_FALSE(dos::Exists(RewriteTempName(file_)));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 
@@ -164,7 +163,7 @@ TEST_F(RewriteFileTest, AReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(e.Code(), dos::kAccessDenied);
   }
   EXPECT_EQ(ReadBytes(file_), "IN\r\n;late\r\n");
-  EXPECT_FALSE(dos::Exists(RewriteTempName(file_)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
   dos::SetAttributes(file_, 0);
 }
 
@@ -174,7 +173,7 @@ TEST_F(RewriteFileTest, WritingIntoAMissingFolderThrowsAndLeavesNothing) {
   std::string missing = (dir_ / "gone" / "PELK.CFG").string();
   EXPECT_THROW(RewriteConfiguration(written, missing), dos::IoError);
   EXPECT_FALSE(dos::Exists(missing));
-  EXPECT_FALSE(dos::Exists(RewriteTempName(missing)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 0);
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <utility>
 
 #include "dos/errors.h"
 #include "dos/os_calls.h"
 #include "dos/packed_time.h"
 #include "dos/path.h"
+#include "dos/temporary_files.h"
 
 namespace dos {
 
@@ -39,16 +39,6 @@ int SetOfdLock(int fd, short type, off_t offset, off_t length) {
 }
 
 int LastError() { return ErrnoToDos(errno); }
-
-// An 8.3 name of capitals and digits, so no other case of it can be told apart on DOS.
-std::string RandomName() {
-  static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  thread_local std::mt19937_64 generator{std::random_device{}()};
-  std::uniform_int_distribution<int> pick(0, sizeof kChars - 2);
-  std::string name;
-  for (int i = 0; i < 8; ++i) name += kChars[pick(generator)];
-  return name + ".TMP";
-}
 
 }  // namespace
 
@@ -163,7 +153,7 @@ int File::CreateUnique(const std::string& directory, std::string& path) {
   constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL;
   int code = kFileExists;
   for (int attempt = 0; attempt < kAttempts && code == kFileExists; ++attempt) {
-    std::string candidate = prefix + RandomName();
+    std::string candidate = prefix + NewTemporaryName();
     std::string host;
     if ((code = HostPathForCreate(candidate, host)) != kOk) return code;
     code = Adopt(candidate, host, OpenDescriptor(host, kFlags), kFlags, Access::kReadWrite,

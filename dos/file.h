@@ -40,9 +40,9 @@ class File {
   int OpenAppend(const std::string& path);
   // Creates the file only when no file of that name exists (kFileExists otherwise).
   int CreateNew(const std::string& path);
-  // Creates a file with a new unique name in the directory (mkstemp-style: an 8.3 name of capitals
-  // and digits, created exclusively); `path` receives the directory text, its separator and the
-  // name.
+  // Creates a file with a new unique name in the directory (mkstemp-style: a temporary's name of
+  // this process, temporary_files.h, created exclusively); `path` receives the directory text,
+  // its separator and the name.
   int CreateUnique(const std::string& directory, std::string& path);
 
   // Reads up to n bytes at the current position; `got` < n only at the end of the file.

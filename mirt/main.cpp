@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "config/run_lock.h"
 #include "dos/errors.h"
 #include "dos/main_guard.h"
 #include "mirt/journal.h"
@@ -17,10 +18,12 @@ constexpr const char* kUsage =
     "text sent for %H. MIRT.JNL, while it exists, holds what a stopped run has still to do; the\n"
     "next run finishes it. Refused requests are answered once and set aside as N.sec.\n"
     "Environment: DOS_DRIVE_X maps the DOS drive X: of paths in PELK.CFG to a folder\n"
-    "(DOS_DRIVE_C=/srv/bbs); FIDO_CLOCK=\"YYYY-MM-DD HH:MM:SS\" fixes the clock and DOS_FAULT\n"
-    "injects faults (tests).\n"
-    "Exit status: 0 after a complete run, otherwise the DOS error number of the file operation\n"
-    "that failed.\n";
+    "(DOS_DRIVE_C=/srv/bbs); PELK_LOCK_WAIT is how many seconds a run waits for another run of\n"
+    "pelk or mirt (60); FIDO_CLOCK=\"YYYY-MM-DD HH:MM:SS\" fixes the clock and DOS_FAULT injects\n"
+    "faults (tests).\n"
+    "Exit status: 0 after a complete run, 75 when another run kept the run lock beside PELK.CFG\n"
+    "(PELK.LCK) for that long, otherwise the DOS error number of the file operation that\n"
+    "failed.\n";
 
 int Run(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--help") {
@@ -38,6 +41,9 @@ int Run(int argc, char** argv) {
   const mirt::RunFiles files;
   try {
     return mirt::RunMirt(files);
+  } catch (const config::RunLockHeld& held) {
+    std::fprintf(stderr, "mirt: %s\n", held.what());
+    return config::kExitAnotherRun;
   } catch (const dos::IoError& error) {
     // Only a damaged file makes a journal unreadable as a whole: mirt renames its journals into
     // place whole.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "dos/ended_process_id.h"
 #include "dos/file.h"
+#include "dos/run_lock.h"
+#include "dos/temporary_files.h"
 
 namespace {
 
@@ -355,8 +359,41 @@ TEST_F(MirtRunTest, ADamagedJournalStopsTheRunAndSaysWhatToDo) {
             "mirt: read a whole journal from MIRT.JNL: error 100 (read past end of file); mirt did "
             "not write it: check the answers in the netmail folder, then delete MIRT.JNL\n");
   EXPECT_EQ(status, 100);
+}
+
+// A run that finds another holding the run lock gives up after the wait with one line and an
+// exit code of its own, having answered nothing and left PELK.CFG alone.
+TEST_F(MirtRunTest, ARunThatAnotherKeepsOutChangesNothing) {
+  const std::string lockPath = (fs::canonical(root_) / "PELK.LCK").string();
+  dos::RunLock other;
+  ASSERT_TRUE(other.Acquire(lockPath, std::chrono::milliseconds(0)).Ok());
+  int status = 0;
+  const std::string err = Shell(root_, "PELK_LOCK_WAIT=0 " + kMirt + " 2>&1", status);
+  EXPECT_EQ(status, 75);
+  EXPECT_EQ(err, "mirt: another run holds " + lockPath + "; try again when it has ended\n");
   EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfig);
   EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
+}
+
+// What a stopped run left under temporary names in the netmail folder and beside PELK.CFG is
+// removed, with a line for each folder; other names stay.
+TEST_F(MirtRunTest, TheTemporariesOfAStoppedRunAreRemovedAndNothingElse) {
+  const std::string ended = "~PE" + std::to_string(dos::EndedProcessId());
+  WriteBytes(root_ / "netmail" / (ended + "-AAAAAA.TMP"), "a cut reply");
+  WriteBytes(root_ / (ended + "-BBBBBB.TMP"), "a cut PELK.CFG");
+  WriteBytes(root_ / "netmail" / "~PE1-AAAAAA.TMP", "a running program's");
+  WriteBytes(root_ / "PELK.CFG.new", "someone else's");
+  int status = 0;
+  const std::string err = Shell(root_, kMirt + " 2>&1", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(err.substr(0, err.find("mirt: request")),
+            "mirt: Removed 1 temporary file a stopped run left in netmail/\n"
+            "mirt: Removed 1 temporary file a stopped run left in .\n");
+  EXPECT_FALSE(fs::exists(root_ / "netmail" / (ended + "-AAAAAA.TMP")));
+  EXPECT_FALSE(fs::exists(root_ / (ended + "-BBBBBB.TMP")));
+  EXPECT_TRUE(fs::exists(root_ / "netmail" / "~PE1-AAAAAA.TMP"));
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG.new"), "someone else's");
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfigAfter);
 }
 
 TEST_F(MirtRunTest, ANetmailFolderOnAnUnmappedDriveNamesTheVariable) {
@@ -397,6 +434,20 @@ TEST_F(MirtRunTest, ANetmailFolderThatCannotBeOpenedIsReportedAndTheFileStillRew
 // A message as it stands for "exactly once": its header and text without the number it got.
 std::string WithoutNumber(const std::string& message) {
   return std::regex_replace(message, std::regex(R"(^\{"number":[0-9]+,)"), "{");
+}
+
+// The temporaries in the system's folders (any ".TMP" or a name of the temporaries' form).
+std::vector<std::string> Temporaries(const fs::path& root) {
+  std::vector<std::string> found;
+  for (const fs::path& dir : {root, root / "netmail"}) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      long pid = 0;
+      if (dos::ParseTemporaryName(name, pid) || entry.path().extension() == ".TMP")
+        found.push_back(name);
+    }
+  }
+  return found;
 }
 
 std::multiset<std::string> Unnumbered(const std::vector<std::string>& messages) {
@@ -445,6 +496,7 @@ TEST_F(MirtRunTest, AFailureAtAnyStepLeavesEveryRequestAnsweredExactlyOnce) {
       ASSERT_EQ(Unnumbered(ListWithoutMsgids(run)), answered);
       ASSERT_EQ(SetAside(run), (std::vector<std::string>{"3.sec", "4.sec"}));
       ASSERT_FALSE(fs::exists(run / "MIRT.JNL"));
+      ASSERT_EQ(Temporaries(run), std::vector<std::string>{});
     }
   }
   // For the reliability record: crash points survived (keeping and losing what was not made

@@ -9,10 +9,12 @@
 
 #include "config/config_reader.h"
 #include "config/config_writer.h"
+#include "config/run_lock.h"
 #include "dos/commit_batch.h"
 #include "dos/errors.h"
 #include "dos/fsops.h"
 #include "dos/path.h"
+#include "dos/run_lock.h"
 #include "fidoutil/address.h"
 #include "fidoutil/crc32.h"
 #include "fidoutil/file_helpers.h"
@@ -215,11 +217,25 @@ bool FinishStoppedRun(const std::string& journalFile, const config::MainConfig& 
   return true;
 }
 
+// What a stopped run left in the folders mirt writes to: replies and uplink requests in the
+// netmail folder, the configuration beside itself. Reported, as they are no failure of this run.
+void RemoveLeftoverTemporaries(const ConfigImage& image, const RunFiles& files) {
+  std::string configFolder = dos::DirectoryPart(files.configFile);
+  if (configFolder.empty()) configFolder = ".";
+  config::RemoveLeftoverTemporaries(
+      {image.main.netmailDir, configFolder},
+      [](const std::string& line, bool) { std::fprintf(stderr, "mirt: %s\n", line.c_str()); });
+}
+
 }  // namespace
 
 int RunMirt(const RunFiles& files) {
   RunReport report;
+  // Held to the end of the run, for no other run of pelk or mirt to overlap this one.
+  dos::RunLock runLock;
+  config::TakeRunLock(runLock, files.configFile);
   ConfigImage image(config::LoadConfiguration(files.configFile));
+  RemoveLeftoverTemporaries(image, files);
   const std::string journalFile = dos::DirectoryPart(files.configFile) + kJournalName;
   if (!FinishStoppedRun(journalFile, image.main, files.configFile, report)) {
     return report.ExitCode();

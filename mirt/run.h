@@ -12,6 +12,9 @@ struct RunFiles {
   std::string helpFile = "MIRT.HLP";
 };
 
+// Holds the run lock beside the configuration from before it is read to the end, and first
+// removes what a stopped run left under temporary names. A run that another run kept out throws
+// config::RunLockHeld.
 // The exit code: 0, or the error number of the first netmail that could not be stored or request
 // that could not be deleted or set aside (each also reported on standard error); then the journal
 // stays, and the next run finishes it first. A configuration or journal that cannot be read or

@@ -14,7 +14,6 @@ namespace pelk {
 namespace {
 
 constexpr uint32_t kSecondsPerDay = 86400;
-constexpr const char* kTicketBeingWritten = "PETICKET.TMP";
 
 // The text before a line's first blank, compared exactly.
 std::string Keyword(const std::string& line) {
@@ -41,15 +40,15 @@ void CarryBlock(const std::vector<std::string>& lines, size_t& cursor, const cha
 
 void AddLine(std::string& out, const std::string& line) { out += line + "\r\n"; }
 
-// The ticket under the folder's one temporary name, written to its end: a run stopped while it is
-// written leaves no cut ticket under a ticket's name for the mailer or the archiver to send. What
-// such a run left there is written over by the next ticket for the folder, which the next run
-// writes, as the received file is still in the inbound.
+// The ticket under a temporary name of this process, written to its end: a run stopped while it
+// is written leaves no cut ticket under a ticket's name for the mailer or the archiver to send,
+// and two runs never write into one file. What a stopped run left is removed by the next run;
+// the received file is still in the inbound, so that run writes the ticket again.
 std::string WriteWholeTicket(const std::string& directory, const std::string& text,
                              dos::CommitBatch& commits) {
   dos::File file;
-  const std::string path = directory + kTicketBeingWritten;
-  dos::ThrowIfError(file.Create(path), "create", path);
+  std::string path;
+  dos::ThrowIfError(file.CreateUnique(directory, path), "create a file in", directory);
   int written = file.Write(text.data(), text.size());
   if (written == 0) written = commits.Add(file).Code();
   if (written == 0) written = file.Close();

@@ -168,6 +168,21 @@ TEST_F(TicketNamesTest, TicketsOfOneSecondTakeTheNextFreeNumbers) {
   EXPECT_EQ(BbsFixture::ReadFile(bbs_.InboundDir() + "PE464707.TIC"), "one");
 }
 
+// Tickets are written under a temporary name of this process alone: a file of the name an older
+// run wrote through, and another process's temporary, are never taken for this ticket.
+TEST_F(TicketNamesTest, TheTemporaryNameBelongsToThisProcessAlone) {
+  Put("PETICKET.TMP", "someone else's");
+  const std::string other = "~PE1-AAAAAA.TMP";
+  Put(other, "another process's");
+  LinkTicketNames names;
+  EXPECT_EQ(Create(names, ".TIC", "one"), "PE464707.TIC");
+  EXPECT_EQ(BbsFixture::ReadFile(bbs_.InboundDir() + "PE464707.TIC"), "one");
+  EXPECT_EQ(BbsFixture::List(bbs_.InboundDir()),
+            (std::vector<std::string>{"PE464707.TIC", "PETICKET.TMP", other}));
+  EXPECT_EQ(BbsFixture::ReadFile(bbs_.InboundDir() + "PETICKET.TMP"), "someone else's");
+  EXPECT_EQ(BbsFixture::ReadFile(bbs_.InboundDir() + other), "another process's");
+}
+
 TEST_F(TicketNamesTest, AHeldTicketAvoidsTheNameItWillBeRenamedTo) {
   Put("PE464707.TIC", "received");
   LinkTicketNames names;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/run_lock.h"
 #include "dos/main_guard.h"
 #include "pelk/run.h"
 #include "pelk/screen.h"
@@ -17,9 +18,11 @@ constexpr const char* kUsage =
     "Environment: RA the RemoteAccess folder (required); DOS_DRIVE_X maps the DOS drive X: of\n"
     "paths in the configuration and RA's files to a folder (DOS_DRIVE_C=/srv/bbs); TZ, when set,\n"
     "adds the offset from UTC to tickets' Path lines; PATH finds arj, arc, lha and rar;\n"
+    "PELK_LOCK_WAIT is how many seconds a run waits for another run of pelk or mirt (60);\n"
     "FIDO_CLOCK=\"YYYY-MM-DD HH:MM:SS\" fixes the clock and DOS_FAULT injects faults (tests).\n"
-    "Exit status: 0 after a complete run, 1 when RA is not set, otherwise the DOS error number\n"
-    "of the file operation that failed.\n";
+    "Exit status: 0 after a complete run, 1 when RA is not set, 75 when another run kept the\n"
+    "run lock beside CONFIG (PELK.LCK) for that long, otherwise the DOS error number of the\n"
+    "file operation that failed.\n";
 
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -32,10 +35,13 @@ int Run(int argc, char** argv) {
     return 0;
   }
   int code = 0;
-  {
+  try {
     // The screen is released before an error line is printed, so the line lands below it.
     pelk::Screen screen(pelk::Terminal::StandardOutput());
     code = pelk::RunPelk(args, screen);
+  } catch (const config::RunLockHeld& held) {
+    std::fprintf(stderr, "pelk: %s\n", held.what());
+    return config::kExitAnotherRun;
   }
   if (code == pelk::kExitRaNotSet) {
     std::fputs("pelk: RA is not set; set RA to the RemoteAccess folder, the one holding "

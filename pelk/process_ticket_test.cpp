@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/fsops.h"
+#include "dos/temporary_files.h"
 #include "ra/file_base_record.h"
 #include "testdata/fixture.h"
 
@@ -521,6 +522,13 @@ TEST(ProcessTicketTest, ACrashOrFailureAtAnyPointLosesNoReceivedFile) {
       // A crash between deleting a file and its ticket leaves the ticket, logged as not found.
       for (const std::string& name : b.Inbound()) {
         EXPECT_TRUE(name == "FOO.TIC" || name == "BAR.TIC") << name;
+      }
+      // What the stopped run was writing is gone.
+      for (const Names& folder : {link, b.Link2(), BbsFixture::List(b.bbs.NetmailDir())}) {
+        for (const std::string& name : folder) {
+          long pid = 0;
+          EXPECT_FALSE(dos::ParseTemporaryName(name, pid)) << name;
+        }
       }
     }
   }

@@ -3,12 +3,15 @@
 #include <cstdlib>
 
 #include "config/config_reader.h"
+#include "config/run_lock.h"
 #include "dos/errors.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
+#include "dos/run_lock.h"
 #include "fidoutil/time_slice.h"
 #include "pelk/fix_hint.h"
 #include "pelk/held_tickets.h"
+#include "pelk/leftover_temporaries.h"
 #include "pelk/pack_link_tickets.h"
 #include "pelk/process_ticket.h"
 #include "pelk/report.h"
@@ -70,10 +73,19 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
     return kExitRaNotSet;
   }
 
-  ctx.config = WithFix(
-      "name the configuration file as pelk's argument, or start pelk in the folder that holds it",
-      [&] { return config::LoadConfiguration(ctx.configPath); });
+  const std::string configFix =
+      "name the configuration file as pelk's argument, or start pelk in the folder that holds it";
+  // Held to the end of the run, for no other run of pelk or mirt to overlap this one.
+  dos::RunLock runLock;
+  try {
+    WithFix(configFix, [&] { config::TakeRunLock(runLock, ctx.configPath); });
+  } catch (const config::RunLockHeld& held) {
+    log.WriteLog(std::string("!! ") + held.what());
+    throw;
+  }
+  ctx.config = WithFix(configFix, [&] { return config::LoadConfiguration(ctx.configPath); });
   AnchorPaths(ctx.config);
+  RemoveLeftoverTemporaries(ctx);
   ctx.ra = WithFix("set RA to the RemoteAccess folder, the one holding CONFIG.RA, MESSAGES.RA and "
                    "FILES.RA",
                    [&] {

@@ -31,8 +31,10 @@ struct RunContext {
   std::vector<std::string> reportLines;  // the report buffer of the current run
 };
 
-// Runs pelk with its arguments (without the program name). Returns 0 or kExitRaNotSet; a file
-// operation that fails unhandled throws dos::IoError, whose code is the exit code.
+// Runs pelk with its arguments (without the program name), holding the run lock beside the
+// configuration from before it is read to the end. Returns 0 or kExitRaNotSet; a file operation
+// that fails unhandled throws dos::IoError, whose code is the exit code; a run that another run
+// kept out throws config::RunLockHeld (logged).
 int RunPelk(const std::vector<std::string>& args, Screen& screen);
 
 }  // namespace pelk

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "dos/ended_process_id.h"
 #include "dos/errors.h"
 #include "dos/fsops.h"
+#include "dos/run_lock.h"
 #include "dos/scoped_env.h"
 #include "pelk/archivers.h"
 #include "pelk/hand_made_zip.h"
@@ -117,6 +120,61 @@ TEST(PelkRun, ACrashKeepsTheLogLinesWrittenBeforeIt) {
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.exitCode, 1);
   EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up."}));
+}
+
+// A run that finds another holding the run lock waits for it to end; after the wait it gives up
+// with one line and an exit code of its own, having changed nothing.
+TEST(PelkRun, ASecondRunWaitsForTheFirstAndGivesUpAfterTheWait) {
+  BbsFixture bbs;
+  bbs.WriteAll();
+  bbs.AddFile("PE000001.XTC", "Area PASS\r\n");
+  const std::string lockPath = bbs.Root() + "PELK.LCK";
+  dos::RunLock first;
+  ASSERT_TRUE(first.Acquire(lockPath, std::chrono::milliseconds(0)).Ok());
+
+  RunResult r = bbs.RunPelk({}, {{"PELK_LOCK_WAIT", "1"}});
+  EXPECT_EQ(r.exitCode, 75);
+  const std::string line = "another run holds " + lockPath + "; try again when it has ended";
+  EXPECT_EQ(r.err, "pelk: " + line + "\n");
+  EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up.", "!! " + line}));
+  EXPECT_EQ(BbsFixture::List(bbs.InboundDir()), std::vector<std::string>{"PE000001.XTC"});
+
+  std::thread ending([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first.Release();
+  });
+  r = bbs.RunPelk();
+  ending.join();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(BbsFixture::List(bbs.InboundDir()), std::vector<std::string>{"PE000001.TIC"});
+}
+
+// What a stopped run left under temporary names is removed by the next run, folder by folder;
+// files of other names stay, a temporary of another form or of a running program included.
+TEST(PelkRun, TheTemporariesOfAStoppedRunAreRemovedAndNothingElse) {
+  BbsFixture bbs;
+  const std::string out = bbs.AddLink("2:280/2", "secret", "Jan Link");
+  bbs.WriteAll();
+  const std::string ended = "~PE" + std::to_string(dos::EndedProcessId());
+  const std::string running = "~PE1-AAAAAA.TMP";  // init's: a process that runs
+  for (const char* name : {"-AAAAAA.TMP", "-BBBBBB.TMP"}) bbs.AddFile(ended + name, "");
+  for (const char* name : {"PETICKET.TMP", "Q7ZK2MAB.TMP", "~PE1X-AAAAAA.TMP"})
+    bbs.AddFile(name, "someone else's");
+  std::ofstream(bbs.NetmailDir() + ended + "-CCCCCC.TMP") << "a cut message";
+  std::ofstream(bbs.NetmailDir() + running) << "being written";
+  std::ofstream(out + ended + "-DDDDDD.TMP") << "a cut ticket";
+
+  const RunResult r = bbs.RunPelk();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(BbsFixture::List(bbs.InboundDir()),
+            (std::vector<std::string>{"PETICKET.TMP", "Q7ZK2MAB.TMP", "~PE1X-AAAAAA.TMP"}));
+  EXPECT_EQ(BbsFixture::List(bbs.NetmailDir()), std::vector<std::string>{running});
+  EXPECT_EQ(BbsFixture::List(out), std::vector<std::string>{});
+  EXPECT_EQ(bbs.LogLines(),
+            Stamped({"Pelk fired up.",
+                     "Removed 2 temporary files a stopped run left in " + bbs.InboundDir(),
+                     "Removed 1 temporary file a stopped run left in " + bbs.NetmailDir(),
+                     "Removed 1 temporary file a stopped run left in " + out, ""}));
 }
 
 TEST(PelkRun, MissingConfigurationStopsWithTwo) {

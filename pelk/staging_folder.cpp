@@ -1,27 +1,14 @@
 #include "pelk/staging_folder.h"
 
-#include <unistd.h>
-
 #include "dos/errors.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
 #include "dos/path.h"
-#include "fidoutil/number_text.h"
+#include "dos/temporary_files.h"
 
 namespace pelk {
-namespace {
-
-constexpr int kMaxAttempts = 1000;
-
-}  // namespace
-
 StagingFolder::StagingFolder(const std::string& parentDir) {
-  int code = dos::kAccessDenied;
-  for (int n = 0; n < kMaxAttempts && code == dos::kAccessDenied; ++n) {
-    path_ = parentDir + kPrivateFolderPrefix + std::to_string(getpid()) + "-" + fido::ZeroPad(n, 3);
-    code = dos::MakeDir(path_);
-  }
-  dos::ThrowIfError(code, "make directory", path_);
+  dos::ThrowIfError(dos::MakeTemporaryFolder(parentDir, path_));
   dos::AddSeparator(path_);
 }
 

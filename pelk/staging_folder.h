@@ -7,13 +7,11 @@
 
 namespace pelk {
 
-// How every private folder's name begins: hidden, and no received file's name. The process id
-// and a number follow (".pelk-unpack-4711-000"), so a later run can tell one a dead run left.
-inline constexpr const char* kPrivateFolderPrefix = ".pelk-unpack-";
-
 class StagingFolder {
  public:
-  // Creates a new private folder in the parent (ending in a separator); throws dos::IoError.
+  // Creates a new private folder in the parent (ending in a separator), named as the system's
+  // temporaries are (dos/temporary_files.h), so that the next run removes one a stopped run left;
+  // throws dos::IoError.
   explicit StagingFolder(const std::string& parentDir);
   // Removes the files left in it, then the folder. An outside program that made folders in it
   // leaves it behind: nothing is removed below it, since a folder there might lead anywhere.

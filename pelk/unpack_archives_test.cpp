@@ -220,6 +220,7 @@ TEST(UnpackTicketArchivesTest, ABombIsSetAsideAndTheRunGoesOn) {
 TEST(UnpackTicketArchivesTest, AHostileArchiveStaysInTheInbound) {
   UnpackBbs b;
   Names before = BbsFixture::List(b.bbs.Root());
+  before.push_back("PELK.LCK");
   before.push_back("PELK.LOG");
   std::sort(before.begin(), before.end());
   b.bbs.AddFile("ALLTICS.001", HandMadeZip({{"../x", "up"},

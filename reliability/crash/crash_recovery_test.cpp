@@ -138,7 +138,6 @@ void RecordFigures(Fault fault, long operations, const std::vector<Point>& point
     tolerated.loneTickets += p.tolerated.loneTickets;
     tolerated.partialCopies += p.tolerated.partialCopies;
     tolerated.repeatedTickets += p.tolerated.repeatedTickets;
-    tolerated.leftoverTemporaries += p.tolerated.leftoverTemporaries;
   }
   using testing::Test;
   Test::RecordProperty(fault == Fault::kCrash ? "crash_points" : "faults_injected",
@@ -149,7 +148,6 @@ void RecordFigures(Fault fault, long operations, const std::vector<Point>& point
   Test::RecordProperty("lone_tickets", std::to_string(tolerated.loneTickets));
   Test::RecordProperty("unreferenced_partial_copies", std::to_string(tolerated.partialCopies));
   Test::RecordProperty("repeated_link_tickets", std::to_string(tolerated.repeatedTickets));
-  Test::RecordProperty("leftover_temporary_files", std::to_string(tolerated.leftoverTemporaries));
   Test::RecordProperty("seconds", std::to_string(static_cast<long>(seconds + 0.5)));
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dos/errors.h"
+#include "dos/temporary_files.h"
 #include "fidoutil/byte_codec.h"
 #include "fidoutil/crc32.h"
 #include "msgbase/fido/fido_format.h"
@@ -105,10 +106,12 @@ class Checker {
 
   std::string Read(const std::string& path) const { return BbsFixture::ReadFile(path); }
 
+  // A temporary of the system, which a stopped run may leave and the next run removes at its
+  // start; the complete run leaves none.
   bool LeftoverTemporary(const std::string& name) {
-    // pelk's private unpacking folders are ".pelk-unpack-PID-NNN".
-    if (!HasExtension(name, ".TMP") && !name.starts_with(".pelk-unpack-")) return false;
-    if (Complete()) ++tolerated_.leftoverTemporaries;
+    long pid = 0;
+    if (!dos::ParseTemporaryName(name, pid)) return false;
+    if (Complete()) Problem("the temporary " + name + " was left");
     return true;
   }
 

@@ -17,7 +17,8 @@ enum class After {
   // the run stopped may be partial, as long as nothing refers to it yet.
   kStoppedRun,
   // The run to the end that followed: every file is where its outcome puts it, whole, recorded
-  // once; every link has each of its files with a ticket and a file attach; nothing is left over.
+  // once; every link has each of its files with a ticket and a file attach; nothing is left over,
+  // no temporary either.
   kCompleteRun,
 };
 
@@ -31,9 +32,6 @@ struct Tolerated {
   // After the complete run: a link's second ticket for a file it was sent again, when the
   // stopped run forwarded it but could not delete the received file.
   size_t repeatedTickets = 0;
-  // After the complete run: ".TMP" files that a stopped run was writing, to be renamed into place
-  // (netmail, unpacked tickets, archives, link tickets); no program takes them up.
-  size_t leftoverTemporaries = 0;
 };
 
 // The problems found, one line each; empty when every invariant holds.
