@@ -19,10 +19,10 @@ std::optional<ArchiverKind> KindOfFirstByte(uint8_t firstByte) {
 
 std::optional<ArchiverKind> KindOfArchive(const std::string& path) {
   dos::File file;
-  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead));
   uint8_t firstByte = 0;
   size_t got = 0;
-  dos::ThrowIfError(file.Read(&firstByte, 1, got), "read", path);
+  dos::ThrowIfError(file.Read(&firstByte, 1, got));
   if (got == 0) return std::nullopt;
   return KindOfFirstByte(firstByte);
 }

@@ -49,12 +49,12 @@ std::string WriteWholeTicket(const std::string& directory, const std::string& te
                              dos::CommitBatch& commits) {
   dos::File file;
   const std::string path = directory + kTicketBeingWritten;
-  dos::ThrowIfError(file.Create(path), "create", path);
-  int written = file.Write(text.data(), text.size());
+  dos::ThrowIfError(file.Create(path));
+  int written = file.Write(text.data(), text.size()).Code();
   if (written == 0) written = commits.Add(file).Code();
-  if (written == 0) written = file.Close();
+  if (written == 0) written = file.Close().Code();
   if (written != 0) {
-    file.Close();
+    (void)file.Close();
     dos::Delete(path);
     dos::ThrowIfError(written, "write", path);
   }
