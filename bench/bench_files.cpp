@@ -37,27 +37,27 @@ void WriteScratchFile(const std::string& path, size_t size) {
   fido::AlignedBuffer buffer(fido::kFileBlockSize);
   std::mt19937_64 random(size);
   dos::File file;
-  dos::ThrowIfError(file.Create(path), "create", path);
+  dos::ThrowIfError(file.Create(path));
   for (size_t done = 0; done < size;) {
     for (size_t i = 0; i < buffer.Size(); i += 8) {
       uint64_t v = random();
       for (int b = 0; b < 8; ++b) buffer.Data()[i + b] = static_cast<uint8_t>(v >> (8 * b));
     }
     size_t n = std::min(buffer.Size(), size - done);
-    dos::ThrowIfError(file.Write(buffer.Data(), n), "write", path);
+    dos::ThrowIfError(file.Write(buffer.Data(), n));
     done += n;
   }
-  dos::ThrowIfError(file.Close(), "close", path);
+  dos::ThrowIfError(file.Close());
 }
 
 size_t ReadWholeFile(const std::string& path) {
   fido::AlignedBuffer buffer(fido::kFileBlockSize);
   dos::File file;
-  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead));
   size_t total = 0;
   while (true) {
     size_t got = 0;
-    dos::ThrowIfError(file.Read(buffer.Data(), buffer.Size(), got), "read", path);
+    dos::ThrowIfError(file.Read(buffer.Data(), buffer.Size(), got));
     if (got == 0) return total;
     total += got;
   }

@@ -97,11 +97,11 @@ double FloorSeconds() {
     bench::ScratchDir dir;
     const std::string path = dir / "floor.bin";
     dos::File file;
-    dos::ThrowIfError(file.Create(path), "create", path);
+    dos::ThrowIfError(file.Create(path));
     for (int i = 0; i < kMessages; ++i) {
-      dos::ThrowIfError(file.Write(bytes.data(), bytes.size()), "write", path);
+      dos::ThrowIfError(file.Write(bytes.data(), bytes.size()));
     }
-    file.Close();
+    (void)file.Close();
     dos::Delete(path);
   });
 }

@@ -47,8 +47,8 @@ double FloorSeconds(const bench::ScratchDir& dir) {
     bytes += '\0';
     const std::string path = dir / ("floor" + std::to_string(n));
     dos::File file;
-    dos::ThrowIfError(file.Create(path), "create", path);
-    dos::ThrowIfError(file.Write(bytes.data(), bytes.size()), "write", path);
+    dos::ThrowIfError(file.Create(path));
+    dos::ThrowIfError(file.Write(bytes.data(), bytes.size()));
   }
   return bench::SecondsSince(start);
 }

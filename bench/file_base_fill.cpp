@@ -12,8 +12,8 @@ namespace {
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   dos::File file;
-  dos::ThrowIfError(file.Create(path), "create", path);
-  dos::ThrowIfError(file.Write(bytes.data(), bytes.size()), "write", path);
+  dos::ThrowIfError(file.Create(path));
+  dos::ThrowIfError(file.Write(bytes.data(), bytes.size()));
 }
 
 }  // namespace

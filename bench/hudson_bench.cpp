@@ -25,10 +25,10 @@ const std::string kLine = "A line of report text, as pelk posts them for each fi
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   dos::File file;
-  dos::ThrowIfError(file.Create(path), "create", path);
-  dos::ThrowIfError(file.Write(bytes.data(), bytes.size()), "write", path);
+  dos::ThrowIfError(file.Create(path));
+  dos::ThrowIfError(file.Write(bytes.data(), bytes.size()));
   // On disk before the timing starts, or the first store's commit would pay for the filling.
-  dos::ThrowIfError(file.Commit(), "commit", path);
+  dos::ThrowIfError(file.Commit());
 }
 
 // A base of `count` one-block messages on the board, written record by record in the base's own

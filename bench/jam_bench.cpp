@@ -36,7 +36,7 @@ bool StoreOne(msgbase::JamMsgBase& base, int n) {
 // The floor: each message's bytes appended to one file with one write.
 double FloorSeconds(const std::string& path) {
   dos::File file;
-  if (file.Create(path) != 0) return 0;
+  if (!file.Create(path).Ok()) return 0;
   const auto start = std::chrono::steady_clock::now();
   for (int n = 1; n <= kMessages; ++n) {
     const std::string number = std::to_string(n);
@@ -45,7 +45,7 @@ double FloorSeconds(const std::string& path) {
              "MSGID: 2:250/1 " + number + std::string(6 * 8, '\0');  // subfields, their headers
     bytes += "This is message " + number + " of the benchmark, a line of ordinary length.\r" +
              "A second line, so that the text is about as long as a short echomail.\r--- bench\r";
-    if (file.Write(bytes.data(), bytes.size()) != 0) return 0;
+    if (!file.Write(bytes.data(), bytes.size()).Ok()) return 0;
   }
   return bench::SecondsSince(start);
 }

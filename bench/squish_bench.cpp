@@ -43,16 +43,16 @@ uint16_t StoreOne(msgbase::SquishMsgBase& base, int n) {
 double FloorSeconds(const std::string& path) {
   using namespace msgbase::squish;
   dos::File file;
-  dos::ThrowIfError(file.Create(path), "create", path);
+  dos::ThrowIfError(file.Create(path));
   auto start = std::chrono::steady_clock::now();
   for (int n = 1; n <= kMessages; ++n) {
     std::string frame(kFrameHeaderSize + kXmsgSize, '\0');
     frame += TextOf(n);
     frame += '\0';
-    dos::ThrowIfError(file.Write(frame.data(), frame.size()), "write", path);
+    dos::ThrowIfError(file.Write(frame.data(), frame.size()));
   }
   double seconds = bench::SecondsSince(start);
-  file.Close();
+  (void)file.Close();
   return seconds;
 }
 

@@ -74,7 +74,7 @@ TEST(CaseVariant, FollowsChangesMadeAfterTheDirectoryWasRead) {
        [](const TestDir& d) {
          for (const char* name : {"Out1.Tic", "Out2.Tic"}) {
            File file;
-           ASSERT_EQ(file.Create(d / name), kOk);
+           ASSERT_EQ(file.Create(d / name).Code(), kOk);
          }
        },
        {{"OUT1.TIC", "OUT1.TIC", "Out1.Tic"}, {"out2.tic", "out2.tic", "Out2.Tic"}}},

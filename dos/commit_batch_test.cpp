@@ -27,12 +27,12 @@ size_t OpenHandles() {
 // Creates and writes the file, then commits it: by the batch when one is given, else at once.
 void WriteAndCommit(const std::string& path, CommitBatch* batch = nullptr) {
   File file;
-  ASSERT_EQ(file.Create(path), kOk);
-  ASSERT_EQ(file.Write("x", 1), kOk);
+  ASSERT_EQ(file.Create(path).Code(), kOk);
+  ASSERT_EQ(file.Write("x", 1).Code(), kOk);
   if (batch != nullptr) {
     ASSERT_TRUE(batch->Add(file).Ok());
   } else {
-    ASSERT_EQ(file.Commit(), kOk);
+    ASSERT_EQ(file.Commit().Code(), kOk);
   }
 }
 
@@ -109,7 +109,7 @@ TEST_P(CommitBatchFailingFlush, NamesThePathThatFailedOnceAndStillSyncsTheOthers
   CommitBatch batch;
   WriteAndCommit(dir / "a", &batch);
   File unsyncable;
-  ASSERT_EQ(unsyncable.Open(GetParam(), Access::kRead), kOk);
+  ASSERT_EQ(unsyncable.Open(GetParam(), Access::kRead).Code(), kOk);
   ASSERT_TRUE(batch.Add(unsyncable).Ok());
   WriteAndCommit(dir / "b", &batch);
   const Status flushed = batch.Flush();
@@ -130,7 +130,7 @@ TEST(CommitBatch, AFullBatchFlushesEarlyAndKeepsItsFailureForTheOwner) {
   {
     CommitBatch batch;
     File unsyncable;
-    ASSERT_EQ(unsyncable.Open("/proc/self/status", Access::kRead), kOk);
+    ASSERT_EQ(unsyncable.Open("/proc/self/status", Access::kRead).Code(), kOk);
     ASSERT_TRUE(batch.Add(unsyncable).Ok());
     for (int i = 0; i < 3000; ++i) WriteAndCommit(dir / ("f" + std::to_string(i)), &batch);
     EXPECT_LT(OpenHandles(), before + 1000);

@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
   }
   std::string folder = std::string(argv[1]) + "/";
   dos::File file;
-  Report("create", file.Create(folder + "A.TXT"));
-  Report("write", file.Write("hello", 5));
-  Report("close", file.Close());
+  Report("create", file.Create(folder + "A.TXT").Code());
+  Report("write", file.Write("hello", 5).Code());
+  Report("close", file.Close().Code());
   Report("rename", dos::Rename(folder + "A.TXT", folder + "B.TXT"));
   Report("mkdir", dos::MakeDir(folder + "SUB"));
   Report("delete", dos::Delete(folder + "B.TXT"));

@@ -42,7 +42,7 @@ int LastError() { return ErrnoToDos(errno); }
 
 }  // namespace
 
-File::~File() { Close(); }
+File::~File() { (void)Close(); }
 
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
@@ -52,7 +52,7 @@ File::File(File&& other) noexcept
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    Close();
+    (void)Close();
     fd_ = std::exchange(other.fd_, -1);
     access_ = other.access_;
     path_ = std::move(other.path_);
@@ -62,7 +62,7 @@ File& File::operator=(File&& other) noexcept {
 }
 
 int File::OpenDescriptor(const std::string& hostPath, int flags) {
-  Close();
+  (void)Close();
   int fd;
   do {
     fd = Os().open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
@@ -104,9 +104,9 @@ int File::CreateAt(const std::string& dosPath, const std::string& hostPath, int 
                Share::kDenyNone);
 }
 
-int File::Open(const std::string& path, Access access, Share share) {
+Status File::Open(const std::string& path, Access access, Share share) {
   std::string host;
-  if (int code = ExactHostPath(path, host)) return code;
+  if (int code = ExactHostPath(path, host)) return Status(code, "open", path);
   const int flags =
       access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
   int fd = -1;
@@ -114,39 +114,43 @@ int File::Open(const std::string& path, Access access, Share share) {
     fd = OpenDescriptor(name, flags);
     return fd < 0 ? -fd : 0;
   });
-  return Adopt(path, host, fd, flags, access, share);
+  return StatusOf(Adopt(path, host, fd, flags, access, share), "open", path);
 }
 
-int File::Create(const std::string& path) {
+Status File::Create(const std::string& path) {
   std::string host;
-  if (int code = HostPathForCreate(path, host)) return code;
-  return CreateAt(path, host, O_RDWR | O_CREAT | O_TRUNC, Access::kReadWrite);
+  if (int code = HostPathForCreate(path, host)) return Status(code, "create", path);
+  return StatusOf(CreateAt(path, host, O_RDWR | O_CREAT | O_TRUNC, Access::kReadWrite), "create",
+                  path);
 }
 
-int File::CreateUnlessSource(const std::string& path, const File& source, bool& isSource) {
+Status File::CreateUnlessSource(const std::string& path, const File& source, bool& isSource) {
   isSource = false;
   std::string host;
-  if (int code = HostPathForCreate(path, host)) return code;
+  if (int code = HostPathForCreate(path, host)) return Status(code, "create", path);
   if (source.IsOpen() && host == source.hostPath_) {
     isSource = true;
-    return kOk;
+    return Status();
   }
-  return CreateAt(path, host, O_RDWR | O_CREAT | O_TRUNC, Access::kReadWrite);
+  return StatusOf(CreateAt(path, host, O_RDWR | O_CREAT | O_TRUNC, Access::kReadWrite), "create",
+                  path);
 }
 
-int File::OpenAppend(const std::string& path) {
+Status File::OpenAppend(const std::string& path) {
   std::string host;
-  if (int code = HostPathForCreate(path, host)) return code;
-  return CreateAt(path, host, O_WRONLY | O_CREAT | O_APPEND, Access::kWrite);
+  if (int code = HostPathForCreate(path, host)) return Status(code, "open", path);
+  return StatusOf(CreateAt(path, host, O_WRONLY | O_CREAT | O_APPEND, Access::kWrite), "open",
+                  path);
 }
 
-int File::CreateNew(const std::string& path) {
+Status File::CreateNew(const std::string& path) {
   std::string host;
-  if (int code = HostPathForCreate(path, host)) return code;
-  return CreateAt(path, host, O_RDWR | O_CREAT | O_EXCL, Access::kReadWrite);
+  if (int code = HostPathForCreate(path, host)) return Status(code, "create", path);
+  return StatusOf(CreateAt(path, host, O_RDWR | O_CREAT | O_EXCL, Access::kReadWrite), "create",
+                  path);
 }
 
-int File::CreateUnique(const std::string& directory, std::string& path) {
+Status File::CreateUnique(const std::string& directory, std::string& path) {
   std::string prefix = directory;
   AddSeparator(prefix);
   constexpr int kAttempts = 100;
@@ -155,40 +159,40 @@ int File::CreateUnique(const std::string& directory, std::string& path) {
   for (int attempt = 0; attempt < kAttempts && code == kFileExists; ++attempt) {
     std::string candidate = prefix + NewTemporaryName();
     std::string host;
-    if ((code = HostPathForCreate(candidate, host)) != kOk) return code;
+    if ((code = HostPathForCreate(candidate, host)) != kOk) break;
     code = Adopt(candidate, host, OpenDescriptor(host, kFlags), kFlags, Access::kReadWrite,
                  Share::kDenyNone);
     if (code == kOk) path = candidate;
   }
-  return code;
+  return StatusOf(code, "create a file in", directory);
 }
 
-int File::Read(void* buffer, size_t n, size_t& got) {
+Status File::Read(void* buffer, size_t n, size_t& got) {
   got = 0;
-  if (fd_ < 0) return kFileNotOpen;
+  if (fd_ < 0) return Status(kFileNotOpen, "read", path_);
   char* out = static_cast<char*>(buffer);
   while (got < n) {
     ssize_t r = Os().read(fd_, out + got, n - got);
     if (r < 0) {
       if (errno == EINTR) continue;
-      return LastError();
+      return Status(LastError(), "read", path_);
     }
     if (r == 0) break;
     got += static_cast<size_t>(r);
   }
-  return kOk;
+  return Status();
 }
 
-int File::ReadExact(void* buffer, size_t n) {
+Status File::ReadExact(void* buffer, size_t n) {
   size_t got = 0;
-  if (int code = Read(buffer, n, got)) return code;
-  return got == n ? kOk : kReadPastEnd;
+  if (Status status = Read(buffer, n, got); !status.Ok()) return status;
+  return got == n ? Status() : Status(kReadPastEnd, "read", path_);
 }
 
-int File::Write(const void* buffer, size_t n) {
-  if (fd_ < 0) return kFileNotOpen;
-  if (n == 0) return kOk;
-  return WriteAll(buffer, n);
+Status File::Write(const void* buffer, size_t n) {
+  if (fd_ < 0) return Status(kFileNotOpen, "write", path_);
+  if (n == 0) return Status();
+  return StatusOf(WriteAll(buffer, n), "write", path_);
 }
 
 int File::WriteAll(const void* buffer, size_t n) {
@@ -206,42 +210,43 @@ int File::WriteAll(const void* buffer, size_t n) {
   return kOk;
 }
 
-int File::ReadAt(int64_t offset, void* buffer, size_t n, size_t& got) {
+Status File::ReadAt(int64_t offset, void* buffer, size_t n, size_t& got) {
   got = 0;
-  if (fd_ < 0) return kFileNotOpen;
+  if (fd_ < 0) return Status(kFileNotOpen, "read", path_);
   char* out = static_cast<char*>(buffer);
   while (got < n) {
     ssize_t r = Os().pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
     if (r < 0) {
       if (errno == EINTR) continue;
-      return LastError();
+      return Status(LastError(), "read", path_);
     }
     if (r == 0) break;
     got += static_cast<size_t>(r);
   }
-  return kOk;
+  return Status();
 }
 
-int File::WriteAt(int64_t offset, const void* buffer, size_t n) {
-  if (fd_ < 0) return kFileNotOpen;
-  if (n == 0) return kOk;
+Status File::WriteAt(int64_t offset, const void* buffer, size_t n) {
+  if (fd_ < 0) return Status(kFileNotOpen, "write", path_);
+  if (n == 0) return Status();
   const char* in = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < n) {
     ssize_t r = Os().pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      return LastError();
+      return Status(LastError(), "write", path_);
     }
-    if (r == 0) return kDiskWriteError;
+    if (r == 0) return Status(kDiskWriteError, "write", path_);
     done += static_cast<size_t>(r);
   }
-  return kOk;
+  return Status();
 }
 
-int File::CopyFrom(File& source, int64_t& copied) {
+Status File::CopyFrom(File& source, int64_t& copied) {
   copied = 0;
-  if (fd_ < 0 || source.fd_ < 0) return kFileNotOpen;
+  if (source.fd_ < 0) return Status(kFileNotOpen, "read", source.path_);
+  if (fd_ < 0) return Status(kFileNotOpen, "write", path_);
   constexpr size_t kChunk = size_t{1} << 30;
   while (true) {
     ssize_t r = Os().copyFileRange(source.fd_, fd_, kChunk);
@@ -249,13 +254,13 @@ int File::CopyFrom(File& source, int64_t& copied) {
       copied += r;
       continue;
     }
-    if (r == 0) return kOk;
+    if (r == 0) return Status();
     if (errno == EINTR) continue;
     // Across file systems, to a file opened for appending, or where the kernel cannot copy, the
     // bytes go through memory.
     if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
         errno != EBADF) {
-      return LastError();
+      return Status(LastError(), "write", path_);
     }
     break;
   }
@@ -263,97 +268,104 @@ int File::CopyFrom(File& source, int64_t& copied) {
   constexpr size_t kBlockSize = size_t{1} << 20;
   std::unique_ptr<char, decltype(&std::free)> block(
       static_cast<char*>(std::aligned_alloc(kPageSize, kBlockSize)), &std::free);
-  if (!block) return kOutOfMemory;
+  if (!block) return Status(kOutOfMemory, "write", path_);
   while (true) {
     size_t got = 0;
-    if (int code = source.Read(block.get(), kBlockSize, got)) return code;
-    if (got == 0) return kOk;
-    if (int code = WriteAll(block.get(), got)) return code;
+    if (Status status = source.Read(block.get(), kBlockSize, got); !status.Ok()) return status;
+    if (got == 0) return Status();
+    if (int code = WriteAll(block.get(), got)) return Status(code, "write", path_);
     copied += static_cast<int64_t>(got);
   }
 }
 
-int File::Seek(int64_t position) {
-  if (fd_ < 0) return kFileNotOpen;
-  return Os().lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0 ? LastError() : kOk;
+Status File::Seek(int64_t position) {
+  if (fd_ < 0) return Status(kFileNotOpen, "seek", path_);
+  if (Os().lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
+    return Status(LastError(), "seek", path_);
+  }
+  return Status();
 }
 
-int File::SeekToEnd(int64_t* newPosition) {
-  if (fd_ < 0) return kFileNotOpen;
+Status File::SeekToEnd(int64_t* newPosition) {
+  if (fd_ < 0) return Status(kFileNotOpen, "seek", path_);
   off_t end = Os().lseek(fd_, 0, SEEK_END);
-  if (end < 0) return LastError();
+  if (end < 0) return Status(LastError(), "seek", path_);
   if (newPosition != nullptr) *newPosition = end;
-  return kOk;
+  return Status();
 }
 
-int File::Tell(int64_t& position) const {
-  if (fd_ < 0) return kFileNotOpen;
+Status File::Tell(int64_t& position) const {
+  if (fd_ < 0) return Status(kFileNotOpen, "seek", path_);
   off_t at = Os().lseek(fd_, 0, SEEK_CUR);
-  if (at < 0) return LastError();
+  if (at < 0) return Status(LastError(), "seek", path_);
   position = at;
-  return kOk;
+  return Status();
 }
 
-int File::Size(int64_t& size) const {
-  if (fd_ < 0) return kFileNotOpen;
+Status File::Size(int64_t& size) const {
+  if (fd_ < 0) return Status(kFileNotOpen, "size", path_);
   struct stat st;
-  if (Os().fstat(fd_, &st) != 0) return LastError();
+  if (Os().fstat(fd_, &st) != 0) return Status(LastError(), "size", path_);
   size = st.st_size;
-  return kOk;
+  return Status();
 }
 
-int File::Truncate(int64_t length) {
-  if (fd_ < 0) return kFileNotOpen;
-  return Os().ftruncate(fd_, static_cast<off_t>(length)) != 0 ? LastError() : kOk;
+Status File::Truncate(int64_t length) {
+  if (fd_ < 0) return Status(kFileNotOpen, "truncate", path_);
+  if (Os().ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    return Status(LastError(), "truncate", path_);
+  }
+  return Status();
 }
 
-int File::Lock(int64_t offset, int64_t length) {
-  if (fd_ < 0) return kFileNotOpen;
-  if (offset < 0 || length < 0) return kInvalidFunction;
-  if (length == 0) return kOk;  // POSIX would read 0 as "to the end of the file"
+Status File::Lock(int64_t offset, int64_t length) {
+  if (fd_ < 0) return Status(kFileNotOpen, "lock", path_);
+  if (offset < 0 || length < 0) return Status(kInvalidFunction, "lock", path_);
+  if (length == 0) return Status();  // POSIX would read 0 as "to the end of the file"
   // A file open only for reading can hold only a shared lock; it still keeps writers out.
   short type = access_ == Access::kRead ? F_RDLCK : F_WRLCK;
   int err = SetOfdLock(fd_, type, static_cast<off_t>(offset), static_cast<off_t>(length));
-  if (err == EAGAIN || err == EACCES) return kLockViolation;
-  return ErrnoToDos(err);
+  if (err == EAGAIN || err == EACCES) return Status(kLockViolation, "lock", path_);
+  return StatusOf(ErrnoToDos(err), "lock", path_);
 }
 
-int File::Unlock(int64_t offset, int64_t length) {
-  if (fd_ < 0) return kFileNotOpen;
-  if (offset < 0 || length < 0) return kInvalidFunction;
-  if (length == 0) return kOk;
-  return ErrnoToDos(
-      SetOfdLock(fd_, F_UNLCK, static_cast<off_t>(offset), static_cast<off_t>(length)));
+Status File::Unlock(int64_t offset, int64_t length) {
+  if (fd_ < 0) return Status(kFileNotOpen, "unlock", path_);
+  if (offset < 0 || length < 0) return Status(kInvalidFunction, "unlock", path_);
+  if (length == 0) return Status();
+  return StatusOf(
+      ErrnoToDos(SetOfdLock(fd_, F_UNLCK, static_cast<off_t>(offset), static_cast<off_t>(length))),
+      "unlock", path_);
 }
 
-int File::Commit() {
-  if (fd_ < 0) return kFileNotOpen;
-  return Os().fsync(fd_) != 0 ? LastError() : kOk;
+Status File::Commit() {
+  if (fd_ < 0) return Status(kFileNotOpen, "commit", path_);
+  return Os().fsync(fd_) != 0 ? Status(LastError(), "commit", path_) : Status();
 }
 
-int File::SetPackedTime(uint32_t packed) {
-  if (fd_ < 0) return kFileNotOpen;
+Status File::SetPackedTime(uint32_t packed) {
+  if (fd_ < 0) return Status(kFileNotOpen, "set time of", path_);
   timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = UnpackTime(packed);
   times[1].tv_nsec = 0;
-  return Os().futimens(fd_, times) != 0 ? LastError() : kOk;
+  return Os().futimens(fd_, times) != 0 ? Status(LastError(), "set time of", path_) : Status();
 }
 
-int File::GetPackedTime(uint32_t& packed) const {
-  if (fd_ < 0) return kFileNotOpen;
+Status File::GetPackedTime(uint32_t& packed) const {
+  if (fd_ < 0) return Status(kFileNotOpen, "read time of", path_);
   struct stat st;
-  if (Os().fstat(fd_, &st) != 0) return LastError();
+  if (Os().fstat(fd_, &st) != 0) return Status(LastError(), "read time of", path_);
   packed = PackTime(st.st_mtime);
-  return kOk;
+  return Status();
 }
 
-int File::Close() {
-  if (fd_ < 0) return kOk;
+Status File::Close() {
+  if (fd_ < 0) return Status();
   // Closing the last descriptor of the open file releases its locks and its deny-write.
   int result = Os().close(std::exchange(fd_, -1));
-  return result != 0 && errno != EINTR ? LastError() : kOk;
+  return result != 0 && errno != EINTR ? Status(LastError(), "close", path_) : Status();
 }
 
 }  // namespace dos

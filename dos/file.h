@@ -1,10 +1,14 @@
 // An open DOS file: access and sharing modes, positioned and absolute reads and writes, byte-range
-// locks, deny-write, commit. Move-only; the destructor closes.
+// locks, deny-write, commit. Move-only; the destructor closes. A failure answers a Status naming
+// its operation ("open", "create", "read", "write", "seek", "size", "lock", "commit", "close", ...)
+// and the DOS path the file was opened with (for CreateUnique, "create a file in" the directory).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "dos/status.h"
 
 namespace dos {
 
@@ -27,65 +31,66 @@ class File {
 
   // Opens an existing file (never a directory: kAccessDenied). kDenyWrite fails with
   // kSharingViolation (32) while another open file holds it.
-  int Open(const std::string& path, Access access, Share share = Share::kDenyNone);
+  Status Open(const std::string& path, Access access, Share share = Share::kDenyNone);
   // Creates the file, or truncates the existing one (a name differing only in case is that file);
   // opened for reading and writing.
-  int Create(const std::string& path);
+  Status Create(const std::string& path);
   // As Create, unless the path names the very file `source` was opened as (its name resolved the
   // same way, whatever the case or spelling): then that file is left alone, nothing is opened and
   // `isSource` is set. Copying a file onto itself would empty it before reading it.
-  int CreateUnlessSource(const std::string& path, const File& source, bool& isSource);
+  Status CreateUnlessSource(const std::string& path, const File& source, bool& isSource);
   // Opens for writing at the end, creating the file when missing. Every write lands at the end,
   // even while another program appends to the same file (a shared log).
-  int OpenAppend(const std::string& path);
+  Status OpenAppend(const std::string& path);
   // Creates the file only when no file of that name exists (kFileExists otherwise).
-  int CreateNew(const std::string& path);
+  Status CreateNew(const std::string& path);
   // Creates a file with a new unique name in the directory (mkstemp-style: a temporary's name of
   // this process, temporary_files.h, created exclusively); `path` receives the directory text,
   // its separator and the name.
-  int CreateUnique(const std::string& directory, std::string& path);
+  Status CreateUnique(const std::string& directory, std::string& path);
 
   // Reads up to n bytes at the current position; `got` < n only at the end of the file.
-  int Read(void* buffer, size_t n, size_t& got);
+  Status Read(void* buffer, size_t n, size_t& got);
   // Reads exactly n bytes or fails with kReadPastEnd (100).
-  int ReadExact(void* buffer, size_t n);
+  Status ReadExact(void* buffer, size_t n);
   // Writes all n bytes at the current position; a short write is kDiskWriteError (101).
-  int Write(const void* buffer, size_t n);
+  Status Write(const void* buffer, size_t n);
   // Absolute reads and writes; they leave the current position alone.
-  int ReadAt(int64_t offset, void* buffer, size_t n, size_t& got);
-  int WriteAt(int64_t offset, const void* buffer, size_t n);
+  Status ReadAt(int64_t offset, void* buffer, size_t n, size_t& got);
+  Status WriteAt(int64_t offset, const void* buffer, size_t n);
 
   // Copies the rest of `source` (from its position to its end) to this file at its position, both
   // positions moving on; `copied` receives the bytes copied. The kernel copies where the file
   // systems allow it (no trip through user memory), else the bytes are read and written. A short
-  // write is kDiskWriteError (101), as with Write.
-  int CopyFrom(File& source, int64_t& copied);
+  // write is kDiskWriteError (101), as with Write. A failure is "read" of the source or "write" of
+  // this file.
+  Status CopyFrom(File& source, int64_t& copied);
 
-  int Seek(int64_t position);
-  int SeekToEnd(int64_t* newPosition = nullptr);
-  int Tell(int64_t& position) const;
-  int Size(int64_t& size) const;
+  Status Seek(int64_t position);
+  Status SeekToEnd(int64_t* newPosition = nullptr);
+  Status Tell(int64_t& position) const;
+  Status Size(int64_t& size) const;
   // Sets the length (cuts, or extends with zero bytes).
-  int Truncate(int64_t length);
+  Status Truncate(int64_t length);
 
   // Byte-range locks are open-file-description locks (F_OFD_SETLK): they belong to this open
   // file, as DOS locks belong to a handle, and closing another descriptor of the same file does
   // not drop them (the trap of classic fcntl locks). A conflict is kLockViolation (33). A file
   // open only for reading takes a shared lock (POSIX allows no other on it), which still keeps
   // writers' locks out. A length of 0 locks nothing.
-  int Lock(int64_t offset, int64_t length);
-  int Unlock(int64_t offset, int64_t length);
+  Status Lock(int64_t offset, int64_t length);
+  Status Unlock(int64_t offset, int64_t length);
 
   // Makes the file's data durable now (fsync), whatever else is going on; code that commits many
   // files adds them to a CommitBatch instead.
-  int Commit();
+  Status Commit();
   // Sets the file's modification time from a DOS packed date and time (local time).
-  int SetPackedTime(uint32_t packed);
-  int GetPackedTime(uint32_t& packed) const;
+  Status SetPackedTime(uint32_t packed);
+  Status GetPackedTime(uint32_t& packed) const;
 
-  // Closing a file that is not open does nothing and answers 0. Operations other than Close on a
-  // file that is not open answer kFileNotOpen (103).
-  int Close();
+  // Closing a file that is not open does nothing and succeeds. Operations other than Close on a
+  // file that is not open fail with kFileNotOpen (103).
+  Status Close();
   bool IsOpen() const { return fd_ >= 0; }
   // The DOS path the file was opened with.
   const std::string& PathText() const { return path_; }

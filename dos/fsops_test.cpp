@@ -112,10 +112,10 @@ TEST(Names, ALinkToNothingIsANameButNoFile) {
   int64_t size = 0;
   EXPECT_EQ(FileSize(dir / "link.txt", size), kFileNotFound);
   File file;
-  EXPECT_EQ(file.Open(dir / "LINK.TXT", Access::kRead), kFileNotFound);
-  ASSERT_EQ(file.Create(dir / "LINK.TXT"), kOk);  // through the link, as the host creates
-  ASSERT_EQ(file.Write("x", 1), kOk);
-  ASSERT_EQ(file.Close(), kOk);
+  EXPECT_EQ(file.Open(dir / "LINK.TXT", Access::kRead).Code(), kFileNotFound);
+  ASSERT_EQ(file.Create(dir / "LINK.TXT").Code(), kOk);  // through the link, as the host creates
+  ASSERT_EQ(file.Write("x", 1).Code(), kOk);
+  ASSERT_EQ(file.Close().Code(), kOk);
   EXPECT_EQ(dir.Read("target.txt"), "x");
   EXPECT_FALSE(dir.Has("LINK.TXT"));
   ASSERT_EQ(FileSize(dir / "LINK.TXT", size), kOk);

@@ -21,7 +21,7 @@ TEST(OsCallsTest, AReplacedEntryServesItsScopeOnly) {
   TestDir dir;
   dir.Write("A.TXT", "hello");
   File file;
-  ASSERT_EQ(file.Open(dir / "A.TXT", Access::kRead), kOk);
+  ASSERT_EQ(file.Open(dir / "A.TXT", Access::kRead).Code(), kOk);
   char buffer[8];
   size_t got = 0;
   {
@@ -30,9 +30,9 @@ TEST(OsCallsTest, AReplacedEntryServesItsScopeOnly) {
       errno = EIO;
       return -1;
     };
-    EXPECT_EQ(file.Read(buffer, sizeof buffer, got), kDiskWriteError);
+    EXPECT_EQ(file.Read(buffer, sizeof buffer, got).Code(), kDiskWriteError);
   }
-  EXPECT_EQ(file.Read(buffer, sizeof buffer, got), kOk);
+  EXPECT_EQ(file.Read(buffer, sizeof buffer, got).Code(), kOk);
   EXPECT_EQ(std::string(buffer, got), "hello");
 }
 
@@ -41,7 +41,7 @@ TEST(OsCallsTest, ReadsLocksClosesAndSyncsFailLikeChanges) {
   struct Case {
     const char* name;
     unsigned counted;
-    int (*operation)(File& file);
+    Status (*operation)(File& file);
     int expected;
   } cases[] = {
       {"read", kReadOps, [](File& f) { char b[4]; size_t g; return f.Read(b, 4, g); }, kDiskWriteError},
@@ -55,13 +55,13 @@ TEST(OsCallsTest, ReadsLocksClosesAndSyncsFailLikeChanges) {
     TestDir dir;
     dir.Write("A.TXT", "hello");
     File file;
-    ASSERT_EQ(file.Open(dir / "A.TXT", Access::kReadWrite), kOk);
+    ASSERT_EQ(file.Open(dir / "A.TXT", Access::kReadWrite).Code(), kOk);
     {
       FaultInjection fault({.failAt = 1, .failErrno = EIO, .counted = c.counted});
-      EXPECT_EQ(c.operation(file), c.expected);
+      EXPECT_EQ(c.operation(file).Code(), c.expected);
       EXPECT_EQ(fault.Counted(), 1);
     }
-    EXPECT_EQ(c.operation(file), kOk) << "the fault ended with its scope";
+    EXPECT_EQ(c.operation(file).Code(), kOk) << "the fault ended with its scope";
   }
 }
 
@@ -69,9 +69,9 @@ TEST(OsCallsTest, ACloseThatFailsStillCloses) {
   TestDir dir;
   dir.Write("A.TXT", "hello");
   File file;
-  ASSERT_EQ(file.Open(dir / "A.TXT", Access::kRead), kOk);
+  ASSERT_EQ(file.Open(dir / "A.TXT", Access::kRead).Code(), kOk);
   FaultInjection fault({.failAt = 1, .failErrno = EIO, .counted = kCloseOps});
-  EXPECT_NE(file.Close(), kOk);
+  EXPECT_NE(file.Close().Code(), kOk);
   EXPECT_FALSE(file.IsOpen());
 }
 
@@ -83,14 +83,14 @@ TEST(OsCallsTest, OnlyTheCountingThreadsCallsAreNumbered) {
   std::thread other([&] {
     for (int i = 0; i < 50; ++i) {
       File file;
-      EXPECT_EQ(file.Create(dir / ("OTHER" + std::to_string(i))), kOk);
-      EXPECT_EQ(file.Write("x", 1), kOk);
+      EXPECT_EQ(file.Create(dir / ("OTHER" + std::to_string(i))).Code(), kOk);
+      EXPECT_EQ(file.Write("x", 1).Code(), kOk);
     }
   });
   File file;
-  EXPECT_EQ(file.Create(dir / "MINE.TXT"), kOk);  // 1
-  EXPECT_EQ(file.Write("a", 1), kOk);             // 2
-  EXPECT_EQ(file.Write("b", 1), kDiskWriteError); // 3
+  EXPECT_EQ(file.Create(dir / "MINE.TXT").Code(), kOk);   // 1
+  EXPECT_EQ(file.Write("a", 1).Code(), kOk);              // 2
+  EXPECT_EQ(file.Write("b", 1).Code(), kDiskWriteError);  // 3
   other.join();
   EXPECT_EQ(fault.Counted(), 3);
 }
@@ -99,8 +99,8 @@ TEST(OsCallsTest, OnlyTheCountingThreadsCallsAreNumbered) {
 TEST(OsCallsTest, TheBatchsSyncsCanFail) {
   TestDir dir;
   File file;
-  ASSERT_EQ(file.Create(dir / "A.TXT"), kOk);
-  ASSERT_EQ(file.Write("hello", 5), kOk);
+  ASSERT_EQ(file.Create(dir / "A.TXT").Code(), kOk);
+  ASSERT_EQ(file.Write("hello", 5).Code(), kOk);
   CommitBatch batch;
   ASSERT_TRUE(batch.Add(file).Ok());
   FaultInjection fault({.failAt = 1, .failErrno = EIO});

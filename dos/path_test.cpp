@@ -90,7 +90,7 @@ TEST(HostPath, MapsDrivesThroughTheEnvironment) {
   ASSERT_EQ(HostPath("c:/ra/Config.Ra", host), kOk);
   EXPECT_EQ(host, dir / "ra/CONFIG.RA");
   File file;
-  EXPECT_EQ(file.Open("C:\\RA\\CONFIG.RA", Access::kRead), kOk);
+  EXPECT_EQ(file.Open("C:\\RA\\CONFIG.RA", Access::kRead).Code(), kOk);
 }
 
 TEST(HostPath, UnmappedDriveIsInvalidAndNamesTheVariable) {
@@ -99,7 +99,7 @@ TEST(HostPath, UnmappedDriveIsInvalidAndNamesTheVariable) {
   EXPECT_EQ(HostPath("Q:\\PELK.CFG", host), kInvalidDrive);
   EXPECT_EQ(LastDriveHint(), "map drive Q: with DOS_DRIVE_Q");
   File file;
-  EXPECT_EQ(file.Open("q:\\PELK.CFG", Access::kRead), kInvalidDrive);
+  EXPECT_EQ(file.Open("q:\\PELK.CFG", Access::kRead).Code(), kInvalidDrive);
   // A later resolution that does not fail on a drive clears the hint.
   EXPECT_EQ(HostPath("/tmp", host), kOk);
   EXPECT_EQ(LastDriveHint(), "");

@@ -13,11 +13,11 @@ constexpr int64_t kLockedLength = 1;
 
 // Opens the lock file for writing, which an exclusive lock needs; a run that makes it races only
 // with another run making it.
-int OpenLockFile(File& file, const std::string& path) {
-  int code = file.Open(path, Access::kReadWrite);
-  if (code != kFileNotFound) return code;
-  code = file.CreateNew(path);
-  return code == kFileExists ? file.Open(path, Access::kReadWrite) : code;
+Status OpenLockFile(File& file, const std::string& path) {
+  Status opened = file.Open(path, Access::kReadWrite);
+  if (opened.Code() != kFileNotFound) return opened;
+  Status created = file.CreateNew(path);
+  return created.Code() == kFileExists ? file.Open(path, Access::kReadWrite) : created;
 }
 
 }  // namespace
@@ -25,20 +25,17 @@ int OpenLockFile(File& file, const std::string& path) {
 Status RunLock::Acquire(const std::string& path, std::chrono::milliseconds wait,
                         std::chrono::milliseconds poll) {
   Release();
-  if (int code = OpenLockFile(file_, path)) return Status(code, "open", path);
+  if (Status opened = OpenLockFile(file_, path); !opened.Ok()) return opened;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + wait;
-  int code = file_.Lock(kLockedByte, kLockedLength);
-  while (code == kLockViolation && Clock::now() < deadline) {
+  Status locked = file_.Lock(kLockedByte, kLockedLength);
+  while (locked.Code() == kLockViolation && Clock::now() < deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     std::this_thread::sleep_for(std::clamp(left, std::chrono::milliseconds(1), poll));
-    code = file_.Lock(kLockedByte, kLockedLength);
+    locked = file_.Lock(kLockedByte, kLockedLength);
   }
-  if (code != kOk) {
-    file_.Close();
-    return Status(code, "lock", path);
-  }
-  return Status();
+  if (!locked.Ok()) (void)file_.Close();
+  return locked;
 }
 
 }  // namespace dos

@@ -26,7 +26,7 @@ class RunLock {
 
   bool Held() const { return file_.IsOpen(); }
   // Gives the lock up; the destructor does too.
-  void Release() { file_.Close(); }
+  void Release() { (void)file_.Close(); }
 
  private:
   File file_;

@@ -54,7 +54,7 @@ TEST(Spawn, TheChildSeesNoFileTheCallerHasOpen) {
   TestDir dir;
   dir.Write("secret.dat", "x");
   File open;
-  ASSERT_EQ(open.Open(dir / "secret.dat", Access::kRead), kOk);
+  ASSERT_EQ(open.Open(dir / "secret.dat", Access::kRead).Code(), kOk);
   Redirections r;
   r.output = dir / "fds.txt";
   int status = -1;

@@ -1,6 +1,7 @@
 // The one value a failure is carried in, from the platform layer up: the DOS error number, the
-// operation that failed and the path it failed on. A default Status is success and costs no
-// allocation, so fallible calls can return it on their fast path.
+// operation that failed and the DOS path it failed on, both filled in by the call that failed, so
+// callers pass it on as it is. A default Status is success and costs no allocation, so fallible
+// calls (File::Read and Write in the copy loops among them) return it on their fast path.
 #pragma once
 
 #include <string>
@@ -33,7 +34,8 @@ class [[nodiscard]] Status {
   std::string path_;
 };
 
-// A failure of `operation` on `path` when code is not 0, else success.
+// A failure of `operation` on `path` when code is not 0, else success: for calls that still
+// answer a bare DOS code.
 inline Status StatusOf(int code, const char* operation, const std::string& path) {
   return code == 0 ? Status() : Status(code, operation, path);
 }

@@ -30,7 +30,7 @@ TEST(TemporaryFiles, NamesCarryThisProcessAndDifferEachTime) {
   TestDir dir;
   File file;
   std::string path;
-  ASSERT_EQ(file.CreateUnique(dir.Path(), path), kOk);
+  ASSERT_TRUE(file.CreateUnique(dir.Path(), path).Ok());
   long pid = 0;
   EXPECT_TRUE(ParseTemporaryName(path.substr(dir.Path().size() + 1), pid)) << path;
   EXPECT_EQ(pid, static_cast<long>(getpid()));

@@ -31,7 +31,7 @@ int TextReader::Open(const std::string& path) {
     block_.reset(static_cast<unsigned char*>(std::aligned_alloc(kPageSize, kBlockSize)));
     if (!block_) return error_ = kOutOfMemory;
   }
-  if (int code = file_.Open(path, Access::kRead)) return error_ = code;
+  if (int code = file_.Open(path, Access::kRead).Code()) return error_ = code;
   fromFile_ = true;
   return kOk;
 }
@@ -44,7 +44,7 @@ void TextReader::OpenBytes(std::string bytes) {
 }
 
 int TextReader::Close() {
-  int code = fromFile_ ? file_.Close() : kOk;
+  int code = fromFile_ ? file_.Close().Code() : kOk;
   fromFile_ = false;
   buffer_.clear();
   Reset();
@@ -54,7 +54,7 @@ int TextReader::Close() {
 bool TextReader::Refill() {
   if (!fromFile_ || eof_) return false;
   size_t got = 0;
-  if (int code = file_.Read(block_.get(), kBlockSize, got)) error_ = code;
+  if (int code = file_.Read(block_.get(), kBlockSize, got).Code()) error_ = code;
   data_ = block_.get();
   size_ = error_ == 0 ? got : 0;
   pos_ = 0;

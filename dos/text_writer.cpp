@@ -12,12 +12,12 @@ constexpr size_t kFlushSize = 64 * 1024;
 
 int TextWriter::Create(const std::string& path) {
   Close();
-  return file_.Create(path);
+  return file_.Create(path).Code();
 }
 
 int TextWriter::Append(const std::string& path) {
   Close();
-  return file_.OpenAppend(path);
+  return file_.OpenAppend(path).Code();
 }
 
 int TextWriter::WriteLine(const std::string& text) {
@@ -35,7 +35,7 @@ int TextWriter::Write(const std::string& text) {
 int TextWriter::Flush() {
   if (error_ == 0 && !pending_.empty()) {
     if (!file_.IsOpen()) return kFileNotOpen;
-    error_ = file_.Write(pending_.data(), pending_.size());
+    error_ = file_.Write(pending_.data(), pending_.size()).Code();
     pending_.clear();
   }
   return error_;
@@ -43,12 +43,12 @@ int TextWriter::Flush() {
 
 int TextWriter::Commit() {
   if (int code = Flush()) return code;
-  return error_ = file_.Commit();
+  return error_ = file_.Commit().Code();
 }
 
 int TextWriter::Close() {
   int code = Flush();
-  int closeCode = file_.Close();
+  int closeCode = file_.Close().Code();
   pending_.clear();
   error_ = 0;
   return code != 0 ? code : closeCode;

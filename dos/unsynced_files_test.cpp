@@ -17,14 +17,16 @@
 namespace dos {
 namespace {
 
-void Put(File& file, const std::string& bytes) { ASSERT_EQ(file.Write(bytes.data(), bytes.size()), kOk); }
+void Put(File& file, const std::string& bytes) {
+  ASSERT_EQ(file.Write(bytes.data(), bytes.size()).Code(), kOk);
+}
 
 void CreateWith(const TestDir& dir, const char* name, const std::string& bytes, bool commit) {
   File file;
-  ASSERT_EQ(file.Create(dir / name), kOk);
+  ASSERT_EQ(file.Create(dir / name).Code(), kOk);
   Put(file, bytes);
   if (commit) {
-    ASSERT_EQ(file.Commit(), kOk);
+    ASSERT_EQ(file.Commit().Code(), kOk);
   }
 }
 
@@ -43,13 +45,13 @@ const Case kCases[] = {
      [](const TestDir& dir) { dir.Write("OLD.TXT", "old bytes"); },
      [](const TestDir& dir) {
        File old;
-       ASSERT_EQ(old.Open(dir / "OLD.TXT", Access::kReadWrite), kOk);
-       ASSERT_EQ(old.WriteAt(0, "new", 3), kOk);
-       ASSERT_EQ(old.Truncate(5), kOk);
+       ASSERT_EQ(old.Open(dir / "OLD.TXT", Access::kReadWrite).Code(), kOk);
+       ASSERT_EQ(old.WriteAt(0, "new", 3).Code(), kOk);
+       ASSERT_EQ(old.Truncate(5).Code(), kOk);
        File file;
-       ASSERT_EQ(file.Create(dir / "B.TXT"), kOk);
+       ASSERT_EQ(file.Create(dir / "B.TXT").Code(), kOk);
        Put(file, "one");
-       ASSERT_EQ(file.Commit(), kOk);
+       ASSERT_EQ(file.Commit().Code(), kOk);
        Put(file, "two");
      },
      [](const TestDir& dir) {
@@ -74,8 +76,8 @@ const Case kCases[] = {
        CommitBatch batch;
        CreateWith(dir, "E.TXT", "e", true);
        File old;
-       ASSERT_EQ(old.Open(dir / "OLD.TXT", Access::kReadWrite), kOk);
-       ASSERT_EQ(old.SeekToEnd(), kOk);
+       ASSERT_EQ(old.Open(dir / "OLD.TXT", Access::kReadWrite).Code(), kOk);
+       ASSERT_EQ(old.SeekToEnd().Code(), kOk);
        Put(old, " and more");
        ASSERT_TRUE(batch.Add(old).Ok());
        ASSERT_TRUE(batch.Flush().Ok());

@@ -38,7 +38,7 @@ Piece CrcOfPiece(dos::File& file, int64_t offset, int64_t length, uint32_t crc,
   while (piece.bytes < length) {
     size_t want = static_cast<size_t>(std::min<int64_t>(buffer.Size(), length - piece.bytes));
     size_t got = 0;
-    piece.error = file.ReadAt(offset + piece.bytes, buffer.Data(), want, got);
+    piece.error = file.ReadAt(offset + piece.bytes, buffer.Data(), want, got).Code();
     if (piece.error != 0 || got == 0) break;
     piece.crc = Crc32UpdateBlock(piece.crc, buffer.Data(), got);
     piece.bytes += static_cast<int64_t>(got);
@@ -75,10 +75,10 @@ std::optional<Piece> CrcInTwoHalves(dos::File& file, int64_t size) {
 
 uint32_t FileCrc32(const std::string& path) {
   dos::File file;
-  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead));
   int64_t size = 0;
   std::optional<Piece> piece;
-  if (file.Size(size) == 0 && size >= kSplitThreshold) piece = CrcInTwoHalves(file, size);
+  if (file.Size(size).Ok() && size >= kSplitThreshold) piece = CrcInTwoHalves(file, size);
   if (!piece) {
     AlignedBuffer buffer(kCrcBlockSize);
     piece = CrcOfPiece(file, 0, kToTheEnd, kCrc32Init, buffer);

@@ -23,26 +23,25 @@ std::string BeforeLastSeparator(const std::string& path) {
 dos::File CreateDestination(const std::string& destination, const dos::File& source) {
   dos::File file;
   bool isSource = false;
-  int code = file.CreateUnlessSource(destination, source, isSource);
+  int code = file.CreateUnlessSource(destination, source, isSource).Code();
   if (code == dos::kPathNotFound) {
     MakeDirPath(BeforeLastSeparator(destination));
-    code = file.CreateUnlessSource(destination, source, isSource);
+    code = file.CreateUnlessSource(destination, source, isSource).Code();
   }
   dos::ThrowIfError(code, "create", destination);
   return file;
 }
 
 // Copies every byte; throws with the operation and path that failed.
-void CopyContents(dos::File& from, const std::string& source, dos::File& to,
-                  const std::string& destination) {
+void CopyContents(dos::File& from, dos::File& to) {
   // One buffer per thread for all its copies: a run copies thousands of small files, and a fresh
   // megabyte for each costs more than copying them.
   thread_local AlignedBuffer buffer(kFileBlockSize);
   while (true) {
     size_t got = 0;
-    dos::ThrowIfError(from.Read(buffer.Data(), buffer.Size(), got), "read", source);
+    dos::ThrowIfError(from.Read(buffer.Data(), buffer.Size(), got));
     if (got == 0) return;
-    dos::ThrowIfError(to.Write(buffer.Data(), got), "write", destination);
+    dos::ThrowIfError(to.Write(buffer.Data(), got));
     if (got < buffer.Size()) return;  // a short read is the end of the file
     ReleaseTimeSlice();
   }
@@ -52,17 +51,17 @@ void CopyContents(dos::File& from, const std::string& source, dos::File& to,
 void CopyInto(const std::string& source, const std::string& destination,
               dos::CommitBatch* commits) {
   dos::File from;
-  dos::ThrowIfError(from.Open(source, dos::Access::kRead), "open", source);
+  dos::ThrowIfError(from.Open(source, dos::Access::kRead));
   dos::File to = CreateDestination(destination, from);
   if (!to.IsOpen()) return;  // the destination is the source
   try {
-    CopyContents(from, source, to, destination);
-    dos::ThrowIfError(to.SetPackedTime(CurrentPackedTime()), "set time of", destination);
+    CopyContents(from, to);
+    dos::ThrowIfError(to.SetPackedTime(CurrentPackedTime()));
     if (commits != nullptr) dos::ThrowIfError(commits->Add(to));
-    dos::ThrowIfError(to.Close(), "close", destination);
+    dos::ThrowIfError(to.Close());
   } catch (const dos::IoError&) {
     // A partial copy must not pass for the file later.
-    to.Close();
+    (void)to.Close();
     dos::Delete(destination);
     throw;
   }
@@ -73,7 +72,7 @@ void CopyInto(const std::string& source, const std::string& destination,
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;
   dos::File file;
-  return file.Open(name, dos::Access::kRead) == 0;
+  return file.Open(name, dos::Access::kRead).Ok();
 }
 
 void MakeDirPath(const std::string& path) {

@@ -57,9 +57,9 @@ TEST_F(CopyFileTest, CopiesIntoATwoLevelMissingDirectoryWithTheCurrentTime) {
   CopyFile(dir / "in/source.zip", dir / "area/x/y/SOURCE.ZIP");
   EXPECT_EQ(dir.Read("area/x/y/SOURCE.ZIP"), bytes);
   dos::File copy;
-  ASSERT_EQ(copy.Open(dir / "area/x/y/SOURCE.ZIP", dos::Access::kRead), 0);
+  ASSERT_EQ(copy.Open(dir / "area/x/y/SOURCE.ZIP", dos::Access::kRead).Code(), 0);
   uint32_t packed = 0;
-  ASSERT_EQ(copy.GetPackedTime(packed), 0);
+  ASSERT_EQ(copy.GetPackedTime(packed).Code(), 0);
   EXPECT_EQ(packed, PackTime(DateTimeRec{2005, 3, 15, 7, 5, 8}));
 }
 

@@ -80,9 +80,9 @@ void PlaceFiles(const std::string& dir, const std::vector<NamedFile>& files) {
     }
     MakeParents(path);
     dos::File out;
-    Require(out.Create(path) == 0, "creating a scratch file");
-    Require(out.Write(file.bytes.data(), file.bytes.size()) == 0, "writing a scratch file");
-    Require(out.Close() == 0, "closing a scratch file");
+    Require(out.Create(path).Ok(), "creating a scratch file");
+    Require(out.Write(file.bytes.data(), file.bytes.size()).Ok(), "writing a scratch file");
+    Require(out.Close().Ok(), "closing a scratch file");
   }
 }
 

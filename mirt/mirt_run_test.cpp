@@ -91,19 +91,19 @@ std::string Shell(const fs::path& dir, const std::string& command, int& status,
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   dos::File file;
-  ASSERT_EQ(file.Create(path.string()), 0);
-  ASSERT_EQ(file.Write(bytes.data(), bytes.size()), 0);
-  ASSERT_EQ(file.Close(), 0);
+  ASSERT_EQ(file.Create(path.string()).Code(), 0);
+  ASSERT_EQ(file.Write(bytes.data(), bytes.size()).Code(), 0);
+  ASSERT_EQ(file.Close().Code(), 0);
 }
 
 std::string ReadBytes(const fs::path& path) {
   dos::File file;
-  if (file.Open(path.string(), dos::Access::kRead) != 0) return "<missing>";
+  if (!file.Open(path.string(), dos::Access::kRead).Ok()) return "<missing>";
   int64_t size = 0;
-  file.Size(size);
+  (void)file.Size(size);
   std::string bytes(static_cast<size_t>(size), '\0');
   size_t got = 0;
-  file.Read(bytes.data(), bytes.size(), got);
+  (void)file.Read(bytes.data(), bytes.size(), got);
   bytes.resize(got);
   return bytes;
 }

@@ -32,11 +32,11 @@ bool BufferedFile::OpenExisting(const std::string& name, OpenMode mode) {
 
 uint16_t BufferedFile::CreateUnique(const std::string& directory, std::string& path) {
   if (isOpen_) return dos::kAccessDenied;
-  const int code = file_.CreateUnique(directory, path);
-  isOpen_ = Check(dos::StatusOf(code, "create a file in", directory));
+  const dos::Status created = file_.CreateUnique(directory, path);
+  isOpen_ = Check(created);
   // Made exclusively a moment ago: empty.
   Reset(0);
-  return static_cast<uint16_t>(code);
+  return static_cast<uint16_t>(created.Code());
 }
 
 void BufferedFile::Reset(int64_t fileEnd) {
@@ -57,7 +57,7 @@ bool BufferedFile::PlaceFileAt(int64_t position) {
 bool BufferedFile::Close() {
   if (!isOpen_) return true;
   if (dirty_ && !Flush()) return false;
-  if (!Check(dos::StatusOf(file_.Close(), "close", file_.PathText()))) return false;
+  if (!Check(file_.Close())) return false;
   isOpen_ = false;
   return true;
 }
@@ -174,7 +174,7 @@ bool BufferedFile::Write(const void* buffer, size_t count) {
 
 int64_t BufferedFile::FileSize() {
   int64_t size = 0;
-  return file_.Size(size) == 0 ? size : -1;
+  return file_.Size(size).Ok() ? size : -1;
 }
 
 }  // namespace msgbase

@@ -20,12 +20,12 @@ bool IsSharingConflict(int code) {
 }
 
 template <typename Operation>
-int WithRetry(Operation operation) {
-  int code = operation();
-  for (int attempt = 1; attempt < kRetryCount && IsSharingConflict(code); ++attempt) {
-    code = operation();
+dos::Status WithRetry(Operation operation) {
+  dos::Status status = operation();
+  for (int attempt = 1; attempt < kRetryCount && IsSharingConflict(status.Code()); ++attempt) {
+    status = operation();
   }
-  return code;
+  return status;
 }
 
 // The platform answers "no locks here" with code 1; single-user systems then run without locks.
@@ -39,57 +39,53 @@ dos::Access AccessOf(OpenMode mode) {
 
 // Opens an existing file read/write, or creates it when missing; never truncates.
 int OpenOrCreate(dos::File& file, const std::string& name) {
-  if (!FileExistsByName(name)) return file.Create(name);
+  if (!FileExistsByName(name)) return file.Create(name).Code();
   return ResetRetry(file, name, OpenMode::kReadWriteDenyNone).Code();
 }
 
 // Closes the file and answers the first failure: `code` when it is one, else the close's.
 int CloseKeepingFirst(dos::File& file, int code) {
-  int closeCode = file.Close();
+  int closeCode = file.Close().Code();
   return code != 0 ? code : closeCode;
 }
 
 }  // namespace
 
 dos::Status ResetRetry(dos::File& file, const std::string& name, OpenMode mode) {
-  return dos::StatusOf(WithRetry([&] { return file.Open(name, AccessOf(mode)); }), "open", name);
+  return WithRetry([&] { return file.Open(name, AccessOf(mode)); });
 }
 
 dos::Status ReadRetry(dos::File& file, void* buffer, size_t count, size_t& done) {
   done = 0;
-  return dos::StatusOf(WithRetry([&] { return file.Read(buffer, count, done); }), "read",
-                       file.PathText());
+  return WithRetry([&] { return file.Read(buffer, count, done); });
 }
 
 dos::Status WriteRetry(dos::File& file, const void* buffer, size_t count) {
-  return dos::StatusOf(WithRetry([&] { return file.Write(buffer, count); }), "write",
-                       file.PathText());
+  return WithRetry([&] { return file.Write(buffer, count); });
 }
 
-dos::Status SeekChecked(dos::File& file, int64_t position) {
-  return dos::StatusOf(file.Seek(position), "seek", file.PathText());
-}
+dos::Status SeekChecked(dos::File& file, int64_t position) { return file.Seek(position); }
 
 uint16_t LockRangeRetry(dos::File& file, int64_t offset, int64_t length) {
-  int code = file.Lock(offset, length);
+  int code = file.Lock(offset, length).Code();
   for (int attempt = 1; attempt < kRetryCount && code == dos::kLockViolation; ++attempt) {
     std::this_thread::sleep_for(kLockRetryDelay);
-    code = file.Lock(offset, length);
+    code = file.Lock(offset, length).Code();
   }
   return LockResult(code);
 }
 
 uint16_t LockRange(dos::File& file, int64_t offset, int64_t length) {
-  return LockResult(file.Lock(offset, length));
+  return LockResult(file.Lock(offset, length).Code());
 }
 
 uint16_t UnlockRange(dos::File& file, int64_t offset, int64_t length) {
-  return LockResult(file.Unlock(offset, length));
+  return LockResult(file.Unlock(offset, length).Code());
 }
 
 dos::Status CommitFile(dos::File& file, dos::CommitBatch* commits) {
   if (commits != nullptr) return commits->Add(file);
-  return dos::StatusOf(file.Commit(), "commit", file.PathText());
+  return file.Commit();
 }
 
 bool FileExistsByName(const std::string& name) {
@@ -106,7 +102,7 @@ uint16_t ReadFileAt(const std::string& name, void* buffer, size_t count, int64_t
   dos::File file;
   int code = ResetRetry(file, name, OpenMode::kReadDenyNone).Code();
   if (code != 0) return static_cast<uint16_t>(code);
-  code = file.Seek(position);
+  code = file.Seek(position).Code();
   if (code == 0) {
     size_t done = 0;
     code = ReadRetry(file, buffer, count, done).Code();
@@ -119,7 +115,7 @@ uint16_t WriteFileAt(const std::string& name, const void* buffer, size_t count, 
   dos::File file;
   int code = OpenOrCreate(file, name);
   if (code != 0) return static_cast<uint16_t>(code);
-  code = file.Seek(position);
+  code = file.Seek(position).Code();
   if (code == 0 && count > 0) code = WriteRetry(file, buffer, count).Code();
   return static_cast<uint16_t>(CloseKeepingFirst(file, code));
 }
@@ -132,7 +128,7 @@ uint16_t ExtendFile(const std::string& name, int64_t length) {
   int code = OpenOrCreate(file, name);
   if (code != 0) return static_cast<uint16_t>(code);
   int64_t size = 0;
-  code = file.SeekToEnd(&size);
+  code = file.SeekToEnd(&size).Code();
   while (code == 0 && size < length) {
     size_t n = static_cast<size_t>(std::min<int64_t>(kBlock, length - size));
     code = WriteRetry(file, zeros.get(), n).Code();
@@ -147,8 +143,8 @@ dos::Status UniqueTempName(const std::string& directory, std::string& name) {
   dos::AddSeparator(dir);
   dos::File file;
   std::string path;
-  if (int code = file.CreateUnique(dir, path)) return dos::Status(code, "create a file in", dir);
-  if (int code = file.Close()) return dos::Status(code, "close", path);
+  if (dos::Status s = file.CreateUnique(dir, path); !s.Ok()) return s;
+  if (dos::Status s = file.Close(); !s.Ok()) return s;
   if (int code = dos::Delete(path)) return dos::Status(code, "delete", path);
   name = path;
   return dos::Status();

@@ -15,8 +15,8 @@ std::optional<ArchiverKind> KindOfArchive(const std::string& path) {
   size_t got = 0;
   {
     dos::File file;
-    dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
-    dos::ThrowIfError(file.Read(lead, sizeof lead, got), "read", path);
+    dos::ThrowIfError(file.Open(path, dos::Access::kRead));
+    dos::ThrowIfError(file.Read(lead, sizeof lead, got));
   }
   if (got == 0) return std::nullopt;
   // libarchive reads neither of the two kinds the outside programs unpack.

@@ -29,7 +29,7 @@ ArchiveReader::ArchiveReader() : archive_(archive_read_new()), buffer_(kReadBloc
 ArchiveReader::~ArchiveReader() { archive_read_free(archive_); }
 
 int ArchiveReader::Open(const std::string& path) {
-  if (int code = file_.Open(path, dos::Access::kRead)) return code;
+  if (int code = file_.Open(path, dos::Access::kRead).Code()) return code;
   archive_read_set_callback_data(archive_, this);
   archive_read_set_read_callback(archive_, &ReadCallback);
   archive_read_set_seek_callback(archive_, &SeekCallback);
@@ -82,7 +82,7 @@ void ArchiveReader::NoteDamage() {
 la_ssize_t ArchiveReader::ReadCallback(archive* a, void* self, const void** buffer) {
   auto* reader = static_cast<ArchiveReader*>(self);
   size_t got = 0;
-  if (int code = reader->file_.Read(reader->buffer_.data(), reader->buffer_.size(), got)) {
+  if (int code = reader->file_.Read(reader->buffer_.data(), reader->buffer_.size(), got).Code()) {
     archive_set_error(a, code, "read %s: %s", reader->file_.PathText().c_str(),
                       dos::ErrorText(code).c_str());
     return -1;
@@ -95,10 +95,10 @@ la_int64_t ArchiveReader::SeekCallback(archive*, void* self, la_int64_t offset, 
   auto* reader = static_cast<ArchiveReader*>(self);
   dos::File& file = reader->file_;
   int64_t base = 0;
-  if (whence == SEEK_CUR && file.Tell(base) != dos::kOk) return ARCHIVE_FATAL;
-  if (whence == SEEK_END && file.Size(base) != dos::kOk) return ARCHIVE_FATAL;
+  if (whence == SEEK_CUR && !file.Tell(base).Ok()) return ARCHIVE_FATAL;
+  if (whence == SEEK_END && !file.Size(base).Ok()) return ARCHIVE_FATAL;
   const int64_t target = base + offset;
-  if (target < 0 || file.Seek(target) != dos::kOk) return ARCHIVE_FATAL;
+  if (target < 0 || !file.Seek(target).Ok()) return ARCHIVE_FATAL;
   return target;
 }
 
@@ -133,14 +133,14 @@ bool ExtractEntry(ArchiveReader& reader, const std::string& targetDir, const std
                   int64_t& budget, std::string& written) {
   std::string temporary;
   dos::File out;
-  dos::ThrowIfError(out.CreateUnique(targetDir, temporary), "create", targetDir);
+  dos::ThrowIfError(out.CreateUnique(targetDir, temporary));
   const int code = reader.ReadData([&out, &budget](const void* data, size_t size) {
     fido::ReleaseTimeSlice();
     budget -= static_cast<int64_t>(size);
     if (budget < 0) return kOverLimit;
-    return out.Write(data, size);
+    return out.Write(data, size).Code();
   });
-  const int closed = out.Close();
+  const int closed = out.Close().Code();
   if (code != dos::kOk || closed != dos::kOk || !reader.Damage().empty()) {
     dos::Delete(temporary);
     if (code != kOverLimit) dos::ThrowIfError(code != dos::kOk ? code : closed, "write", temporary);

@@ -41,7 +41,9 @@ class ZipWriter {
   ZipWriter& operator=(const ZipWriter&) = delete;
 
   std::string Open(const std::string& directory, std::string& path) {
-    if (int code = file_.CreateUnique(directory, path)) return FileError("create", directory, code);
+    if (int code = file_.CreateUnique(directory, path).Code()) {
+      return FileError("create", directory, code);
+    }
     if (archive_write_open(archive_, this, nullptr, &WriteCallback, nullptr) != ARCHIVE_OK) {
       return Failure();
     }
@@ -66,16 +68,16 @@ class ZipWriter {
   }
   std::string Close() {
     if (archive_write_close(archive_) != ARCHIVE_OK) return Failure();
-    if (int code = file_.Commit()) return FileError("commit", file_.PathText(), code);
-    if (int code = file_.Close()) return FileError("close", file_.PathText(), code);
+    if (int code = file_.Commit().Code()) return FileError("commit", file_.PathText(), code);
+    if (int code = file_.Close().Code()) return FileError("close", file_.PathText(), code);
     return "";
   }
-  void Abandon() { file_.Close(); }
+  void Abandon() { (void)file_.Close(); }
 
  private:
   static la_ssize_t WriteCallback(archive* a, void* self, const void* data, size_t size) {
     auto* writer = static_cast<ZipWriter*>(self);
-    if (int code = writer->file_.Write(data, size)) {
+    if (int code = writer->file_.Write(data, size).Code()) {
       archive_set_error(a, code, "%s", FileError("write", writer->file_.PathText(), code).c_str());
       return -1;
     }
@@ -93,7 +95,7 @@ class ZipWriter {
 // The file's modification time for its entry; the packed time is local, as ZIP's is.
 time_t ModificationTime(const dos::File& file) {
   uint32_t packed = 0;
-  if (file.GetPackedTime(packed) != dos::kOk) return 0;
+  if (!file.GetPackedTime(packed).Ok()) return 0;
   const fido::DateTimeRec t = fido::UnpackTime(packed);
   std::tm tm{};
   tm.tm_year = t.year - 1900;
@@ -108,9 +110,9 @@ time_t ModificationTime(const dos::File& file) {
 
 std::string AddFile(ZipWriter& writer, const std::string& path) {
   dos::File in;
-  if (int code = in.Open(path, dos::Access::kRead)) return FileError("open", path, code);
+  if (int code = in.Open(path, dos::Access::kRead).Code()) return FileError("open", path, code);
   int64_t size = 0;
-  if (int code = in.Size(size)) return FileError("size", path, code);
+  if (int code = in.Size(size).Code()) return FileError("size", path, code);
   EntryPtr entry(archive_entry_new());
   archive_entry_set_pathname(entry.get(), dos::NamePart(path).c_str());
   archive_entry_set_filetype(entry.get(), AE_IFREG);
@@ -121,7 +123,7 @@ std::string AddFile(ZipWriter& writer, const std::string& path) {
   int readError = dos::kOk;
   std::string error = writer.Add(entry.get(), [&](auto sink) {
     size_t got = 0;
-    while ((readError = in.Read(block.data(), block.size(), got)) == dos::kOk && got > 0) {
+    while ((readError = in.Read(block.data(), block.size(), got).Code()) == dos::kOk && got > 0) {
       fido::ReleaseTimeSlice();
       if (int code = sink(block.data(), got)) return code;
     }

@@ -83,10 +83,10 @@ Unpacked TooLarge(ArchiverKind kind, const std::string& archivePath, int64_t lim
 ArchiveListing ListEntries(ArchiverKind kind, const std::string& path) {
   if (ReadInProcess(kind)) return ListArchive(path);
   dos::File file;
-  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead));
   const ReadAtFunction readAt = [&file](int64_t offset, void* buffer, size_t n) {
     size_t got = 0;
-    dos::ThrowIfError(file.ReadAt(offset, buffer, n, got), "read", file.PathText());
+    dos::ThrowIfError(file.ReadAt(offset, buffer, n, got));
     return got;
   };
   return kind == ArchiverKind::kArj ? ListArjEntries(readAt) : ListArcEntries(readAt);

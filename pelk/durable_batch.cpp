@@ -55,7 +55,7 @@ void DurableBatch::NoteWritten() {
   committedFolders_.clear();
   for (const std::string& path : written_) {
     dos::File file;
-    const int rc = file.Open(path, dos::Access::kRead);
+    const int rc = file.Open(path, dos::Access::kRead).Code();
     // One gone already was taken by someone else (a mailer that sent it): nothing to keep.
     if (rc == dos::kFileNotFound) continue;
     dos::ThrowIfError(rc, "open", path);

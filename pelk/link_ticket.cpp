@@ -48,12 +48,12 @@ std::string WriteWholeTicket(const std::string& directory, const std::string& te
                              dos::CommitBatch& commits) {
   dos::File file;
   std::string path;
-  dos::ThrowIfError(file.CreateUnique(directory, path), "create a file in", directory);
-  int written = file.Write(text.data(), text.size());
+  dos::ThrowIfError(file.CreateUnique(directory, path));
+  int written = file.Write(text.data(), text.size()).Code();
   if (written == 0) written = commits.Add(file).Code();
-  if (written == 0) written = file.Close();
+  if (written == 0) written = file.Close().Code();
   if (written != 0) {
-    file.Close();
+    (void)file.Close();
     dos::Delete(path);
     dos::ThrowIfError(written, "write", path);
   }

@@ -75,13 +75,13 @@ Operator OperatorOf(const std::string& arg) {
 int OpenRedirections(const dos::Redirections& r) {
   dos::File file;
   if (!r.input.empty()) {
-    if (int code = file.Open(r.input, dos::Access::kRead)) return code;
-    file.Close();
+    if (int code = file.Open(r.input, dos::Access::kRead).Code()) return code;
+    (void)file.Close();
   }
   for (const std::string* output : {&r.output, &r.error}) {
     if (output->empty()) continue;
-    if (int code = file.OpenAppend(*output)) return code;
-    file.Close();
+    if (int code = file.OpenAppend(*output).Code()) return code;
+    (void)file.Close();
   }
   return dos::kOk;
 }

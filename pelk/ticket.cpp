@@ -119,8 +119,8 @@ TicketInfo ReadTicket(const std::string& path, const config::MainConfig& config)
   size_t got = 0;
   {
     dos::File file;
-    dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
-    dos::ThrowIfError(file.Read(bytes.data(), kReadBlock, got), "read", path);
+    dos::ThrowIfError(file.Open(path, dos::Access::kRead));
+    dos::ThrowIfError(file.Read(bytes.data(), kReadBlock, got));
   }
   dos::TextReader reader;
   if (got < kReadBlock) {

@@ -28,23 +28,23 @@ void Notice(RunContext& ctx, const std::string& line) {
 
 void AddToBatch(dos::CommitBatch& batch, const std::string& path) {
   dos::File file;
-  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead));
   dos::ThrowIfError(batch.Add(file));
 }
 
 bool SameBytes(const std::string& a, const std::string& b) {
   dos::File fileA, fileB;
-  dos::ThrowIfError(fileA.Open(a, dos::Access::kRead), "open", a);
-  dos::ThrowIfError(fileB.Open(b, dos::Access::kRead), "open", b);
+  dos::ThrowIfError(fileA.Open(a, dos::Access::kRead));
+  dos::ThrowIfError(fileB.Open(b, dos::Access::kRead));
   int64_t sizeA = 0, sizeB = 0;
-  dos::ThrowIfError(fileA.Size(sizeA), "size", a);
-  dos::ThrowIfError(fileB.Size(sizeB), "size", b);
+  dos::ThrowIfError(fileA.Size(sizeA));
+  dos::ThrowIfError(fileB.Size(sizeB));
   if (sizeA != sizeB) return false;
   std::vector<char> blockA(kCompareBlock), blockB(kCompareBlock);
   for (;;) {
     size_t gotA = 0, gotB = 0;
-    dos::ThrowIfError(fileA.Read(blockA.data(), blockA.size(), gotA), "read", a);
-    dos::ThrowIfError(fileB.Read(blockB.data(), blockB.size(), gotB), "read", b);
+    dos::ThrowIfError(fileA.Read(blockA.data(), blockA.size(), gotA));
+    dos::ThrowIfError(fileB.Read(blockB.data(), blockB.size(), gotB));
     if (gotA != gotB || !std::equal(blockA.begin(), blockA.begin() + gotA, blockB.begin())) {
       return false;
     }

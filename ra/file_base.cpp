@@ -44,11 +44,10 @@ void FileBase::AddToFileBase(const std::string& fileBaseDir, uint16_t area,
   entry.importTime = fido::CurrentPackedTime();
 
   int64_t textEnd = 0;
-  dos::ThrowIfError(text.Size(textEnd), "size", files.text);
+  dos::ThrowIfError(text.Size(textEnd));
   entry.descriptionOffset = static_cast<uint32_t>(textEnd);
   const std::string description = EncodeDescription(descLines);
-  dos::ThrowIfError(text.WriteAt(textEnd, description.data(), description.size()), "write",
-                    files.text);
+  dos::ThrowIfError(text.WriteAt(textEnd, description.data(), description.size()));
 
   const std::string key = fido::UpperText(fido::CutTo(fileName, kFdbNameLength));
   const Place headerPlace = FindPlace(header, kFdbHeaderRecordSize, true, key);
@@ -58,17 +57,17 @@ void FileBase::AddToFileBase(const std::string& fileBaseDir, uint16_t area,
   WriteRecord(header, kFdbHeaderRecordSize, true, key, headerPlace, EncodeHeaderRecord(entry));
   WriteRecord(index, kFdbIndexRecordSize, false, key, indexPlace, EncodeIndexRecord(entry));
 
-  dos::ThrowIfError(header.Close(), "close", files.header);
-  dos::ThrowIfError(index.Close(), "close", files.index);
-  dos::ThrowIfError(text.Close(), "close", files.text);
+  dos::ThrowIfError(header.Close());
+  dos::ThrowIfError(index.Close());
+  dos::ThrowIfError(text.Close());
 }
 
 dos::File FileBase::OpenOrCreate(const std::string& path) {
   dos::File file;
-  int rc = file.Open(path, dos::Access::kReadWrite);
+  int rc = file.Open(path, dos::Access::kReadWrite).Code();
   if (rc == dos::kFileNotFound) {
     if (observer_ != nullptr) observer_->CreatedAreaFile(path);
-    rc = file.Create(path);
+    rc = file.Create(path).Code();
     dos::ThrowIfError(rc, "create", path);
     return file;
   }
@@ -79,7 +78,7 @@ dos::File FileBase::OpenOrCreate(const std::string& path) {
 FileBase::Place FileBase::FindPlace(dos::File& file, size_t recordSize, bool skipEmptyNames,
                                     const std::string& key) {
   int64_t size = 0;
-  dos::ThrowIfError(file.Size(size), "size", file.PathText());
+  dos::ThrowIfError(file.Size(size));
   RecordNames& names = names_[file.PathText()];
   if (names.fileSize != size) ReadNames(file, recordSize, skipEmptyNames, size, names);
 
@@ -91,8 +90,7 @@ FileBase::Place FileBase::FindPlace(dos::File& file, size_t recordSize, bool ski
     std::string record(recordSize, '\0');
     size_t got = 0;
     dos::ThrowIfError(
-        file.ReadAt(static_cast<int64_t>(found) * recordSize, record.data(), recordSize, got),
-        "read", file.PathText());
+        file.ReadAt(static_cast<int64_t>(found) * recordSize, record.data(), recordSize, got));
     std::string oldName = RecordName(record);
     if (fido::UpperText(oldName) == key) return {found, true, oldName};
     ReadNames(file, recordSize, skipEmptyNames, size, names);
@@ -112,8 +110,7 @@ void FileBase::ReadNames(dos::File& file, size_t recordSize, bool skipEmptyNames
     const size_t count = std::min<size_t>(kRecordsPerBlock, names.recordCount - first);
     size_t got = 0;
     dos::ThrowIfError(file.ReadAt(static_cast<int64_t>(first) * recordSize, block.data(),
-                                  count * recordSize, got),
-                      "read", file.PathText());
+                                  count * recordSize, got));
     if (got < count * recordSize) {  // cut short while we read it
       names.recordCount = first + static_cast<uint32_t>(got / recordSize);
       names.fileSize = -1;
@@ -129,7 +126,7 @@ void FileBase::ReadNames(dos::File& file, size_t recordSize, bool skipEmptyNames
 void FileBase::WriteRecord(dos::File& file, size_t recordSize, bool skipEmptyNames,
                            const std::string& key, const Place& place, const std::string& record) {
   const int64_t offset = static_cast<int64_t>(place.record) * recordSize;
-  dos::ThrowIfError(file.WriteAt(offset, record.data(), record.size()), "write", file.PathText());
+  dos::ThrowIfError(file.WriteAt(offset, record.data(), record.size()));
   if (place.replaces) return;
   RecordNames& names = names_[file.PathText()];
   names.recordCount = place.record + 1;

@@ -11,8 +11,8 @@ namespace {
 
 dos::File OpenForReading(const std::string& path, int64_t& size) {
   dos::File file;
-  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
-  dos::ThrowIfError(file.Size(size), "size of", path);
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead));
+  dos::ThrowIfError(file.Size(size));
   return file;
 }
 
@@ -20,7 +20,7 @@ dos::File OpenForReading(const std::string& path, int64_t& size) {
 std::string ReadAll(dos::File& file, int64_t size) {
   std::string bytes(static_cast<size_t>(size), '\0');
   size_t got = 0;
-  dos::ThrowIfError(file.ReadAt(0, bytes.data(), bytes.size(), got), "read", file.PathText());
+  dos::ThrowIfError(file.ReadAt(0, bytes.data(), bytes.size(), got));
   bytes.resize(got);
   return bytes;
 }
@@ -44,7 +44,7 @@ DescriptionState ReadDescription(dos::File& text, int64_t textBytes, uint32_t of
       std::min<int64_t>(textBytes - offset, static_cast<int64_t>(kMaxDescriptionBytes)));
   std::string bytes(want, '\0');
   size_t got = 0;
-  dos::ThrowIfError(text.ReadAt(offset, bytes.data(), want, got), "read", text.PathText());
+  dos::ThrowIfError(text.ReadAt(offset, bytes.data(), want, got));
   bytes.resize(got);
   size_t nul = bytes.find('\0');
   const bool terminated = nul != std::string::npos;

@@ -47,8 +47,8 @@ std::string ExpectedHeader(const std::string& name, uint32_t size, uint32_t crc,
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   dos::File file;
-  ASSERT_EQ(file.Create(path), 0);
-  ASSERT_EQ(file.Write(bytes.data(), bytes.size()), 0);
+  ASSERT_EQ(file.Create(path).Code(), 0);
+  ASSERT_EQ(file.Write(bytes.data(), bytes.size()).Code(), 0);
 }
 
 std::string ExpectedIndex(const std::string& name, uint32_t descOffset) {

@@ -30,12 +30,12 @@ constexpr size_t kFileAreaPathCapacity = 79;
 // The whole file in memory; RA's files are small.
 std::string ReadWholeFile(const std::string& path) {
   dos::File file;
-  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead));
   int64_t size = 0;
-  dos::ThrowIfError(file.Size(size), "read", path);
+  dos::ThrowIfError(file.Size(size));
   std::string bytes(static_cast<size_t>(size), '\0');
-  dos::ThrowIfError(file.ReadExact(bytes.data(), bytes.size()), "read", path);
-  file.Close();
+  dos::ThrowIfError(file.ReadExact(bytes.data(), bytes.size()));
+  (void)file.Close();
   return bytes;
 }
 
@@ -52,9 +52,9 @@ struct ConfigRa {
 
 ConfigRa ReadConfigRa(const std::string& path) {
   dos::File file;
-  dos::ThrowIfError(file.Open(path, dos::Access::kRead), "open", path);
+  dos::ThrowIfError(file.Open(path, dos::Access::kRead));
   std::string record(kConfigRaRecordSize, '\0');
-  dos::ThrowIfError(file.ReadExact(record.data(), record.size()), "read", path);
+  dos::ThrowIfError(file.ReadExact(record.data(), record.size()));
   fido::ByteReader reader(record);
   ConfigRa config;
   reader.SeekTo(kConfigVersionAt);

@@ -15,7 +15,7 @@ namespace {
 // Makes the file unless it exists; a file another writer made a moment ago is kept.
 uint16_t CreateIfMissing(const std::string& path) {
   dos::File file;
-  const int code = file.CreateNew(path);
+  const int code = file.CreateNew(path).Code();
   return code == dos::kFileExists ? 0 : static_cast<uint16_t>(code);
 }
 
@@ -58,8 +58,8 @@ uint16_t EzyMsgBase::OpenBase() {
   dos::Status opened = ResetRetry(headerFile_, HeaderPath(), OpenMode::kReadWriteDenyNone);
   if (opened.Ok()) opened = ResetRetry(textFile_, TextPath(), OpenMode::kReadDenyNone);
   if (!opened.Ok()) {
-    headerFile_.Close();
-    textFile_.Close();
+    (void)headerFile_.Close();
+    (void)textFile_.Close();
   }
   current_ = 0;
   found_ = false;
@@ -67,8 +67,8 @@ uint16_t EzyMsgBase::OpenBase() {
 }
 
 uint16_t EzyMsgBase::CloseBase() {
-  headerFile_.Close();
-  textFile_.Close();
+  (void)headerFile_.Close();
+  (void)textFile_.Close();
   return 0;
 }
 

@@ -24,7 +24,7 @@ int64_t RecordStart(int32_t number) { return static_cast<int64_t>(number - 1) * 
 
 int32_t EzyMsgBase::RecordCount() const {
   int64_t size = 0;
-  if (!headerFile_.IsOpen() || headerFile_.Size(size) != 0) return 0;
+  if (!headerFile_.IsOpen() || !headerFile_.Size(size).Ok()) return 0;
   return static_cast<int32_t>(
       std::min<int64_t>(size / kRecordSize, std::numeric_limits<int32_t>::max()));
 }
@@ -36,7 +36,7 @@ uint16_t EzyMsgBase::ReadRecord(int32_t number, HeaderRecord& record) {
     return Record(kNoCurrentMessage, "read a message header in", HeaderPath());
   }
   size_t got = 0;
-  int code = headerFile_.ReadAt(RecordStart(number), record.Data(), kHeaderRecordSize, got);
+  int code = headerFile_.ReadAt(RecordStart(number), record.Data(), kHeaderRecordSize, got).Code();
   if (code == 0 && got != kHeaderRecordSize) code = dos::kReadPastEnd;
   return Record(code, "read", HeaderPath());
 }
@@ -45,7 +45,7 @@ bool EzyMsgBase::IsLiveRecord(int32_t number) {
   if (number < 1 || number > RecordCount()) return false;
   uint8_t attributes = 0;
   size_t got = 0;
-  return headerFile_.ReadAt(RecordStart(number) + kMsgAttrOffset, &attributes, 1, got) == 0 &&
+  return headerFile_.ReadAt(RecordStart(number) + kMsgAttrOffset, &attributes, 1, got).Ok() &&
          got == 1 && (attributes & kAttrDeleted) == 0;
 }
 
@@ -110,7 +110,7 @@ void EzyMsgBase::StartReadText() {
   textPos_ = 0;
   textEnd_ = true;
   int64_t fileSize = 0;
-  if (Finish(dos::StatusOf(textFile_.Size(fileSize), "measure", TextPath())) != 0) return;
+  if (Finish(textFile_.Size(fileSize)) != 0) return;
   const int64_t offset = static_cast<int32_t>(header_.U32(kTextOffsetOffset));
   const int64_t length = static_cast<int32_t>(header_.U32(kTextLengthOffset));
   if (offset < 0 || offset > fileSize) {
@@ -123,8 +123,7 @@ void EzyMsgBase::StartReadText() {
       {std::max<int64_t>(length, 0), static_cast<int64_t>(kReadTextLimit), fileSize - offset});
   text_.resize(static_cast<size_t>(wanted));
   size_t got = 0;
-  const uint16_t code = Finish(
-      dos::StatusOf(textFile_.ReadAt(offset, text_.data(), text_.size(), got), "read", TextPath()));
+  const uint16_t code = Finish(textFile_.ReadAt(offset, text_.data(), text_.size(), got));
   text_.resize(code == 0 ? got : 0);
 }
 
@@ -149,7 +148,7 @@ int32_t EzyMsgBase::GetMsgCount() {
   int32_t live = 0;
   for (int32_t first = 1; first <= count; first += static_cast<int32_t>(kCountWindowRecords)) {
     size_t got = 0;
-    if (headerFile_.ReadAt(RecordStart(first), window.data(), window.size(), got) != 0) break;
+    if (!headerFile_.ReadAt(RecordStart(first), window.data(), window.size(), got).Ok()) break;
     for (size_t at = 0; at + kHeaderRecordSize <= got; at += kHeaderRecordSize) {
       if ((window[at + kMsgAttrOffset] & kAttrDeleted) == 0) ++live;
     }

@@ -31,10 +31,10 @@ constexpr int kAppendAttempts = kRetryCount * static_cast<int>(kLockRetryDelay /
 
 // Opens the text file for appending, deny-write, waiting while another writer holds it.
 int OpenForAppend(dos::File& file, const std::string& path) {
-  int code = file.Open(path, dos::Access::kReadWrite, dos::Share::kDenyWrite);
+  int code = file.Open(path, dos::Access::kReadWrite, dos::Share::kDenyWrite).Code();
   for (int attempt = 1; attempt < kAppendAttempts && code == dos::kSharingViolation; ++attempt) {
     std::this_thread::sleep_for(kAppendRetryPause);
-    code = file.Open(path, dos::Access::kReadWrite, dos::Share::kDenyWrite);
+    code = file.Open(path, dos::Access::kReadWrite, dos::Share::kDenyWrite).Code();
   }
   return code;
 }
@@ -85,7 +85,7 @@ uint16_t EzyMsgBase::WriteMessage() {
   uint16_t code = AppendMessage(text);
   if (code == 0) {
     UpdateSharedFiles();
-    code = Record(text.Close(), "close", TextPath());
+    code = Record(text.Close());
   }
   return Finish(code, "store a message in", HeaderPath());
 }
@@ -98,8 +98,8 @@ uint16_t EzyMsgBase::AppendMessage(dos::File& text) {
   stored += '\0';
   int64_t textEnd = 0;
   int64_t headerSize = 0;
-  uint16_t code = Record(text.Size(textEnd), "measure", TextPath());
-  if (code == 0) code = Record(headerFile_.Size(headerSize), "measure", HeaderPath());
+  uint16_t code = Record(text.Size(textEnd));
+  if (code == 0) code = Record(headerFile_.Size(headerSize));
   if (code != 0) return code;
   // The header keeps signed 32-bit offsets.
   if (textEnd + static_cast<int64_t>(stored.size()) > std::numeric_limits<int32_t>::max()) {
@@ -110,14 +110,13 @@ uint16_t EzyMsgBase::AppendMessage(dos::File& text) {
   const int64_t headerAt = records * static_cast<int64_t>(kHeaderRecordSize);
   header_.SetU32(kTextOffsetOffset, static_cast<uint32_t>(textEnd));
   header_.SetU32(kTextLengthOffset, static_cast<uint32_t>(stored.size()));
-  code = Record(text.WriteAt(textEnd, stored.data(), stored.size()), "write", TextPath());
+  code = Record(text.WriteAt(textEnd, stored.data(), stored.size()));
   if (code == 0) {
-    code = Record(headerFile_.WriteAt(headerAt, header_.Data(), kHeaderRecordSize), "write",
-                  HeaderPath());
+    code = Record(headerFile_.WriteAt(headerAt, header_.Data(), kHeaderRecordSize));
   }
   if (code != 0) {
-    headerFile_.Truncate(headerAt);
-    text.Truncate(textEnd);
+    (void)headerFile_.Truncate(headerAt);
+    (void)text.Truncate(textEnd);
     return code;
   }
   current_ = static_cast<int32_t>(records + 1);
@@ -133,15 +132,15 @@ void EzyMsgBase::UpdateSharedFiles() {
   if (!IsReceived() && FileExistsByName(fastPath)) {
     // Writers of other areas append to the same file; appends never overwrite each other.
     dos::File fast;
-    if (fast.OpenAppend(fastPath) == 0) {
+    if (fast.OpenAppend(fastPath).Ok()) {
       const std::string record = EncodeFastRecord(GetToName(), area, current_);
-      fast.Write(record.data(), record.size());
+      (void)fast.Write(record.data(), record.size());
     }
   }
   if (IsExportPending()) {
     dos::File exports;
     if (ResetRetry(exports, SharedPath(kExportFileName), OpenMode::kReadWriteDenyNone).Ok()) {
-      exports.WriteAt(area_ - 1, &kExportWaiting, 1);
+      (void)exports.WriteAt(area_ - 1, &kExportWaiting, 1);
     }
   }
   dos::File counts;
@@ -149,14 +148,14 @@ void EzyMsgBase::UpdateSharedFiles() {
     const int64_t at = static_cast<int64_t>(kCountSize) * (area_ - 1);
     uint8_t word[kCountSize] = {0, 0};
     size_t got = 0;
-    if (counts.ReadAt(at, word, kCountSize, got) == 0 && got == kCountSize) {
+    if (counts.ReadAt(at, word, kCountSize, got).Ok() && got == kCountSize) {
       fido::ByteReader r(word, kCountSize);
       const uint16_t count = r.U16();
       // A full count stays full rather than starting again at 0.
       if (count < std::numeric_limits<uint16_t>::max()) {
         fido::ByteWriter w;
         w.U16(static_cast<uint16_t>(count + 1));
-        counts.WriteAt(at, w.Data().data(), kCountSize);
+        (void)counts.WriteAt(at, w.Data().data(), kCountSize);
       }
     }
   }
@@ -167,8 +166,7 @@ uint16_t EzyMsgBase::RewriteHeader() {
     return Finish(dos::Status(kNoCurrentMessage, "rewrite a message header in", HeaderPath()));
   }
   const int64_t at = static_cast<int64_t>(current_ - 1) * static_cast<int64_t>(kHeaderRecordSize);
-  return Finish(dos::StatusOf(headerFile_.WriteAt(at, header_.Data(), kHeaderRecordSize), "write",
-                              HeaderPath()));
+  return Finish(headerFile_.WriteAt(at, header_.Data(), kHeaderRecordSize));
 }
 
 // The record is read afresh, so only the mark changes whatever the caller loaded last.

@@ -278,11 +278,12 @@ TEST_F(EzyWriterTest, MissingSharedFilesDoNotStopTheMessage) {
 TEST_F(EzyWriterTest, ASecondWriterWaitsForTheTextFile) {
   dos::File holder;
   ASSERT_EQ(
-      holder.Open(dir_ / "MSG/area1/msgt012.bbs", dos::Access::kReadWrite, dos::Share::kDenyWrite),
+      holder.Open(dir_ / "MSG/area1/msgt012.bbs", dos::Access::kReadWrite, dos::Share::kDenyWrite)
+          .Code(),
       0);
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    holder.Close();
+    (void)holder.Close();
   });
   EXPECT_EQ(Store("All", "after the other"), 0);
   release.join();

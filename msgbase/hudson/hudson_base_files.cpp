@@ -67,7 +67,7 @@ uint16_t HudsonMsgBase::CreateFiles() {
   // may be storing into it already, keeps what it wrote.
   for (const char* name : kMessageFileNames) {
     dos::File file;
-    const int created = file.CreateNew(PathOf(name));
+    const int created = file.CreateNew(PathOf(name)).Code();
     if (created != dos::kFileExists && Record(created, "create", PathOf(name)) != 0) return created;
   }
   // The information record comes last and whole (written aside, then renamed into place without
@@ -97,10 +97,10 @@ uint16_t HudsonMsgBase::CreateFiles() {
 
 uint16_t HudsonMsgBase::WriteDurably(const std::string& path, const std::string& bytes) {
   dos::File file;
-  uint16_t code = Record(file.Create(path), "create", path);
-  if (code == 0) code = Record(file.Write(bytes.data(), bytes.size()), "write", path);
-  if (code == 0) code = Record(file.Commit(), "commit", path);
-  if (code == 0) code = Record(file.Close(), "close", path);
+  uint16_t code = Record(file.Create(path));
+  if (code == 0) code = Record(file.Write(bytes.data(), bytes.size()));
+  if (code == 0) code = Record(file.Commit());
+  if (code == 0) code = Record(file.Close());
   return code;
 }
 
@@ -130,7 +130,7 @@ uint16_t HudsonMsgBase::OpenBase() {
   open_ = result == 0;
   if (!open_) {
     for (dos::File* file : {&indexFile_, &toIndexFile_, &textFile_, &headerFile_, &infoFile_}) {
-      file->Close();
+      (void)file->Close();
     }
     locked_ = false;
   }
@@ -170,11 +170,9 @@ uint16_t HudsonMsgBase::CutOffDeadStore(uint16_t highMsg) {
   uint16_t number = DecodeHeader(bytes).msgNum;
   if (number <= highMsg || number == kDeletedMsgNum) return 0;
   // Its text blocks stay: nothing points at them, and the next store starts after them.
-  code = Record(headerFile_.Truncate(int64_t{indexes} * kHeaderRecordSize), "cut",
-                headerFile_.PathText());
+  code = Record(headerFile_.Truncate(int64_t{indexes} * kHeaderRecordSize));
   if (code == 0) {
-    code = Record(toIndexFile_.Truncate(int64_t{indexes} * kToIndexRecordSize), "cut",
-                  toIndexFile_.PathText());
+    code = Record(toIndexFile_.Truncate(int64_t{indexes} * kToIndexRecordSize));
   }
   return code;
 }
@@ -186,7 +184,7 @@ uint16_t HudsonMsgBase::CloseBase() {
   if (locked_ && !UnlockBase()) result = LastStatus().Code();
   for (dos::File* file : {&indexFile_, &toIndexFile_, &textFile_, &headerFile_, &infoFile_}) {
     const std::string name = file->PathText();
-    uint16_t code = Record(file->Close(), "close", name);
+    uint16_t code = Record(file->Close());
     if (result == 0) result = code;
   }
   open_ = false;
@@ -302,7 +300,7 @@ void HudsonMsgBase::HighestPerBoard(std::array<uint16_t, kBoardCount>& highest) 
       }
     }
   }
-  file.Close();
+  (void)file.Close();
 }
 
 }  // namespace msgbase

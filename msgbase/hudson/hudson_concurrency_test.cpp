@@ -167,8 +167,8 @@ TEST(HudsonConcurrencyTest, OpeningDuringAnotherWritersStoreWaitsForItsLock) {
 
     // The other writer holds the lock and has appended its header, not yet the rest.
     dos::File writer;
-    ASSERT_EQ(writer.Open(dir / kInfoFileName, dos::Access::kReadWrite), 0);
-    ASSERT_EQ(writer.Lock(kLockOffset, kLockLength), 0);
+    ASSERT_EQ(writer.Open(dir / kInfoFileName, dos::Access::kReadWrite).Code(), 0);
+    ASSERT_EQ(writer.Lock(kLockOffset, kLockLength).Code(), 0);
     dir.Write(kHeaderFileName, header + header);
     const int opensBefore = OpenCount(dir / kInfoFileName);
 
@@ -186,7 +186,7 @@ TEST(HudsonConcurrencyTest, OpeningDuringAnotherWritersStoreWaitsForItsLock) {
       dir.Write(kToIndexFileName, addressee + addressee);
       dir.Write(kIndexFileName, index + index);
     }
-    EXPECT_EQ(writer.Unlock(kLockOffset, kLockLength), 0);
+    EXPECT_EQ(writer.Unlock(kLockOffset, kLockLength).Code(), 0);
     opener.join();
     EXPECT_EQ(result, c.expected);
   }

@@ -31,9 +31,9 @@ dos::Status SeekToRecordOf(dos::File& file, uint32_t record, size_t recordSize) 
 
 dos::Status CountRecords(const dos::File& file, size_t recordSize, uint32_t& count) {
   int64_t size = 0;
-  int code = file.Size(size);
-  count = code == 0 ? static_cast<uint32_t>(size / static_cast<int64_t>(recordSize)) : 0;
-  return dos::StatusOf(code, "measure", file.PathText());
+  dos::Status status = file.Size(size);
+  count = status.Ok() ? static_cast<uint32_t>(size / static_cast<int64_t>(recordSize)) : 0;
+  return status;
 }
 
 }  // namespace msgbase::hudson

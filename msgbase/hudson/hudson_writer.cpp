@@ -48,7 +48,7 @@ void CutFileTo(const std::string& path, int64_t size) {
     return;
   }
   dos::File file;
-  if (ResetRetry(file, path, OpenMode::kReadWriteDenyNone).Ok()) file.Truncate(size);
+  if (ResetRetry(file, path, OpenMode::kReadWriteDenyNone).Ok()) (void)file.Truncate(size);
 }
 
 }  // namespace
@@ -239,10 +239,10 @@ uint16_t HudsonMsgBase::CommitStoredFiles() {
 
 void HudsonMsgBase::CutOffStore(const StoreMarks& marks) {
   if (!marks.taken) return;
-  headerFile_.Truncate(marks.header);
-  toIndexFile_.Truncate(marks.toIndex);
-  indexFile_.Truncate(marks.index);
-  textFile_.Truncate(marks.text);
+  (void)headerFile_.Truncate(marks.header);
+  (void)toIndexFile_.Truncate(marks.toIndex);
+  (void)indexFile_.Truncate(marks.index);
+  (void)textFile_.Truncate(marks.text);
   if (!marks.exportList.empty()) CutFileTo(PathOf(marks.exportList.c_str()), marks.exportSize);
 }
 

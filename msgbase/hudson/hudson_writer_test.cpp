@@ -320,14 +320,14 @@ TEST(HudsonWriterTest, TheLockCoversBytes406And407) {
   dos::TestDir dir;
   auto base = OpenBoard(dir, 1);
   dos::File other;
-  ASSERT_EQ(other.Open(dir / "msginfo.bbs", dos::Access::kReadWrite), 0);
+  ASSERT_EQ(other.Open(dir / "msginfo.bbs", dos::Access::kReadWrite).Code(), 0);
   ASSERT_TRUE(base->LockBase());
-  EXPECT_EQ(other.Lock(406, 1), 33);
-  EXPECT_EQ(other.Lock(407, 1), 33);
-  EXPECT_EQ(other.Lock(408, 1), 0);
+  EXPECT_EQ(other.Lock(406, 1).Code(), 33);
+  EXPECT_EQ(other.Lock(407, 1).Code(), 33);
+  EXPECT_EQ(other.Lock(408, 1).Code(), 0);
   EXPECT_TRUE(base->LockBase());  // does not nest
   ASSERT_TRUE(base->UnlockBase());
-  EXPECT_EQ(other.Lock(406, 2), 0);
+  EXPECT_EQ(other.Lock(406, 2).Code(), 0);
 }
 
 TEST(HudsonWriterTest, MessagesStoredUnderTheCallersLockAreCountedAtItsRelease) {

@@ -14,9 +14,9 @@ uint16_t JamMsgBase::FindLastRead(dos::File& file, uint32_t userKey, int64_t& in
   std::string batch(kLastReadBatch * kLastReadRecordSize, '\0');
   for (int64_t first = 0;; first += static_cast<int64_t>(kLastReadBatch)) {
     size_t got = 0;
-    if (int rc = file.ReadAt(first * static_cast<int64_t>(kLastReadRecordSize), batch.data(),
-                             batch.size(), got)) {
-      return Record(rc, "read", file.PathText());
+    if (uint16_t rc = Record(file.ReadAt(first * static_cast<int64_t>(kLastReadRecordSize),
+                                         batch.data(), batch.size(), got))) {
+      return rc;
     }
     size_t records = got / kLastReadRecordSize;
     for (size_t i = 0; i < records; ++i) {
@@ -41,7 +41,7 @@ int32_t JamMsgBase::GetLastRead(int32_t userKey) {
   LastReadRecord record;
   const uint16_t rc =
       Finish(FindLastRead(file, static_cast<uint32_t>(userKey), index, record), "read", name);
-  file.Close();
+  (void)file.Close();
   return rc == 0 && index >= 0 ? static_cast<int32_t>(record.highReadMsg) : 0;
 }
 
@@ -58,7 +58,7 @@ void JamMsgBase::SetLastRead(int32_t userKey, int32_t number) {
   uint16_t rc = FindLastRead(file, key, index, record);
   if (rc == 0 && index < 0) {
     int64_t size = 0;
-    rc = Record(file.Size(size), "measure", name);
+    rc = Record(file.Size(size));
     // A torn record at the end is overwritten, so records stay aligned.
     index = size / static_cast<int64_t>(kLastReadRecordSize);
     record = LastReadRecord{key, key, 0, 0};
@@ -67,11 +67,10 @@ void JamMsgBase::SetLastRead(int32_t userKey, int32_t number) {
     record.lastReadMsg = static_cast<uint32_t>(number);
     record.highReadMsg = static_cast<uint32_t>(number);
     std::string bytes = EncodeLastRead(record);
-    rc = Record(
-        file.WriteAt(index * static_cast<int64_t>(kLastReadRecordSize), bytes.data(), bytes.size()),
-        "write", name);
+    rc = Record(file.WriteAt(index * static_cast<int64_t>(kLastReadRecordSize), bytes.data(),
+                             bytes.size()));
   }
-  if (uint16_t closed = Record(file.Close(), "close", name); rc == 0) rc = closed;
+  if (uint16_t closed = Record(file.Close()); rc == 0) rc = closed;
   Finish(rc, "write", name);
 }
 

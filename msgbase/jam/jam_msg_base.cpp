@@ -63,10 +63,10 @@ uint16_t JamMsgBase::CreateHeaderFile() {
   dos::File file;
   std::string aside;
   const std::string folder = directory.empty() ? "." : directory;
-  if (uint16_t rc = Record(file.CreateUnique(folder, aside), "create a file in", folder)) return rc;
-  uint16_t rc = Record(file.Write(bytes.data(), bytes.size()), "write", aside);
-  if (rc == 0) rc = Record(file.Commit(), "commit", aside);
-  if (uint16_t closed = Record(file.Close(), "close", aside); rc == 0) rc = closed;
+  if (uint16_t rc = Record(file.CreateUnique(folder, aside))) return rc;
+  uint16_t rc = Record(file.Write(bytes.data(), bytes.size()));
+  if (rc == 0) rc = Record(file.Commit());
+  if (uint16_t closed = Record(file.Close()); rc == 0) rc = closed;
   if (rc == 0) rc = Record(dos::Rename(aside, headerName), "rename to", headerName);
   if (rc != 0) {
     dos::Delete(aside);
@@ -77,7 +77,7 @@ uint16_t JamMsgBase::CreateHeaderFile() {
 
 uint16_t JamMsgBase::RestoreEmptyDataFiles() {
   int64_t size = 0;
-  if (int rc = headerFile_.Size(size)) return Record(rc, "measure", headerFile_.PathText());
+  if (uint16_t rc = Record(headerFile_.Size(size))) return rc;
   // With messages in the header file a missing file is damage; the open below reports it.
   if (size != static_cast<int64_t>(kBaseHeaderSize)) return 0;
   return CreateDataFiles();
@@ -86,9 +86,7 @@ uint16_t JamMsgBase::RestoreEmptyDataFiles() {
 uint16_t JamMsgBase::ReadBaseHeader() {
   std::string bytes(kBaseHeaderSize, '\0');
   size_t got = 0;
-  if (int rc = headerFile_.ReadAt(0, bytes.data(), bytes.size(), got)) {
-    return Record(rc, "read", headerFile_.PathText());
-  }
+  if (uint16_t rc = Record(headerFile_.ReadAt(0, bytes.data(), bytes.size(), got))) return rc;
   bytes.resize(got);
   if (DecodeBaseHeader(bytes, baseHeader_)) return 0;
   return Record(kDamagedBase, "read the base header of", headerFile_.PathText());
@@ -96,8 +94,7 @@ uint16_t JamMsgBase::ReadBaseHeader() {
 
 uint16_t JamMsgBase::WriteBaseHeader() {
   std::string bytes = EncodeBaseHeader(baseHeader_);
-  return Record(headerFile_.WriteAt(0, bytes.data(), bytes.size()), "write",
-                headerFile_.PathText());
+  return Record(headerFile_.WriteAt(0, bytes.data(), bytes.size()));
 }
 
 uint16_t JamMsgBase::OpenBase() {
@@ -123,7 +120,7 @@ uint16_t JamMsgBase::CloseBase() {
   for (dos::File* file : {&headerFile_, &textFile_, &indexFile_}) {
     if (!file->IsOpen()) continue;
     const std::string name = file->PathText();
-    if (uint16_t rc = Record(file->Close(), "close", name); first == 0) first = rc;
+    if (uint16_t rc = Record(file->Close()); first == 0) first = rc;
   }
   return Finish(first, "close", FileName(kHeaderExt));
 }
@@ -155,7 +152,7 @@ bool JamMsgBase::UnlockBase() {
 
 int64_t JamMsgBase::HighNumber() {
   int64_t size = 0;
-  if (int rc = indexFile_.Size(size)) {
+  if (int rc = indexFile_.Size(size).Code()) {
     Record(rc, "measure", indexFile_.PathText());
     size = 0;
   }

@@ -63,8 +63,7 @@ uint16_t JamMsgBase::LocateIndexRecord(IndexRecord& record) {
     std::string bytes(kIndexWindowRecords * kIndexRecordSize, '\0');
     size_t got = 0;
     rc = Record(indexFile_.ReadAt(indexWindowStart_ * static_cast<int64_t>(kIndexRecordSize),
-                                  bytes.data(), bytes.size(), got),
-                "read", indexFile_.PathText());
+                                  bytes.data(), bytes.size(), got));
     indexWindow_.clear();
     for (size_t at = 0; at + kIndexRecordSize <= got; at += kIndexRecordSize) {
       indexWindow_.push_back(DecodeIndexRecord(std::string_view(bytes).substr(at)));
@@ -82,8 +81,8 @@ uint16_t JamMsgBase::ReadHeaderAt(const IndexRecord& record, size_t maxBytes, Ms
   if (IsEmptySlot(record)) return kDamagedBase;
   std::string bytes(maxBytes, '\0');
   size_t got = 0;
-  if (int rc = headerFile_.ReadAt(record.hdrOffset, bytes.data(), bytes.size(), got)) {
-    return Record(rc, "read", headerFile_.PathText());
+  if (uint16_t rc = Record(headerFile_.ReadAt(record.hdrOffset, bytes.data(), bytes.size(), got))) {
+    return rc;
   }
   bytes.resize(got);
   if (!DecodeMsgHeader(bytes, header)) return kDamagedBase;
@@ -219,7 +218,7 @@ void JamMsgBase::AddToPrelude(std::string_view prefix, std::string_view text) {
 void JamMsgBase::StartReadText() {
   LineOpen = false;
   int64_t textSize = 0;
-  Record(textFile_.Size(textSize), "measure", textFile_.PathText());
+  Record(textFile_.Size(textSize));
   // A damaged Offset or TxtLen never reaches beyond the text file.
   int64_t start = header_.offset;
   int64_t end = start + static_cast<int64_t>(header_.txtLen);
@@ -249,8 +248,7 @@ char JamMsgBase::ReadChar() {
     textWindowHigh_ = HighNumber();
     textWindow_.assign(kTextWindowSize, '\0');
     size_t got = 0;
-    Record(textFile_.ReadAt(textWindowStart_, textWindow_.data(), textWindow_.size(), got), "read",
-           textFile_.PathText());
+    Record(textFile_.ReadAt(textWindowStart_, textWindow_.data(), textWindow_.size(), got));
     textWindow_.resize(got);
     held = static_cast<int64_t>(got);
   }

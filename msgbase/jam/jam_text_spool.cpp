@@ -26,11 +26,10 @@ void TextSpool::Append(char c) {
 
 void TextSpool::Spill() {
   if (error_.Ok() && !spill_.IsOpen()) {
-    error_ =
-        dos::StatusOf(spill_.CreateUnique(directory_, spillPath_), "create a file in", directory_);
+    error_ = spill_.CreateUnique(directory_, spillPath_);
   }
   if (error_.Ok()) {
-    error_ = dos::StatusOf(spill_.Write(buffer_.data(), buffer_.size()), "write", spillPath_);
+    error_ = spill_.Write(buffer_.data(), buffer_.size());
   }
   // After a failure the characters are dropped; Error() makes WriteMessage refuse the message.
   spilled_ += static_cast<int64_t>(buffer_.size());
@@ -40,21 +39,21 @@ void TextSpool::Spill() {
 dos::Status TextSpool::CopyTo(dos::File& out) {
   if (!error_.Ok()) return error_;
   if (spill_.IsOpen()) {
-    if (int rc = spill_.Seek(0)) return dos::Status(rc, "seek", spillPath_);
+    if (dos::Status s = spill_.Seek(0); !s.Ok()) return s;
     std::string block(kTextWindowSize, '\0');
     for (int64_t left = spilled_; left > 0;) {
       size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size())));
-      if (int rc = spill_.ReadExact(block.data(), n)) return dos::Status(rc, "read", spillPath_);
-      if (int rc = out.Write(block.data(), n)) return dos::Status(rc, "write", out.PathText());
+      if (dos::Status s = spill_.ReadExact(block.data(), n); !s.Ok()) return s;
+      if (dos::Status s = out.Write(block.data(), n); !s.Ok()) return s;
       left -= static_cast<int64_t>(n);
     }
   }
-  return dos::StatusOf(out.Write(buffer_.data(), buffer_.size()), "write", out.PathText());
+  return out.Write(buffer_.data(), buffer_.size());
 }
 
 dos::Status TextSpool::DropSpill() {
   if (!spill_.IsOpen()) return dos::Status();
-  dos::Status status = dos::StatusOf(spill_.Close(), "close", spillPath_);
+  dos::Status status = spill_.Close();
   const dos::Status deleted = dos::StatusOf(dos::Delete(spillPath_), "delete", spillPath_);
   if (status.Ok()) status = deleted;
   spillPath_.clear();

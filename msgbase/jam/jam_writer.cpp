@@ -129,7 +129,7 @@ uint16_t JamMsgBase::StoreMessage() {
   int64_t headerSize = 0;
   for (auto [file, size] : {std::pair{&textFile_, &textSize}, std::pair{&indexFile_, &indexSize},
                             std::pair{&headerFile_, &headerSize}}) {
-    if (uint16_t rc = Record(file->Size(*size), "measure", file->PathText())) return rc;
+    if (uint16_t rc = Record(file->Size(*size))) return rc;
   }
   // A torn record at the end of the index is overwritten, so records stay aligned.
   int64_t records = indexSize / static_cast<int64_t>(kIndexRecordSize);
@@ -150,16 +150,14 @@ uint16_t JamMsgBase::StoreMessage() {
 
   // Text, then header, then the index record that makes the message visible, so that a reader
   // following the index never meets a message without its header or text.
-  uint16_t rc = Record(textFile_.Seek(textSize), "seek", textFile_.PathText());
+  uint16_t rc = Record(textFile_.Seek(textSize));
   if (rc == 0) rc = Record(spool_.CopyTo(textFile_));
   if (rc == 0) {
-    rc = Record(headerFile_.WriteAt(headerSize, headerBytes.data(), headerBytes.size()), "write",
-                headerFile_.PathText());
+    rc = Record(headerFile_.WriteAt(headerSize, headerBytes.data(), headerBytes.size()));
   }
   if (rc == 0) {
     rc = Record(indexFile_.WriteAt(records * static_cast<int64_t>(kIndexRecordSize),
-                                   recordBytes.data(), recordBytes.size()),
-                "write", indexFile_.PathText());
+                                   recordBytes.data(), recordBytes.size()));
   }
   if (rc == 0) {
     ++baseHeader_.activeMsgs;
@@ -172,9 +170,9 @@ uint16_t JamMsgBase::StoreMessage() {
   }
   if (rc != 0) {
     // Nothing of a failed message stays behind.
-    textFile_.Truncate(textSize);
-    headerFile_.Truncate(headerSize);
-    indexFile_.Truncate(indexSize);
+    (void)textFile_.Truncate(textSize);
+    (void)headerFile_.Truncate(headerSize);
+    (void)indexFile_.Truncate(indexSize);
     return rc;
   }
   subfields_ = std::move(area);
@@ -188,9 +186,7 @@ uint16_t JamMsgBase::ReadIndexRecord(IndexRecord& record, int64_t& position) {
   if (r < 0) return kDamagedBase;
   std::string bytes(kIndexRecordSize, '\0');
   size_t got = 0;
-  if (int rc = indexFile_.ReadAt(position, bytes.data(), bytes.size(), got)) {
-    return Record(rc, "read", indexFile_.PathText());
-  }
+  if (uint16_t rc = Record(indexFile_.ReadAt(position, bytes.data(), bytes.size(), got))) return rc;
   if (got < kIndexRecordSize) return kDamagedBase;
   record = DecodeIndexRecord(bytes);
   return 0;
@@ -212,8 +208,7 @@ uint16_t JamMsgBase::RewriteHeader() {
       // The subfields are not rewritten, so their length stays as stored.
       header_.subfieldLen = onDisk.subfieldLen;
       std::string bytes = EncodeMsgHeader(header_);
-      rc = Record(headerFile_.WriteAt(record.hdrOffset, bytes.data(), bytes.size()), "write",
-                  headerFile_.PathText());
+      rc = Record(headerFile_.WriteAt(record.hdrOffset, bytes.data(), bytes.size()));
     }
   }
   UnlockBase();
@@ -233,8 +228,7 @@ uint16_t JamMsgBase::DeleteMessage() {
       rc = RewriteHeader();
       if (rc == 0) {
         std::string bytes = EncodeIndexRecord({kEmptyCrc, kEmptyCrc});
-        rc = Record(indexFile_.WriteAt(position, bytes.data(), bytes.size()), "write",
-                    indexFile_.PathText());
+        rc = Record(indexFile_.WriteAt(position, bytes.data(), bytes.size()));
         // The header must not say deleted while the index and the counters do not.
         if (rc != 0) {
           SetAttributeBits(kAttrDeleted, false);

@@ -267,13 +267,13 @@ TEST_F(JamWriterTest, BaseThatCannotBeCreatedLeavesNoHeaderFile) {
 
 TEST_F(JamWriterTest, LockHeldElsewhereFailsTheWriteWithFive) {
   dos::File other;
-  ASSERT_EQ(other.Open(dir_ / "MAIL/base.jhr", dos::Access::kReadWrite), 0);
-  ASSERT_EQ(other.Lock(0, 1), 0);
+  ASSERT_EQ(other.Open(dir_ / "MAIL/base.jhr", dos::Access::kReadWrite).Code(), 0);
+  ASSERT_EQ(other.Lock(0, 1).Code(), 0);
   std::string jhr = Read(".jhr");
   EXPECT_EQ(Store("Ann", "Bob", "Hello\r"), 5);  // after the retries, about 15 seconds
   EXPECT_EQ(Read(".jhr"), jhr);
   EXPECT_EQ(Read(".jdt") + Read(".jdx"), "");
-  ASSERT_EQ(other.Unlock(0, 1), 0);
+  ASSERT_EQ(other.Unlock(0, 1).Code(), 0);
   // The lock level went back to 0: the next write takes the lock afresh.
   EXPECT_EQ(Store("Ann", "Bob", "Hello\r"), 0);
 }

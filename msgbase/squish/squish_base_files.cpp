@@ -25,10 +25,10 @@ uint16_t SquishMsgBase::CreateBase(uint16_t maxMessages, uint16_t keepDays) {
   const std::string bytes = EncodeBaseHeader(header);
   // Only a missing ".sqd" is made: a base another program created meanwhile keeps its messages.
   dos::File file;
-  int rc = file.CreateNew(data);
+  int rc = file.CreateNew(data).Code();
   if (rc == 0) {
-    rc = Record(file.Write(bytes.data(), bytes.size()), "write", data);
-    if (int closed = Record(file.Close(), "close", data); rc == 0) rc = closed;
+    rc = Record(file.Write(bytes.data(), bytes.size()));
+    if (int closed = Record(file.Close()); rc == 0) rc = closed;
   } else if (rc == dos::kFileExists) {
     rc = 0;
   } else {
@@ -47,7 +47,7 @@ uint16_t SquishMsgBase::OpenSqd() {
   if (uint16_t rc = Finish(ResetRetry(dataFile_, data, OpenMode::kReadWriteDenyNone))) return rc;
   uint8_t field[2] = {0, 0};
   size_t got = 0;
-  int rc = dataFile_.ReadAt(kBaseLengthOffset, field, sizeof field, got);
+  int rc = dataFile_.ReadAt(kBaseLengthOffset, field, sizeof field, got).Code();
   if (rc == 0 && got < sizeof field) rc = dos::kReadPastEnd;
   if (rc != 0) return Finish(dos::Status(rc, "read", data));
   const size_t length = BaseHeaderLength(static_cast<uint16_t>(field[0] | (field[1] << 8)));
@@ -65,12 +65,12 @@ uint16_t SquishMsgBase::OpenSqi() {
 
 uint16_t SquishMsgBase::CloseSqd() {
   const std::string name = dataFile_.PathText();
-  return Record(dataFile_.Close(), "close", name);
+  return Record(dataFile_.Close());
 }
 
 uint16_t SquishMsgBase::CloseSqi() {
   const std::string name = indexFile_.PathText();
-  return Record(indexFile_.Close(), "close", name);
+  return Record(indexFile_.Close());
 }
 
 uint16_t SquishMsgBase::OpenBase() {
@@ -101,7 +101,7 @@ uint16_t SquishMsgBase::CloseBase() {
 uint16_t SquishMsgBase::ReadBaseHeader() {
   std::string bytes(headerLength_, '\0');
   size_t got = 0;
-  int rc = dataFile_.ReadAt(0, bytes.data(), bytes.size(), got);
+  int rc = dataFile_.ReadAt(0, bytes.data(), bytes.size(), got).Code();
   if (rc == 0 && got < bytes.size()) rc = dos::kReadPastEnd;
   if (rc != 0) return Finish(dos::Status(rc, "read", dataFile_.PathText()));
   BaseHeader header;
@@ -128,9 +128,7 @@ uint16_t SquishMsgBase::WriteBaseHeader() {
   if (indexLoaded_) header_.numMsgs = static_cast<uint32_t>(index_.size());
   std::string bytes = EncodeBaseHeader(header_);
   bytes.resize(headerLength_, '\0');
-  if (int rc = dataFile_.WriteAt(0, bytes.data(), bytes.size())) {
-    return Finish(dos::Status(rc, "write", dataFile_.PathText()));
-  }
+  if (dos::Status s = dataFile_.WriteAt(0, bytes.data(), bytes.size()); !s.Ok()) return Finish(s);
   knownHeader_ = std::move(bytes);
   ClearLastStatus();
   return 0;
@@ -149,7 +147,7 @@ bool SquishMsgBase::LockBase() {
     return false;
   }
   int64_t indexBytes = -1;
-  indexFile_.Size(indexBytes);
+  (void)indexFile_.Size(indexBytes);
   const bool unchanged = indexLoaded_ && !knownHeader_.empty() && diskHeader_ == knownHeader_ &&
                          indexBytes == indexFileBytes_;
   if (unchanged) {
@@ -189,12 +187,12 @@ uint16_t SquishMsgBase::ReadIndex() {
   indexChangedFrom_ = indexChangedTo_ = 0;
   int64_t size = 0;
   const std::string name = indexFile_.PathText();
-  if (int rc = indexFile_.Size(size)) return Finish(dos::Status(rc, "measure", name));
+  if (dos::Status s = indexFile_.Size(size); !s.Ok()) return Finish(s);
   try {
     std::string bytes(static_cast<size_t>(size / kIndexRecordSize) * kIndexRecordSize, '\0');
     size_t got = 0;
-    if (int rc = indexFile_.ReadAt(0, bytes.data(), bytes.size(), got)) {
-      return Finish(dos::Status(rc, "read", name));
+    if (dos::Status s = indexFile_.ReadAt(0, bytes.data(), bytes.size(), got); !s.Ok()) {
+      return Finish(s);
     }
     std::string_view records(bytes.data(), got - got % kIndexRecordSize);
     index_.resize(records.size() / kIndexRecordSize);
@@ -241,14 +239,14 @@ uint16_t SquishMsgBase::WriteIndex() {
     bytes.reserve((to - indexChangedFrom_) * kIndexRecordSize);
     for (size_t i = indexChangedFrom_; i < to; ++i) bytes += EncodeIndexRecord(index_[i]);
     const int64_t at = static_cast<int64_t>(indexChangedFrom_ * kIndexRecordSize);
-    if (int rc = indexFile_.WriteAt(at, bytes.data(), bytes.size())) {
-      return Finish(dos::Status(rc, "write", name));
+    if (dos::Status s = indexFile_.WriteAt(at, bytes.data(), bytes.size()); !s.Ok()) {
+      return Finish(s);
     }
     indexFileBytes_ = std::max(indexFileBytes_, at + static_cast<int64_t>(bytes.size()));
   }
   indexChangedFrom_ = indexChangedTo_ = 0;
   if (indexFileBytes_ > wanted) {
-    if (indexFile_.Truncate(wanted) != 0) {
+    if (!indexFile_.Truncate(wanted).Ok()) {
       return Finish(dos::Status(kIndexPositionFailed, "cut", name));
     }
     indexFileBytes_ = wanted;

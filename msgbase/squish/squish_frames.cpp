@@ -18,7 +18,7 @@ namespace {
 int ReadRecordAt(dos::File& file, int64_t offset, char* bytes, size_t size,
                  std::string_view& read) {
   size_t got = 0;
-  int rc = file.ReadAt(offset, bytes, size, got);
+  int rc = file.ReadAt(offset, bytes, size, got).Code();
   read = std::string_view(bytes, rc == 0 ? got : 0);
   if (rc == 0 && got < size) rc = dos::kReadPastEnd;
   return rc;
@@ -39,8 +39,7 @@ uint16_t SquishMsgBase::ReadFrameHeader() { return ReadFrameHeaderAt(currentFram
 
 uint16_t SquishMsgBase::WriteFrameHeaderAt(int64_t offset, const FrameHeader& header) {
   const std::string bytes = EncodeFrameHeader(header);
-  return Finish(dos::StatusOf(dataFile_.WriteAt(offset, bytes.data(), bytes.size()), "write",
-                              dataFile_.PathText()));
+  return Finish(dataFile_.WriteAt(offset, bytes.data(), bytes.size()));
 }
 
 uint16_t SquishMsgBase::ReadXmsgAt(int64_t offset, Xmsg& xmsg) {
@@ -53,13 +52,11 @@ uint16_t SquishMsgBase::ReadXmsgAt(int64_t offset, Xmsg& xmsg) {
 
 uint16_t SquishMsgBase::WriteXmsgAt(int64_t offset, const Xmsg& xmsg) {
   const std::string bytes = EncodeXmsg(xmsg);
-  return Finish(dos::StatusOf(dataFile_.WriteAt(offset, bytes.data(), bytes.size()), "write",
-                              dataFile_.PathText()));
+  return Finish(dataFile_.WriteAt(offset, bytes.data(), bytes.size()));
 }
 
 uint16_t SquishMsgBase::WriteFrameText(uint32_t offset) {
-  return Finish(dos::StatusOf(dataFile_.WriteAt(TextOffset(offset), text_.data(), text_.size()),
-                              "write", dataFile_.PathText()));
+  return Finish(dataFile_.WriteAt(TextOffset(offset), text_.data(), text_.size()));
 }
 
 bool SquishMsgBase::PatchLink(uint32_t offset, bool nextLink, uint32_t value, uint16_t type) {
@@ -87,7 +84,7 @@ bool SquishMsgBase::LinkFrameAfter(FrameHeader& record, uint32_t p, uint32_t v) 
 void SquishMsgBase::LoadFreeCache() {
   freeCache_.Reset(true);
   int64_t fileSize = 0;
-  if (dataFile_.Size(fileSize) != 0) return;
+  if (!dataFile_.Size(fileSize).Ok()) return;
   // The walk ends at a frame seen before, so a chain that loops is followed once.
   std::unordered_set<uint32_t> seen;
   for (uint32_t at = header_.freeFrame; at != 0 && seen.size() < kFreeCacheEntries;) {
@@ -125,7 +122,7 @@ uint32_t SquishMsgBase::AppendOffset() {
   // At the end of the file, which the end of the used file never passes in a sound base: a damaged
   // header then can neither make a new frame overwrite another nor leave a gap in the file.
   int64_t fileSize = 0;
-  if (dataFile_.Size(fileSize) != 0) fileSize = header_.endFrame;
+  if (!dataFile_.Size(fileSize).Ok()) fileSize = header_.endFrame;
   const int64_t at = std::max(fileSize, static_cast<int64_t>(headerLength_));
   return static_cast<uint32_t>(std::min<int64_t>(at, UINT32_MAX));
 }

@@ -86,7 +86,7 @@ void SquishMsgBase::ReadFrameText() {
       std::min<size_t>(stored > kXmsgSize ? stored - kXmsgSize : 0, kTextBufferSize);
   text_.resize(wanted);
   size_t got = 0;
-  if (int rc = dataFile_.ReadAt(TextOffset(currentFrame_), text_.data(), wanted, got)) {
+  if (int rc = dataFile_.ReadAt(TextOffset(currentFrame_), text_.data(), wanted, got).Code()) {
     Record(rc, "read", dataFile_.PathText());
     got = 0;
   }

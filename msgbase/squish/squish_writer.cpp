@@ -109,7 +109,7 @@ uint16_t SquishMsgBase::WriteMessage() {
     if (reused) {
       WriteFrameHeaderAt(f, reused->header);
     } else {
-      dataFile_.Truncate(f);
+      (void)dataFile_.Truncate(f);
     }
     UnlockBase();
     return Finish(failure);
@@ -124,7 +124,7 @@ uint16_t SquishMsgBase::WriteMessage() {
     // no message frame (a damaged base) begins again at the new one.
     if (!LastStatus().Ok() && !reused) {
       const dos::Status failure = LastStatus();
-      dataFile_.Truncate(f);
+      (void)dataFile_.Truncate(f);
       UnlockBase();
       return Finish(failure);
     }
@@ -165,7 +165,7 @@ uint16_t SquishMsgBase::WriteMessage() {
 
 void SquishMsgBase::TakeBackAppended(uint32_t f, const BaseHeader& before) {
   if (frame_.prev != 0) PatchLink(frame_.prev, true, 0, kMessageFrame);
-  dataFile_.Truncate(f);
+  (void)dataFile_.Truncate(f);
   header_ = before;
   index_.pop_back();
   currentGone_ = true;
