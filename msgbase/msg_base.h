@@ -17,9 +17,9 @@
 //
 // The header fields of the current message (names, subject, date and time texts, addresses, reply
 // numbers, cost, attributes) are one value held here (message_header.h): the setters and getters
-// below work on it, cutting texts to the widths the backend's HeaderFormat gives, and a backend maps
-// its record to the value where it loads a header and back where it stores one. A backend whose
-// field reads differently (computed from a packed stamp, read lazily) overrides that one getter.
+// below work on it, cutting texts to the widths the backend's HeaderFormat gives, and a backend
+// maps its record to the value where it loads a header and back where it stores one. A backend
+// whose field reads differently (from a packed stamp, lazily from the file) overrides that getter.
 //
 // Each attribute operation (SetLocal, IsLocal, ...) is one of the attributes in attribute.h, set
 // and tested through SetAttribute and HasAttribute; a backend maps them to its record's bits with

@@ -37,9 +37,10 @@ void JamMsgBase::SeekNextTo() {
       if (LoadHeader(record) == 0 && !IsReceived() && !IsDeleted()) {
         std::string& toName = Fields().toName;
         toName.clear();
-        ForEachSubfield(subfields_, header_.subfieldLen, [&toName](uint16_t kind, std::string_view text) {
-          if (kind == kReceiverName) toName = fido::CutTo(text, kNameWidth);
-        });
+        ForEachSubfield(subfields_, header_.subfieldLen,
+                        [&toName](uint16_t kind, std::string_view text) {
+                          if (kind == kReceiverName) toName = fido::CutTo(text, kNameWidth);
+                        });
         std::string to = fido::UpperText(toName);
         found = (!upper1.empty() && to == upper1) || (!upper2.empty() && to == upper2);
       }

@@ -105,8 +105,8 @@ uint16_t JamMsgBase::WriteMessage() {
   Fields().attributes |= AreaKindBit(areaKind_);
   header_.revision = kRevision;
   header_.dateProcessed = static_cast<uint32_t>(fido::PackedToUnix(fido::CurrentPackedTime()));
-  header_.dateWritten =
-      static_cast<uint32_t>(fido::DateTimeToUnix(fido::MessageTextsToDateTime(Fields().date, Fields().time)));
+  const fido::DateTimeRec written = fido::MessageTextsToDateTime(Fields().date, Fields().time);
+  header_.dateWritten = static_cast<uint32_t>(fido::DateTimeToUnix(written));
   uint16_t rc = LockBase() ? StoreMessage() : kLockFailed;
   UnlockBase();
   Finish(rc, "store a message in", FileName(kHeaderExt));
