@@ -226,7 +226,8 @@ uint16_t FidoMsgBase::WriteMessage() {
   }
   WriteChar('\0');
   WriteLongAt(ff::kDateArrived, fido::CurrentPackedTime());
-  WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(Fields().date, Fields().time)));
+  const MessageHeader& h = Fields();
+  WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(h.date, h.time)));
   // On disk before it gets its number, so that a crash never leaves an empty numbered message.
   if (!file_.Commit() || !file_.Close()) {
     const dos::Status& failure = file_.LastStatus();

@@ -4,9 +4,9 @@
 // Every header field is written into the message file the moment its setter is called. The names,
 // subject, numbers, cost and attributes are read from the file when their getter is called, so
 // they have getters of their own; the date and time texts and the addresses, parsed from the
-// header and its control lines when ReadHeader loads it, are the core's header value. A new message is composed in a uniquely named temporary file
-// in the folder and appears under its number only by the final rename, so a half-written message
-// is never visible. Which numbers exist is held in a presence map built from a directory scan.
+// header and its control lines when ReadHeader loads it, are the core's header value. A new
+// message is composed in a uniquely named temporary file in the folder and appears under its
+// number only by the final rename, so a half-written message is never visible. Which numbers exist is held in a presence map built from a directory scan.
 // Names are matched without regard to case; new files get lower-case names.
 #pragma once
 
