@@ -100,7 +100,9 @@ void FidoMsgBase::ReadHeader() {
   reading_ = file_.OpenExisting(path, OpenMode::kReadWriteDenyNone) ||
              file_.OpenExisting(path, OpenMode::kReadDenyNone);
   // The header and the start of the text in one read: the getters are then answered from memory.
-  if (reading_) file_.Fill();
+  // A message that cannot be read leaves why as the last status; its fields then read as empty.
+  const bool filled = reading_ && file_.Fill();
+  Finish(filled ? dos::Status() : file_.LastStatus());
   endOfText_ = false;
   textEnd_ = reading_ ? static_cast<int32_t>(file_.KnownSize()) : 0;
   MessageHeader& h = Fields();
