@@ -1,5 +1,7 @@
 #include "msgbase/squish/squish_msg_base.h"
 
+#include <utility>
+
 #include "dos/fsops.h"
 #include "dos/path.h"
 #include "fidoutil/date_text.h"
@@ -11,6 +13,14 @@ namespace msgbase {
 using namespace squish;
 
 namespace {
+
+// The text taken out of the record, cut to the width the interface reads (a field without its
+// NUL holds one character more).
+std::string TakeCut(std::string& text, size_t width) {
+  std::string taken = std::move(text);
+  if (taken.size() > width) taken = fido::CutTo(taken, width);
+  return taken;
+}
 
 bool IsAbsolute(const std::string& path) {
   return (!path.empty() && dos::IsSeparator(path[0])) || (path.size() >= 2 && path[1] == ':');
@@ -59,11 +69,13 @@ bool SquishMsgBase::HasAttribute(Attribute attribute) {
   }
 }
 
+// The texts are taken, not copied: StoreXmsgFields puts them back before the record is written
+// or hashed.
 void SquishMsgBase::LoadXmsgFields() {
   MessageHeader& h = Fields();
-  h.fromName = fido::CutTo(xmsg_.from, kNameWidth);
-  h.toName = fido::CutTo(xmsg_.to, kNameWidth);
-  h.subject = fido::CutTo(xmsg_.subject, kSubjectWidth);
+  h.fromName = TakeCut(xmsg_.from, kNameWidth);
+  h.toName = TakeCut(xmsg_.to, kNameWidth);
+  h.subject = TakeCut(xmsg_.subject, kSubjectWidth);
   h.orig = xmsg_.orig;
   h.dest = xmsg_.dest;
   h.replyTo = static_cast<int32_t>(xmsg_.replyTo);
