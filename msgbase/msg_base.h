@@ -45,8 +45,7 @@ enum AreaKind : uint8_t {
 
 class MsgBase {
  public:
-  MsgBase() = default;
-  // The setters cut and keep the fields as `format` gives.
+  // The setters cut and keep the fields as the backend's `format` gives.
   explicit MsgBase(const HeaderFormat& format) : format_(format) {}
   MsgBase(const MsgBase&) = delete;
   MsgBase& operator=(const MsgBase&) = delete;
@@ -215,7 +214,6 @@ class MsgBase {
 
   // The header fields of the current message, which the backend loads and stores.
   MessageHeader& Fields() { return header_; }
-  const MessageHeader& Fields() const { return header_; }
 
   // Writing: the text so far does not end with a CR. Reading: the last line did not end at a CR.
   bool LineOpen = false;
