@@ -309,6 +309,34 @@ TEST_P(Contract, OnlyDeleteMessageDeletes) {
   EXPECT_EQ(NumbersForward(), std::vector<int32_t>{number});
 }
 
+// What a reader changes in a header it loaded (the received mark, the reply links) is written back
+// in place, and every other field stays as it was stored.
+TEST_P(Contract, ARewrittenHeaderTakesTheChangesAndKeepsTheRest) {
+  Model m;
+  m.from = "A sender name that is much longer than any format keeps for it, really";
+  m.replyTo = 2;
+  m.kludges = {"MSGID: 2:280/1.5 12345678"};
+  for (size_t i = 0; i < kAttributeCount; ++i) {
+    m.attributes[i] = kAttributes[i].attribute == Attribute::kPrivate ||
+                      kAttributes[i].attribute == Attribute::kCrash;
+  }
+  const int32_t number = Write(m);
+  Reopen();
+  base_->SeekFirst(number);
+  base_->ReadHeader();
+  base_->SetReceived(true);
+  base_->SetReplyTo(4);
+  base_->SetFirstReply(7);
+  ASSERT_EQ(base_->RewriteHeader(), 0);
+  Reopen();
+  for (size_t i = 0; i < kAttributeCount; ++i) {
+    if (kAttributes[i].attribute == Attribute::kReceived) m.attributes[i] = true;
+  }
+  m.replyTo = 4;
+  m.firstReply = 7;
+  ExpectReadsAs(number, m);
+}
+
 TEST_P(Contract, LastReadNumbersAreKeptPerUser) {
   EXPECT_EQ(base_->GetLastRead(3), 0);
   base_->SetLastRead(3, 10);

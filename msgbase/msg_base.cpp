@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "fidoutil/text.h"
+
 namespace msgbase {
 
 namespace {
@@ -13,12 +15,58 @@ constexpr char kControlStart = '\x01';
 
 bool MsgBase::LockBase() { return false; }
 bool MsgBase::UnlockBase() { return false; }
-void MsgBase::SetCost(uint16_t) {}
 void MsgBase::WriteKludge(const std::string& line) { WriteLine(line); }
-uint16_t MsgBase::GetCost() { return 0; }
-int32_t MsgBase::GetNextReply() { return 0; }
-void MsgBase::SetNextReply(int32_t) {}
 int32_t MsgBase::GetMsgOrdinal() { return GetMsgNumber(); }
+
+void MsgBase::SetDestAddr(const fido::FidoAddress& address) { header_.dest = address; }
+void MsgBase::SetOrigAddr(const fido::FidoAddress& address) { header_.orig = address; }
+void MsgBase::SetFromName(const std::string& name) {
+  header_.fromName = fido::CutTo(name, format_.nameWidth);
+}
+void MsgBase::SetToName(const std::string& name) {
+  header_.toName = fido::CutTo(name, format_.nameWidth);
+}
+void MsgBase::SetSubject(const std::string& subject) {
+  header_.subject = fido::CutTo(subject, format_.subjectWidth);
+}
+void MsgBase::SetDate(const std::string& date) {
+  header_.date = fido::CutTo(date, format_.dateWidth);
+}
+void MsgBase::SetTime(const std::string& time) {
+  header_.time = fido::CutTo(time, format_.timeWidth);
+}
+void MsgBase::SetCost(uint16_t cost) {
+  if (format_.keepsCost) header_.cost = cost;
+}
+void MsgBase::SetReplyTo(int32_t number) { header_.replyTo = ReplyNumber(number); }
+void MsgBase::SetFirstReply(int32_t number) { header_.firstReply = ReplyNumber(number); }
+void MsgBase::SetNextReply(int32_t number) {
+  if (format_.keepsNextReply) header_.nextReply = ReplyNumber(number);
+}
+
+int32_t MsgBase::ReplyNumber(int32_t number) const {
+  return format_.shortReplyNumbers ? static_cast<uint16_t>(number) : number;
+}
+
+std::string MsgBase::GetFromName() { return header_.fromName; }
+std::string MsgBase::GetToName() { return header_.toName; }
+std::string MsgBase::GetSubject() { return header_.subject; }
+std::string MsgBase::GetDate() { return header_.date; }
+std::string MsgBase::GetTime() { return header_.time; }
+uint16_t MsgBase::GetCost() { return static_cast<uint16_t>(header_.cost); }
+int32_t MsgBase::GetReplyTo() { return header_.replyTo; }
+int32_t MsgBase::GetFirstReply() { return header_.firstReply; }
+int32_t MsgBase::GetNextReply() { return header_.nextReply; }
+fido::FidoAddress MsgBase::GetOrigAddr() { return header_.orig; }
+fido::FidoAddress MsgBase::GetDestAddr() { return header_.dest; }
+
+void MsgBase::SetAttribute(Attribute attribute, bool on) {
+  header_.attributes = WithAttribute(format_.attributeBits, header_.attributes, attribute, on);
+}
+
+bool MsgBase::HasAttribute(Attribute attribute) {
+  return WordHasAttribute(format_.attributeBits, header_.attributes, attribute);
+}
 
 void MsgBase::SetLocal(bool on) { SetAttribute(Attribute::kLocal, on); }
 void MsgBase::SetReceived(bool on) { SetAttribute(Attribute::kReceived, on); }

@@ -15,6 +15,12 @@
 //
 // The virtual operations keep one fixed order, the same in every backend. The library never throws.
 //
+// The header fields of the current message (names, subject, date and time texts, addresses, reply
+// numbers, cost, attributes) are one value held here (message_header.h): the setters and getters
+// below work on it, cutting texts to the widths the backend's HeaderFormat gives, and a backend
+// maps its record to the value where it loads a header and back where it stores one. A backend
+// whose field reads differently (from a packed stamp, lazily from the file) overrides that getter.
+//
 // Each attribute operation (SetLocal, IsLocal, ...) is one of the attributes in attribute.h, set
 // and tested through SetAttribute and HasAttribute; a backend maps them to its record's bits with
 // one table beside its format constants (attribute_bits.h).
@@ -27,6 +33,7 @@
 #include "dos/status.h"
 #include "fidoutil/address.h"
 #include "msgbase/attribute.h"
+#include "msgbase/message_header.h"
 
 namespace msgbase {
 
@@ -39,7 +46,8 @@ enum AreaKind : uint8_t {
 
 class MsgBase {
  public:
-  MsgBase() = default;
+  // The setters cut and keep the fields as the backend's `format` gives.
+  explicit MsgBase(const HeaderFormat& format) : format_(format) {}
   MsgBase(const MsgBase&) = delete;
   MsgBase& operator=(const MsgBase&) = delete;
 
@@ -60,18 +68,18 @@ class MsgBase {
   virtual bool UnlockBase();
 
   // The message being built.
-  virtual void SetDestAddr(const fido::FidoAddress& address) = 0;
-  virtual void SetOrigAddr(const fido::FidoAddress& address) = 0;
-  virtual void SetFromName(const std::string& name) = 0;
-  virtual void SetToName(const std::string& name) = 0;
-  virtual void SetSubject(const std::string& subject) = 0;
+  virtual void SetDestAddr(const fido::FidoAddress& address);
+  virtual void SetOrigAddr(const fido::FidoAddress& address);
+  virtual void SetFromName(const std::string& name);
+  virtual void SetToName(const std::string& name);
+  virtual void SetSubject(const std::string& subject);
   virtual void SetCost(uint16_t cost);
-  virtual void SetReplyTo(int32_t number) = 0;
-  virtual void SetFirstReply(int32_t number) = 0;
+  virtual void SetReplyTo(int32_t number);
+  virtual void SetFirstReply(int32_t number);
   // "MM-DD-YY".
-  virtual void SetDate(const std::string& date) = 0;
+  virtual void SetDate(const std::string& date);
   // "HH:MM".
-  virtual void SetTime(const std::string& time) = 0;
+  virtual void SetTime(const std::string& time);
   virtual void SetLocal(bool on);
   virtual void SetReceived(bool on);
   virtual void SetPrivate(bool on);
@@ -107,20 +115,20 @@ class MsgBase {
   virtual bool LastLineWrapped() = 0;
 
   // Fields of the current message, valid after ReadHeader.
-  virtual std::string GetFromName() = 0;
-  virtual std::string GetToName() = 0;
-  virtual std::string GetSubject() = 0;
+  virtual std::string GetFromName();
+  virtual std::string GetToName();
+  virtual std::string GetSubject();
   virtual uint16_t GetCost();
-  virtual std::string GetDate() = 0;
-  virtual std::string GetTime() = 0;
-  virtual int32_t GetReplyTo() = 0;
-  virtual int32_t GetFirstReply() = 0;
-  // Only formats that keep the reply chain's next link store it; the base answers 0 and ignores it.
+  virtual std::string GetDate();
+  virtual std::string GetTime();
+  virtual int32_t GetReplyTo();
+  virtual int32_t GetFirstReply();
+  // Only formats that keep the reply chain's next link store it; the others answer 0 and ignore it.
   virtual int32_t GetNextReply();
   virtual void SetNextReply(int32_t number);
   virtual int32_t GetMsgNumber() = 0;
-  virtual fido::FidoAddress GetOrigAddr() = 0;
-  virtual fido::FidoAddress GetDestAddr() = 0;
+  virtual fido::FidoAddress GetOrigAddr();
+  virtual fido::FidoAddress GetDestAddr();
   virtual bool IsLocal();
   virtual bool IsCrash();
   virtual bool IsKillSent();
@@ -181,8 +189,10 @@ class MsgBase {
   // An attribute the format has no bit for is not kept: setting it does nothing and it tests
   // false. Hold for pickup has no operation of its own and is set here. Deleted is set by
   // DeleteMessage alone: SetAttribute leaves it as it is.
-  virtual void SetAttribute(Attribute attribute, bool on) = 0;
-  virtual bool HasAttribute(Attribute attribute) = 0;
+  // The base sets and tests the bits of the format's attribute table in the header value; a
+  // backend overrides them for the attributes it keeps elsewhere (deleted, export pending).
+  virtual void SetAttribute(Attribute attribute, bool on);
+  virtual bool HasAttribute(Attribute attribute);
 
   // The failure of the most recent operation that reports one, or Ok when that operation
   // succeeded. Its code is the code the operation answered.
@@ -209,10 +219,18 @@ class MsgBase {
   uint16_t Finish(const dos::Status& status);
   void ClearLastStatus() { lastStatus_ = dos::Status(); }
 
+  // The header fields of the current message, which the backend loads and stores.
+  MessageHeader& Fields() { return header_; }
+
   // Writing: the text so far does not end with a CR. Reading: the last line did not end at a CR.
   bool LineOpen = false;
 
  private:
+  // The number as the format keeps it.
+  int32_t ReplyNumber(int32_t number) const;
+
+  HeaderFormat format_;
+  MessageHeader header_;
   dos::Status lastStatus_;
 };
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "msgbase/attribute_bits.h"
+#include "msgbase/message_header.h"
 
 namespace msgbase::ezycom {
 
@@ -92,6 +93,16 @@ inline constexpr AttributeBit kAttributeBits[] = {
     {Attribute::kReceiptReq, uint32_t{kNetReceiptRequest} << kNetAttrShift},
     {Attribute::kIsReceipt, uint32_t{kNetIsReceipt} << kNetAttrShift},
     {Attribute::kFileReq, uint32_t{kNetFileRequest} << kNetAttrShift},
+};
+
+// The header fields as the setters keep them: the reply numbers are words; the date and time
+// texts are kept as given until WriteMessage packs them.
+inline constexpr HeaderFormat kHeaderFormat{
+    .nameWidth = kNameWidth,
+    .subjectWidth = kSubjectWidth,
+    .keepsCost = true,
+    .shortReplyNumbers = true,
+    .attributeBits = kAttributeBits,
 };
 
 // The dates are read back as the message date text and the time text, the first characters

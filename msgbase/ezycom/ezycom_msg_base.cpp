@@ -33,26 +33,34 @@ std::string EzyMsgBase::HeaderPath() const { return AreaFilePath(kHeaderFilePref
 std::string EzyMsgBase::TextPath() const { return AreaFilePath(kTextFilePrefix); }
 std::string EzyMsgBase::SharedPath(const char* name) const { return messageDirectory_ + name; }
 
-void EzyMsgBase::SetDestAddr(const fido::FidoAddress& a) { header_.SetAddress(kDestAddrOffset, a); }
-void EzyMsgBase::SetOrigAddr(const fido::FidoAddress& a) { header_.SetAddress(kOrigAddrOffset, a); }
-void EzyMsgBase::SetFromName(const std::string& name) {
-  header_.SetText(kFromNameOffset, kNameWidth, name);
+void EzyMsgBase::LoadRecordFields() {
+  MessageHeader& h = Fields();
+  h.fromName = header_.Text(kFromNameOffset, kNameWidth);
+  h.toName = header_.Text(kToNameOffset, kNameWidth);
+  h.subject = header_.Text(kSubjectOffset, kSubjectWidth);
+  h.orig = header_.Address(kOrigAddrOffset);
+  h.dest = header_.Address(kDestAddrOffset);
+  h.replyTo = header_.U16(kReplyToOffset);
+  h.firstReply = header_.U16(kFirstReplyOffset);
+  h.cost = header_.U16(kCostOffset);
+  h.attributes = header_.U16(kMsgAttrOffset);
 }
-void EzyMsgBase::SetToName(const std::string& name) {
-  header_.SetText(kToNameOffset, kNameWidth, name);
+
+void EzyMsgBase::StoreRecordFields() {
+  const MessageHeader& h = Fields();
+  const auto storeText = [this](size_t offset, size_t width, const std::string& text) {
+    if (header_.Text(offset, width) != text) header_.SetText(offset, width, text);
+  };
+  storeText(kFromNameOffset, kNameWidth, h.fromName);
+  storeText(kToNameOffset, kNameWidth, h.toName);
+  storeText(kSubjectOffset, kSubjectWidth, h.subject);
+  header_.SetAddress(kOrigAddrOffset, h.orig);
+  header_.SetAddress(kDestAddrOffset, h.dest);
+  header_.SetU16(kReplyToOffset, static_cast<uint16_t>(h.replyTo));
+  header_.SetU16(kFirstReplyOffset, static_cast<uint16_t>(h.firstReply));
+  header_.SetU16(kCostOffset, static_cast<uint16_t>(h.cost));
+  header_.SetU16(kMsgAttrOffset, static_cast<uint16_t>(h.attributes));
 }
-void EzyMsgBase::SetSubject(const std::string& subject) {
-  header_.SetText(kSubjectOffset, kSubjectWidth, subject);
-}
-void EzyMsgBase::SetCost(uint16_t cost) { header_.SetU16(kCostOffset, cost); }
-void EzyMsgBase::SetReplyTo(int32_t number) {
-  header_.SetU16(kReplyToOffset, static_cast<uint16_t>(number));
-}
-void EzyMsgBase::SetFirstReply(int32_t number) {
-  header_.SetU16(kFirstReplyOffset, static_cast<uint16_t>(number));
-}
-void EzyMsgBase::SetDate(const std::string& date) { date_ = date; }
-void EzyMsgBase::SetTime(const std::string& time) { time_ = time; }
 
 // The export bit depends on the kind of area; a local area has none.
 uint8_t EzyMsgBase::ExportAttribute() const {
@@ -68,40 +76,30 @@ uint8_t EzyMsgBase::ExportAttribute() const {
 
 void EzyMsgBase::SetAttribute(Attribute attribute, bool on) {
   if (attribute == Attribute::kExportPending) {
-    if (const uint8_t bit = ExportAttribute()) header_.SetBit(kMsgAttrOffset, bit, on);
+    // The export bit lies in the word's low byte, the message attributes.
+    uint32_t& word = Fields().attributes;
+    if (const uint8_t bit = ExportAttribute()) word = on ? (word | bit) : (word & ~uint32_t{bit});
   } else {
-    const uint32_t word = header_.U16(kMsgAttrOffset);
-    header_.SetU16(kMsgAttrOffset,
-                   static_cast<uint16_t>(WithAttribute(kAttributeBits, word, attribute, on)));
+    MsgBase::SetAttribute(attribute, on);
   }
 }
 
 bool EzyMsgBase::HasAttribute(Attribute attribute) {
   switch (attribute) {
     case Attribute::kDeleted:
-      return header_.Bit(kMsgAttrOffset, kAttrDeleted);
-    case Attribute::kExportPending: {
-      const uint8_t bit = ExportAttribute();
-      return bit != 0 && header_.Bit(kMsgAttrOffset, bit);
-    }
+      return (Fields().attributes & kAttrDeleted) != 0;
+    case Attribute::kExportPending:
+      return (Fields().attributes & ExportAttribute()) != 0;
     default:
-      return WordHasAttribute(kAttributeBits, header_.U16(kMsgAttrOffset), attribute);
+      return MsgBase::HasAttribute(attribute);
   }
 }
 
-std::string EzyMsgBase::GetFromName() { return header_.Text(kFromNameOffset, kNameWidth); }
-std::string EzyMsgBase::GetToName() { return header_.Text(kToNameOffset, kNameWidth); }
-std::string EzyMsgBase::GetSubject() { return header_.Text(kSubjectOffset, kSubjectWidth); }
-uint16_t EzyMsgBase::GetCost() { return header_.U16(kCostOffset); }
 std::string EzyMsgBase::GetDate() { return fido::PackedToDateText(header_.U32(kWrittenOffset)); }
 std::string EzyMsgBase::GetTime() {
   return fido::CutTo(fido::PackedToTimeText(header_.U32(kWrittenOffset)), kTimeTextLength);
 }
-int32_t EzyMsgBase::GetReplyTo() { return header_.U16(kReplyToOffset); }
-int32_t EzyMsgBase::GetFirstReply() { return header_.U16(kFirstReplyOffset); }
 int32_t EzyMsgBase::GetMsgNumber() { return current_; }
-fido::FidoAddress EzyMsgBase::GetOrigAddr() { return header_.Address(kOrigAddrOffset); }
-fido::FidoAddress EzyMsgBase::GetDestAddr() { return header_.Address(kDestAddrOffset); }
 
 void EzyMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
 uint16_t EzyMsgBase::GetBoardNumber() { return HasAreaNumber() ? static_cast<uint16_t>(area_) : 0; }

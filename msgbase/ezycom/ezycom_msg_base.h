@@ -8,7 +8,7 @@
 // outside its files or the buffers: only whole records count, and a text is held to what the text
 // file and the buffer have.
 //
-//   ezycom_msg_base.cpp    area text and file names, the fields of the message built or read
+//   ezycom_msg_base.cpp    area text and file names, the record's fields in the core's header value
 //   ezycom_base_files.cpp  creating, opening and closing the area and the shared files
 //   ezycom_writer.cpp      building and appending a message, rewriting and deleting
 //   ezycom_reader.cpp      the seeks, the header, the text, the counts
@@ -33,7 +33,7 @@ extern uint16_t EzyLastReadRecordSize;
 
 class EzyMsgBase : public MsgBase {
  public:
-  EzyMsgBase() = default;
+  EzyMsgBase() : MsgBase(ezycom::kHeaderFormat) {}
   ~EzyMsgBase() override = default;
 
   // The area number in the first four characters, then the message directory.
@@ -46,18 +46,6 @@ class EzyMsgBase : public MsgBase {
   // missing; existing files are kept as they are. The limits are not kept.
   uint16_t CreateBase(uint16_t maxMessages, uint16_t keepDays) override;
   bool BaseExists() override;
-
-  void SetDestAddr(const fido::FidoAddress& address) override;
-  void SetOrigAddr(const fido::FidoAddress& address) override;
-  void SetFromName(const std::string& name) override;
-  void SetToName(const std::string& name) override;
-  void SetSubject(const std::string& subject) override;
-  void SetCost(uint16_t cost) override;
-  // Only the low 16 bits are kept.
-  void SetReplyTo(int32_t number) override;
-  void SetFirstReply(int32_t number) override;
-  void SetDate(const std::string& date) override;
-  void SetTime(const std::string& time) override;
 
   void WriteText(const std::string& text) override;
   // Characters that would leave no room for the closing CR and NUL are dropped.
@@ -72,17 +60,10 @@ class EzyMsgBase : public MsgBase {
   bool EndOfText() override;
   bool LastLineWrapped() override;
 
-  std::string GetFromName() override;
-  std::string GetToName() override;
-  std::string GetSubject() override;
-  uint16_t GetCost() override;
+  // Both computed from the packed stamp of the record, not the texts set.
   std::string GetDate() override;
   std::string GetTime() override;
-  int32_t GetReplyTo() override;
-  int32_t GetFirstReply() override;
   int32_t GetMsgNumber() override;
-  fido::FidoAddress GetOrigAddr() override;
-  fido::FidoAddress GetDestAddr() override;
 
   // The message number.
   int32_t GetMsgPos() override;
@@ -132,6 +113,10 @@ class EzyMsgBase : public MsgBase {
   uint16_t AppendMessage(dos::File& text);
   void UpdateSharedFiles();
   uint8_t ExportAttribute() const;
+  // The record's fields of the header value into it, and back; a text is written back only when
+  // it changed, so a length byte beyond its field stays as the file had it.
+  void LoadRecordFields();
+  void StoreRecordFields();
   // Whole records in the header file, 0 when it is not open.
   int32_t RecordCount() const;
   uint16_t ReadRecord(int32_t number, ezycom::HeaderRecord& record);
@@ -152,11 +137,9 @@ class EzyMsgBase : public MsgBase {
   bool found_ = false;
   uint8_t areaKind_ = kLocalArea;
 
-  // Writing: the text so far, and the date and time texts.
+  // Writing: the text so far.
   std::string newText_;
   bool lastWasCr_ = false;
-  std::string date_;
-  std::string time_;
 
   // Reading: the current message's text (at most the read limit) and the position in it.
   std::string text_;

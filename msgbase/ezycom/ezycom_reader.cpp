@@ -102,6 +102,7 @@ void EzyMsgBase::ReadHeader() {
   } else {
     header_.Clear();
   }
+  LoadRecordFields();
 }
 
 // The text is held to the read limit and to what the text file has from the offset on.

@@ -30,7 +30,6 @@ class HeaderRecord {
   void SetU16(size_t offset, uint16_t value);
   void SetU32(size_t offset, uint32_t value);
 
-  bool Bit(size_t offset, uint8_t bit) const { return (bytes_[offset] & bit) != 0; }
   void SetBit(size_t offset, uint8_t bit, bool on);
 
   fido::FidoAddress Address(size_t offset) const;

@@ -43,12 +43,14 @@ int OpenForAppend(dos::File& file, const std::string& path) {
 
 void EzyMsgBase::StartNewMessage() {
   header_.Clear();
+  MessageHeader& h = Fields();
+  h = MessageHeader{};
   newText_.clear();
   lastWasCr_ = false;
   LineOpen = false;
   const fido::PackedDateTime now = fido::CurrentPackedTime();
-  date_ = fido::PackedToDateText(now);
-  time_ = fido::CutTo(fido::PackedToTimeText(now), kTimeTextLength);
+  h.date = fido::PackedToDateText(now);
+  h.time = fido::CutTo(fido::PackedToTimeText(now), kTimeTextLength);
 }
 
 void EzyMsgBase::WriteText(const std::string& text) {
@@ -74,7 +76,9 @@ void EzyMsgBase::WriteLine(const std::string& text) {
 
 uint16_t EzyMsgBase::WriteMessage() {
   if (!headerFile_.IsOpen()) return Finish(dos::Status(dos::kFileNotOpen, "write", HeaderPath()));
-  const fido::PackedDateTime written = fido::PackTime(fido::MessageTextsToDateTime(date_, time_));
+  StoreRecordFields();
+  const fido::PackedDateTime written =
+      fido::PackTime(fido::MessageTextsToDateTime(Fields().date, Fields().time));
   header_.SetU32(kWrittenOffset, written);
   header_.SetU32(kReceivedOffset, written);
   // This open is what keeps two writers of the area apart.
@@ -165,6 +169,7 @@ uint16_t EzyMsgBase::RewriteHeader() {
   if (!CurrentIsRecord()) {
     return Finish(dos::Status(kNoCurrentMessage, "rewrite a message header in", HeaderPath()));
   }
+  StoreRecordFields();
   const int64_t at = static_cast<int64_t>(current_ - 1) * static_cast<int64_t>(kHeaderRecordSize);
   return Finish(headerFile_.WriteAt(at, header_.Data(), kHeaderRecordSize));
 }
@@ -177,6 +182,7 @@ uint16_t EzyMsgBase::DeleteMessage() {
   }
   record.SetBit(kMsgAttrOffset, kAttrDeleted, true);
   header_ = record;
+  LoadRecordFields();
   return RewriteHeader();
 }
 

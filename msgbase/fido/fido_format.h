@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "msgbase/attribute_bits.h"
+#include "msgbase/message_header.h"
 
 namespace msgbase::fido_format {
 
@@ -31,6 +32,9 @@ constexpr int32_t kFirstReply = 188;
 constexpr int32_t kNameWidth = 35;
 constexpr int32_t kSubjectWidth = 71;
 constexpr int32_t kDateFieldSize = 20;
+// The date and time texts given to SetDate and SetTime: MM-DD-YY, HH:MM.
+constexpr size_t kDateTextWidth = 8;
+constexpr size_t kTimeTextWidth = 5;
 
 // Attribute word bits.
 constexpr uint16_t kPrivate = 0x0001;
@@ -61,6 +65,14 @@ inline constexpr AttributeBit kAttributeBits[] = {
     {Attribute::kIsReceipt, kIsReceipt},
     {Attribute::kFileReq, kFileRequest},
     {Attribute::kHold, kHold},
+};
+
+// The header value keeps the date and time texts and the addresses as the header and the control
+// lines give them; every other field is written into the message file and read back from it.
+inline constexpr HeaderFormat kHeaderFormat{
+    .dateWidth = kDateTextWidth,
+    .timeWidth = kTimeTextWidth,
+    .attributeBits = kAttributeBits,
 };
 
 // Message numbers a folder can hold; other numbers in file names are not part of the area.

@@ -30,7 +30,8 @@ constexpr int kNumberAttempts = 20;
 }  // namespace
 
 FidoMsgBase::FidoMsgBase()
-    : file_(kMessageFileBuffer), textPos_(ff::kHeaderSize), textEnd_(ff::kHeaderSize) {}
+    : MsgBase(ff::kHeaderFormat),
+      file_(kMessageFileBuffer), textPos_(ff::kHeaderSize), textEnd_(ff::kHeaderSize) {}
 
 FidoMsgBase::~FidoMsgBase() { CloseCurrentFile(); }
 
@@ -81,8 +82,9 @@ void FidoMsgBase::StartNewMessage() {
   CloseCurrentFile();
   textPos_ = ff::kHeaderSize;
   textEnd_ = ff::kHeaderSize;
-  dest_.zone = dest_.point = 0;
-  orig_.zone = orig_.point = 0;
+  MessageHeader& h = Fields();
+  h.dest.zone = h.dest.point = 0;
+  h.orig.zone = h.orig.point = 0;
   LineOpen = false;
   composeError_ = 0;
   // Made and opened in one step: a run stopped here leaves no empty file behind.
@@ -148,14 +150,14 @@ void FidoMsgBase::SetFirstReply(int32_t number) {
 }
 
 void FidoMsgBase::SetDate(const std::string& date) {
-  msgDate_ = fido::CutTo(date, 8);
-  const std::string part = DateFieldDatePart(msgDate_);
+  MsgBase::SetDate(date);
+  const std::string part = DateFieldDatePart(Fields().date);
   WriteBytesAt(ff::kDateField, part.data(), part.size());
 }
 
 void FidoMsgBase::SetTime(const std::string& time) {
-  msgTime_ = fido::CutTo(time, 5);
-  WriteTextAt(ff::kDateTimePart, DateFieldTimePart(msgTime_));
+  MsgBase::SetTime(time);
+  WriteTextAt(ff::kDateTimePart, DateFieldTimePart(Fields().time));
 }
 
 void FidoMsgBase::SetAttribute(Attribute attribute, bool on) {
@@ -194,24 +196,24 @@ void FidoMsgBase::WriteControlLine(const std::string& line) {
   WriteLine(line);
 }
 
-void FidoMsgBase::WriteIntlLine() { WriteControlLine(IntlLine(dest_, orig_)); }
+void FidoMsgBase::WriteIntlLine() { WriteControlLine(IntlLine(Fields().dest, Fields().orig)); }
 
 void FidoMsgBase::SetDestAddr(const fido::FidoAddress& address) {
-  dest_ = address;
+  MsgBase::SetDestAddr(address);
   WriteWordAt(ff::kDestNet, address.net);
   WriteWordAt(ff::kDestNode, address.node);
   if (areaKind_ != kNetmailArea) return;
   if (address.point != 0) WriteControlLine(ToPointLine(address.point));
-  if (orig_.zone != 0) WriteIntlLine();
+  if (Fields().orig.zone != 0) WriteIntlLine();
 }
 
 void FidoMsgBase::SetOrigAddr(const fido::FidoAddress& address) {
-  orig_ = address;
+  MsgBase::SetOrigAddr(address);
   WriteWordAt(ff::kOrigNet, address.net);
   WriteWordAt(ff::kOrigNode, address.node);
   if (areaKind_ != kNetmailArea) return;
   if (address.point != 0) WriteControlLine(FromPointLine(address.point));
-  if (dest_.zone != 0) WriteIntlLine();
+  if (Fields().dest.zone != 0) WriteIntlLine();
 }
 
 void FidoMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
@@ -224,7 +226,8 @@ uint16_t FidoMsgBase::WriteMessage() {
   }
   WriteChar('\0');
   WriteLongAt(ff::kDateArrived, fido::CurrentPackedTime());
-  WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(msgDate_, msgTime_)));
+  const MessageHeader& h = Fields();
+  WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(h.date, h.time)));
   // On disk before it gets its number, so that a crash never leaves an empty numbered message.
   // A store that fails leaves the folder as it was: the composed file goes with the failure.
   if (!file_.Commit(commits_) || !file_.Close()) {

@@ -1,10 +1,12 @@
 // FidoMsgBase: a folder of stored messages, one file per message named after its number (1.msg,
 // 2.msg, ...), each a 190-byte header and the text.
 //
-// Every header field is written into the message file the moment its setter is called and read
-// from it when its getter is called. A new message is composed in a uniquely named temporary file
-// in the folder and appears under its number only by the final rename, so a half-written message
-// is never visible. Which numbers exist is held in a presence map built from a directory scan.
+// Every header field is written into the message file the moment its setter is called. The names,
+// subject, numbers, cost and attributes are read from the file when their getter is called, so
+// they have getters of their own; the date and time texts and the addresses, parsed from the
+// header and its control lines when ReadHeader loads it, are the core's header value. A new
+// message is composed in a uniquely named temporary file in the folder and appears under its
+// number only by the final rename, so a half-written message is never visible. Which numbers exist is held in a presence map built from a directory scan.
 // Names are matched without regard to case; new files get lower-case names.
 #pragma once
 
@@ -59,13 +61,9 @@ class FidoMsgBase : public MsgBase {
   std::string GetToName() override;
   std::string GetSubject() override;
   uint16_t GetCost() override;
-  std::string GetDate() override;
-  std::string GetTime() override;
   int32_t GetReplyTo() override;
   int32_t GetFirstReply() override;
   int32_t GetMsgNumber() override;
-  fido::FidoAddress GetOrigAddr() override;
-  fido::FidoAddress GetDestAddr() override;
 
   int32_t GetMsgPos() override;
   void SetMsgPos(int32_t position) override;
@@ -145,11 +143,7 @@ class FidoMsgBase : public MsgBase {
   uint16_t composeError_ = 0;  // why no message is pending
   std::string directory_;
   dos::CommitBatch* commits_ = nullptr;  // where the commits go; none: at once
-  fido::FidoAddress dest_{};
-  fido::FidoAddress orig_{};
   uint16_t defaultZone_ = 1;
-  std::string msgDate_;
-  std::string msgTime_;
   bool endOfText_ = false;
   int32_t current_ = 0;
   std::string searchName1_;

@@ -462,6 +462,21 @@ TEST_F(FidoFolder, AMessageRemovedSinceTheScanReadsAsDeletedAndIsNotMadeAgain) {
   EXPECT_EQ(b.GetToName(), "");
   EXPECT_TRUE(b.IsDeleted());
   EXPECT_EQ(Names(), std::vector<std::string>{});
+  // The read found nothing, and the last status says why.
+  EXPECT_EQ(b.LastStatus().Code(), dos::kFileNotFound);
+  EXPECT_EQ(b.LastStatus().Path(), dir_ / "net/2.msg");
+}
+
+TEST_F(FidoFolder, AHeaderReadAfterAFailedOneLeavesTheStatusOk) {
+  dir_.Write("net/1.msg", MessageFile("text\r"));
+  FidoMsgBase& b = Open();
+  b.SetMsgPos(2);
+  b.ReadHeader();
+  ASSERT_EQ(b.LastStatus().Code(), dos::kFileNotFound);
+  b.SetMsgPos(1);
+  b.ReadHeader();
+  EXPECT_TRUE(b.LastStatus().Ok()) << b.LastStatus().Message();
+  EXPECT_EQ(b.GetSubject(), "Subject");
 }
 
 TEST_F(FidoFolder, OpeningAMissingFolderFails) {

@@ -62,8 +62,8 @@ bool FidoMsgBase::HasAttributeBit(uint32_t bit) {
 }
 
 bool FidoMsgBase::ParseDateField() {
-  return msgbase::ParseDateField(ReadHeaderText(ff::kDateField, ff::kDateFieldSize), msgDate_,
-                                 msgTime_);
+  return msgbase::ParseDateField(ReadHeaderText(ff::kDateField, ff::kDateFieldSize), Fields().date,
+                                 Fields().time);
 }
 
 void FidoMsgBase::ScanControlLines() {
@@ -80,7 +80,7 @@ void FidoMsgBase::ScanControlLines() {
         ended = true;
         textEnd_ = position + static_cast<int32_t>(i);
       } else if (c == kCr) {
-        ParseControlLine(line, dest_, orig_);
+        ParseControlLine(line, Fields().dest, Fields().orig);
         line.clear();
       } else if (c != kLf && static_cast<unsigned char>(c) != kSoftCr &&
                  line.size() < kControlScanWidth) {
@@ -89,7 +89,7 @@ void FidoMsgBase::ScanControlLines() {
     }
     position += static_cast<int32_t>(done);
   }
-  ParseControlLine(line, dest_, orig_);
+  ParseControlLine(line, Fields().dest, Fields().orig);
 }
 
 void FidoMsgBase::ReadHeader() {
@@ -100,16 +100,19 @@ void FidoMsgBase::ReadHeader() {
   reading_ = file_.OpenExisting(path, OpenMode::kReadWriteDenyNone) ||
              file_.OpenExisting(path, OpenMode::kReadDenyNone);
   // The header and the start of the text in one read: the getters are then answered from memory.
-  if (reading_) file_.Fill();
+  // A message that cannot be read leaves why as the last status; its fields then read as empty.
+  const bool filled = reading_ && file_.Fill();
+  Finish(filled ? dos::Status() : file_.LastStatus());
   endOfText_ = false;
   textEnd_ = reading_ ? static_cast<int32_t>(file_.KnownSize()) : 0;
-  dest_ = {defaultZone_, ReadHeaderWord(ff::kDestNet), ReadHeaderWord(ff::kDestNode), 0};
-  orig_ = {defaultZone_, ReadHeaderWord(ff::kOrigNet), ReadHeaderWord(ff::kOrigNode), 0};
+  MessageHeader& h = Fields();
+  h.dest = {defaultZone_, ReadHeaderWord(ff::kDestNet), ReadHeaderWord(ff::kDestNode), 0};
+  h.orig = {defaultZone_, ReadHeaderWord(ff::kOrigNet), ReadHeaderWord(ff::kOrigNode), 0};
   textPos_ = ff::kHeaderSize;
   if (!reading_) return;
   if (!ParseDateField()) {
-    msgDate_ = kUnreadableDate;
-    msgTime_ = kUnreadableTime;
+    h.date = kUnreadableDate;
+    h.time = kUnreadableTime;
   }
   ScanControlLines();
   StartReadText();
@@ -185,13 +188,9 @@ std::string FidoMsgBase::GetFromName() { return ReadHeaderText(ff::kFromName, ff
 std::string FidoMsgBase::GetToName() { return ReadHeaderText(ff::kToName, ff::kNameWidth); }
 std::string FidoMsgBase::GetSubject() { return ReadHeaderText(ff::kSubject, ff::kSubjectWidth); }
 uint16_t FidoMsgBase::GetCost() { return ReadHeaderWord(ff::kCost); }
-std::string FidoMsgBase::GetDate() { return msgDate_; }
-std::string FidoMsgBase::GetTime() { return msgTime_; }
 int32_t FidoMsgBase::GetReplyTo() { return ReadHeaderWord(ff::kReplyTo); }
 int32_t FidoMsgBase::GetFirstReply() { return ReadHeaderWord(ff::kFirstReply); }
 int32_t FidoMsgBase::GetMsgNumber() { return current_; }
-fido::FidoAddress FidoMsgBase::GetOrigAddr() { return orig_; }
-fido::FidoAddress FidoMsgBase::GetDestAddr() { return dest_; }
 
 int32_t FidoMsgBase::GetTextPos() { return textPos_; }
 void FidoMsgBase::SetTextPos(int32_t position) { textPos_ = position; }

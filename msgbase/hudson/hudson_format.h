@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "msgbase/attribute_bits.h"
+#include "msgbase/message_header.h"
 
 namespace msgbase::hudson {
 
@@ -128,6 +129,16 @@ inline constexpr AttributeBit kAttributeBits[] = {
     {Attribute::kAuditReq, uint32_t{kNetAttrAuditReq} << kNetAttrShift},
     {Attribute::kIsReceipt, uint32_t{kNetAttrIsReceipt} << kNetAttrShift},
     {Attribute::kFileReq, uint32_t{kNetAttrFileReq} << kNetAttrShift},
+};
+
+// The header fields as the setters keep them: the reply numbers are words. The date and time are
+// padded and fixed by the backend's own setters.
+inline constexpr HeaderFormat kHeaderFormat{
+    .nameWidth = kNameWidth,
+    .subjectWidth = kSubjectWidth,
+    .keepsCost = true,
+    .shortReplyNumbers = true,
+    .attributeBits = kAttributeBits,
 };
 
 // Fixed texts.

@@ -27,75 +27,68 @@ void HudsonMsgBase::SetAreaPath(const std::string& areaText) {
 
 std::string HudsonMsgBase::PathOf(const char* fileName) const { return directory_ + fileName; }
 
-void HudsonMsgBase::SetFromName(const std::string& name) {
-  header_.whoFrom = fido::CutTo(name, kNameWidth);
-}
-void HudsonMsgBase::SetToName(const std::string& name) {
-  header_.whoTo = fido::CutTo(name, kNameWidth);
-}
-void HudsonMsgBase::SetSubject(const std::string& subject) {
-  header_.subject = fido::CutTo(subject, kSubjectWidth);
-}
-void HudsonMsgBase::SetCost(uint16_t cost) { header_.cost = cost; }
-void HudsonMsgBase::SetReplyTo(int32_t number) {
-  header_.prevReply = static_cast<uint16_t>(number);
-}
-void HudsonMsgBase::SetFirstReply(int32_t number) {
-  header_.nextReply = static_cast<uint16_t>(number);
-}
-
 // A malformed date is not repaired: only the separators are forced into place.
 void HudsonMsgBase::SetDate(const std::string& date) {
   std::string text = fido::PadLeft(date, '0', kDateWidth);
   text[2] = '-';
   text[5] = '-';
-  header_.postDate = text;
+  Fields().date = text;
 }
 
 void HudsonMsgBase::SetTime(const std::string& time) {
   std::string text = fido::PadLeft(time, '0', kTimeWidth);
   text[2] = ':';
-  header_.postTime = text;
+  Fields().time = text;
 }
 
-uint32_t HudsonMsgBase::AttributeWord() const {
-  return header_.msgAttr | uint32_t{header_.netAttr} << kNetAttrShift;
+void HudsonMsgBase::LoadHeaderFields() {
+  MessageHeader& h = Fields();
+  h.fromName = header_.whoFrom;
+  h.toName = header_.whoTo;
+  h.subject = header_.subject;
+  h.date = header_.postDate;
+  h.time = header_.postTime;
+  h.replyTo = header_.prevReply;
+  h.firstReply = header_.nextReply;
+  h.cost = header_.cost;
+  h.attributes = header_.msgAttr | uint32_t{header_.netAttr} << kNetAttrShift;
 }
 
-void HudsonMsgBase::SetAttributeWord(uint32_t word) {
-  header_.msgAttr = static_cast<uint8_t>(word);
-  header_.netAttr = static_cast<uint8_t>(word >> kNetAttrShift);
+void HudsonMsgBase::StoreHeaderFields() {
+  const MessageHeader& h = Fields();
+  header_.whoFrom = h.fromName;
+  header_.whoTo = h.toName;
+  header_.subject = h.subject;
+  header_.postDate = h.date;
+  header_.postTime = h.time;
+  header_.prevReply = static_cast<uint16_t>(h.replyTo);
+  header_.nextReply = static_cast<uint16_t>(h.firstReply);
+  header_.cost = static_cast<uint16_t>(h.cost);
+  header_.msgAttr = static_cast<uint8_t>(h.attributes);
+  header_.netAttr = static_cast<uint8_t>(h.attributes >> kNetAttrShift);
 }
 
 void HudsonMsgBase::SetAttribute(Attribute attribute, bool on) {
   if (attribute == Attribute::kExportPending) {
     exportPending_ = on;
   } else {
-    SetAttributeWord(WithAttribute(kAttributeBits, AttributeWord(), attribute, on));
+    MsgBase::SetAttribute(attribute, on);
   }
 }
 
 bool HudsonMsgBase::HasAttribute(Attribute attribute) {
   switch (attribute) {
     case Attribute::kDeleted:
-      return (header_.msgAttr & kMsgAttrDeleted) != 0;
+      return (Fields().attributes & kMsgAttrDeleted) != 0;
     case Attribute::kExportPending:
       return exportPending_;
     default:
-      return WordHasAttribute(kAttributeBits, AttributeWord(), attribute);
+      return MsgBase::HasAttribute(attribute);
   }
 }
 
 void HudsonMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
 
-std::string HudsonMsgBase::GetFromName() { return header_.whoFrom; }
-std::string HudsonMsgBase::GetToName() { return header_.whoTo; }
-std::string HudsonMsgBase::GetSubject() { return header_.subject; }
-uint16_t HudsonMsgBase::GetCost() { return header_.cost; }
-std::string HudsonMsgBase::GetDate() { return header_.postDate; }
-std::string HudsonMsgBase::GetTime() { return header_.postTime; }
-int32_t HudsonMsgBase::GetReplyTo() { return header_.prevReply; }
-int32_t HudsonMsgBase::GetFirstReply() { return header_.nextReply; }
 int32_t HudsonMsgBase::GetMsgNumber() { return header_.msgNum; }
 uint16_t HudsonMsgBase::GetBoardNumber() { return header_.board; }
 

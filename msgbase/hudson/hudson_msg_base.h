@@ -6,7 +6,11 @@
 // (text blocks, header, addressee and index record appended, counters raised), and a store that
 // fails cuts the appended records off again and leaves the counters as they were.
 //
-//   hudson_msg_base.cpp   area text, the fields of the message being built or read
+// The header record's names, subject, date and time texts, reply numbers, cost and attributes are
+// the core's header value, mapped where a header is read and where one is written; the addresses
+// stay in the record, whose points netmail keeps in its text.
+//
+//   hudson_msg_base.cpp   area text, the record's fields in the header value, the addresses
 //   hudson_base_files.cpp creating, checking, opening, locking the base files
 //   hudson_writer.cpp     building and storing a message, rewriting and deleting
 //   hudson_reader.cpp     walking the board, the header, the text
@@ -28,7 +32,7 @@ namespace msgbase {
 
 class HudsonMsgBase : public MsgBase {
  public:
-  HudsonMsgBase() = default;
+  HudsonMsgBase() : MsgBase(hudson::kHeaderFormat) {}
   // A lock still held is released with the counters written back, so messages stored under it
   // are counted.
   ~HudsonMsgBase() override;
@@ -50,12 +54,7 @@ class HudsonMsgBase : public MsgBase {
   // so the area kind and the addresses are set before any text.
   void SetDestAddr(const fido::FidoAddress& address) override;
   void SetOrigAddr(const fido::FidoAddress& address) override;
-  void SetFromName(const std::string& name) override;
-  void SetToName(const std::string& name) override;
-  void SetSubject(const std::string& subject) override;
-  void SetCost(uint16_t cost) override;
-  void SetReplyTo(int32_t number) override;
-  void SetFirstReply(int32_t number) override;
+  // Padded with zeros in front to the field's width, the separators forced into place.
   void SetDate(const std::string& date) override;
   void SetTime(const std::string& time) override;
 
@@ -70,14 +69,6 @@ class HudsonMsgBase : public MsgBase {
   std::string ReadLine(uint16_t maxLength) override;
   bool LastLineWrapped() override;
 
-  std::string GetFromName() override;
-  std::string GetToName() override;
-  std::string GetSubject() override;
-  uint16_t GetCost() override;
-  std::string GetDate() override;
-  std::string GetTime() override;
-  int32_t GetReplyTo() override;
-  int32_t GetFirstReply() override;
   int32_t GetMsgNumber() override;
   // The header has no room for points: netmail gives them from its TOPT and FMPT lines.
   fido::FidoAddress GetOrigAddr() override;
@@ -149,9 +140,10 @@ class HudsonMsgBase : public MsgBase {
   uint16_t GetLowMsg();
   // The user's record, or zeros when lastread.bbs does not reach it.
   void ReadLastReadRecord(int32_t userKey, hudson::LastReadRecord& record);
-  // The word MsgAttr | NetAttr << 8 of the current header, and back.
-  uint32_t AttributeWord() const;
-  void SetAttributeWord(uint32_t word);
+  // The header record's fields of the header value into it, and back; the attributes are the
+  // word MsgAttr | NetAttr << 8.
+  void LoadHeaderFields();
+  void StoreHeaderFields();
   // CreateBase's work: the four message files, then msginfo.bbs.
   uint16_t CreateFiles();
   // Creates the file with these bytes and makes them durable before it is closed.

@@ -142,6 +142,7 @@ void HudsonMsgBase::ReadHeader() {
   if (code == 0) code = Record(ReadExactly(headerFile_, kHeaderRecordSize, bytes));
   if (code == 0) {
     header_ = DecodeHeader(bytes);
+    LoadHeaderFields();
     pointsKnown_ = false;
   }
   Finish(code, "read", headerFile_.PathText());

@@ -20,8 +20,8 @@ constexpr char kLf = '\n';
 constexpr char kSoftCr = static_cast<char>(0x8D);
 constexpr size_t kMaxTextLength = size_t{kMaxMessageBlocks} * kBlockCapacity;
 
-void SetBit(uint8_t& byte, uint8_t bit, bool on) {
-  byte = on ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+void SetBit(uint32_t& word, uint8_t bit, bool on) {
+  word = on ? (word | bit) : (word & ~uint32_t{bit});
 }
 
 // Blocks of the text: every block but the last is full; an empty text still has one block.
@@ -61,6 +61,7 @@ void HudsonMsgBase::StartNewMessage() {
   header_.whoTo = kBlankField;
   header_.whoFrom = kBlankField;
   header_.subject = kBlankField;
+  LoadHeaderFields();
   exportPending_ = false;
   origPoint_ = 0;
   destPoint_ = 0;
@@ -113,7 +114,8 @@ void HudsonMsgBase::WriteLine(const std::string& text) {
 }
 
 void HudsonMsgBase::ApplyAreaKind() {
-  uint8_t& attr = header_.msgAttr;
+  // The message attributes are the low byte of the word.
+  uint32_t& attr = Fields().attributes;
   switch (areaKind_) {
     case kEchoArea:
       SetBit(attr, kMsgAttrNetExport | kMsgAttrNetmail, false);
@@ -136,6 +138,7 @@ uint16_t HudsonMsgBase::WriteMessage() {
   if (!lastWasCr_) WriteChar(kCr);
   header_.numBlocks = BlockCount(newText_);
   ApplyAreaKind();
+  StoreHeaderFields();
   header_.board = static_cast<uint8_t>(board_);
 
   bool tookLock = !locked_;
@@ -254,6 +257,7 @@ uint16_t HudsonMsgBase::RewriteHeader() {
     return Finish(dos::kReadPastEnd, "rewrite a message header in", headerFile_.PathText());
   }
   uint16_t code = SeekToRecord(static_cast<uint16_t>(currentRecord_));
+  StoreHeaderFields();
   std::string addressee = IsReceived() ? kReceivedAddressee : header_.whoTo;
   IndexRecord index{header_.msgNum, header_.board};
   if (IsDeleted()) {
@@ -287,6 +291,7 @@ uint16_t HudsonMsgBase::DeleteMessage() {
       if (active != nullptr && *active > 0) --*active;
     }
     header_.msgAttr |= kMsgAttrDeleted;
+    LoadHeaderFields();
     code = SeekToRecord(record);
   }
   if (code == 0) code = Record(WriteBytes(headerFile_, EncodeHeader(header_)));

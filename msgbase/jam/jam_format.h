@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "msgbase/attribute_bits.h"
+#include "msgbase/message_header.h"
 
 namespace msgbase::jam {
 
@@ -140,6 +141,17 @@ constexpr size_t kPreludeLineWidth = 240;
 constexpr size_t kBasePathWidth = 124;
 constexpr size_t kDateTextWidth = 8;  // MM-DD-YY
 constexpr size_t kTimeTextWidth = 5;  // HH:MM
+
+// The header fields as the setters keep them.
+inline constexpr HeaderFormat kHeaderFormat{
+    .nameWidth = kNameWidth,
+    .subjectWidth = kSubjectWidth,
+    .dateWidth = kDateTextWidth,
+    .timeWidth = kTimeTextWidth,
+    .keepsCost = true,
+    .keepsNextReply = true,
+    .attributeBits = kAttributeBits,
+};
 
 // The control lines shown ahead of a message's text, as one buffer.
 constexpr size_t kPreludeCapacity = 4097;

@@ -164,56 +164,42 @@ int32_t JamMsgBase::GetHighMsgNumber() {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-void JamMsgBase::SetAttributeBits(uint32_t bits, bool on) {
-  if (on) {
-    header_.attribute |= bits;
-  } else {
-    header_.attribute &= ~bits;
-  }
+void JamMsgBase::LoadFixedFields() {
+  MessageHeader& h = Fields();
+  h.replyTo = static_cast<int32_t>(header_.replyTo);
+  h.firstReply = static_cast<int32_t>(header_.reply1st);
+  h.nextReply = static_cast<int32_t>(header_.replyNext);
+  h.cost = header_.cost;
+  h.attributes = header_.attribute;
 }
 
-void JamMsgBase::SetAttribute(Attribute attribute, bool on) {
-  SetAttributeBits(BitOf(kAttributeBits, attribute), on);
+void JamMsgBase::StoreFixedFields() {
+  const MessageHeader& h = Fields();
+  header_.replyTo = static_cast<uint32_t>(h.replyTo);
+  header_.reply1st = static_cast<uint32_t>(h.firstReply);
+  header_.replyNext = static_cast<uint32_t>(h.nextReply);
+  header_.cost = h.cost;
+  header_.attribute = h.attributes;
+}
+
+void JamMsgBase::SetDeletedBit(bool on) {
+  uint32_t& word = Fields().attributes;
+  word = on ? (word | kAttrDeleted) : (word & ~uint32_t{kAttrDeleted});
 }
 
 bool JamMsgBase::HasAttribute(Attribute attribute) {
   switch (attribute) {
     case Attribute::kDeleted:
-      return (header_.attribute & kAttrDeleted) != 0;
+      return (Fields().attributes & kAttrDeleted) != 0;
     case Attribute::kExportPending:
       return true;
     default:
-      return WordHasAttribute(kAttributeBits, header_.attribute, attribute);
+      return MsgBase::HasAttribute(attribute);
   }
 }
 
-void JamMsgBase::SetDestAddr(const fido::FidoAddress& address) { dest_ = address; }
-void JamMsgBase::SetOrigAddr(const fido::FidoAddress& address) { orig_ = address; }
-void JamMsgBase::SetFromName(const std::string& name) { from_ = fido::CutTo(name, kNameWidth); }
-void JamMsgBase::SetToName(const std::string& name) { to_ = fido::CutTo(name, kNameWidth); }
-void JamMsgBase::SetSubject(const std::string& subject) {
-  subject_ = fido::CutTo(subject, kSubjectWidth);
-}
-void JamMsgBase::SetCost(uint16_t cost) { header_.cost = cost; }
-void JamMsgBase::SetReplyTo(int32_t number) { header_.replyTo = static_cast<uint32_t>(number); }
-void JamMsgBase::SetFirstReply(int32_t number) { header_.reply1st = static_cast<uint32_t>(number); }
-void JamMsgBase::SetNextReply(int32_t number) { header_.replyNext = static_cast<uint32_t>(number); }
-void JamMsgBase::SetDate(const std::string& date) { date_ = fido::CutTo(date, kDateTextWidth); }
-void JamMsgBase::SetTime(const std::string& time) { time_ = fido::CutTo(time, kTimeTextWidth); }
 void JamMsgBase::SetAreaKind(uint8_t kind) { areaKind_ = kind; }
-
-std::string JamMsgBase::GetFromName() { return from_; }
-std::string JamMsgBase::GetToName() { return to_; }
-std::string JamMsgBase::GetSubject() { return subject_; }
-uint16_t JamMsgBase::GetCost() { return static_cast<uint16_t>(header_.cost); }
-std::string JamMsgBase::GetDate() { return date_; }
-std::string JamMsgBase::GetTime() { return time_; }
-int32_t JamMsgBase::GetReplyTo() { return static_cast<int32_t>(header_.replyTo); }
-int32_t JamMsgBase::GetFirstReply() { return static_cast<int32_t>(header_.reply1st); }
-int32_t JamMsgBase::GetNextReply() { return static_cast<int32_t>(header_.replyNext); }
 int32_t JamMsgBase::GetMsgNumber() { return static_cast<int32_t>(header_.messageNumber); }
-fido::FidoAddress JamMsgBase::GetOrigAddr() { return orig_; }
-fido::FidoAddress JamMsgBase::GetDestAddr() { return dest_; }
 
 int32_t JamMsgBase::GetMsgPos() { return GetMsgNumber(); }
 uint16_t JamMsgBase::GetBoardNumber() { return 0; }

@@ -1,7 +1,11 @@
 // JamMsgBase: the MsgBase interface on a JAM message base (layouts in jam_format.h).
 //
-// jam_msg_base.cpp opens, creates, locks and closes a base and holds the plain setters and
-// getters; jam_writer.cpp builds and stores messages, rewrites and deletes them; jam_reader.cpp
+// The header fields are the core's value (message_header.h): the fixed header's reply numbers,
+// cost and attributes are mapped into it where a header is loaded and back where one is stored;
+// the names, subject and addresses come from and go to the subfields.
+//
+// jam_msg_base.cpp opens, creates, locks and closes a base and maps the fixed header's fields;
+// jam_writer.cpp builds and stores messages, rewrites and deletes them; jam_reader.cpp
 // moves over the messages and delivers headers and texts; jam_search.cpp holds the search by
 // addressee and jam_last_read.cpp the last-read records.
 //
@@ -24,7 +28,7 @@ namespace msgbase {
 
 class JamMsgBase : public MsgBase {
  public:
-  JamMsgBase() = default;
+  JamMsgBase() : MsgBase(jam::kHeaderFormat) {}
   ~JamMsgBase() override = default;
 
   void SetAreaPath(const std::string& areaText) override;
@@ -34,18 +38,6 @@ class JamMsgBase : public MsgBase {
   bool BaseExists() override;
   bool LockBase() override;
   bool UnlockBase() override;
-
-  void SetDestAddr(const fido::FidoAddress& address) override;
-  void SetOrigAddr(const fido::FidoAddress& address) override;
-  void SetFromName(const std::string& name) override;
-  void SetToName(const std::string& name) override;
-  void SetSubject(const std::string& subject) override;
-  void SetCost(uint16_t cost) override;
-  void SetReplyTo(int32_t number) override;
-  void SetFirstReply(int32_t number) override;
-  void SetNextReply(int32_t number) override;
-  void SetDate(const std::string& date) override;
-  void SetTime(const std::string& time) override;
 
   void WriteText(const std::string& text) override;
   void WriteChar(char c) override;
@@ -59,18 +51,7 @@ class JamMsgBase : public MsgBase {
   bool EndOfText() override;
   bool LastLineWrapped() override;
 
-  std::string GetFromName() override;
-  std::string GetToName() override;
-  std::string GetSubject() override;
-  uint16_t GetCost() override;
-  std::string GetDate() override;
-  std::string GetTime() override;
-  int32_t GetReplyTo() override;
-  int32_t GetFirstReply() override;
-  int32_t GetNextReply() override;
   int32_t GetMsgNumber() override;
-  fido::FidoAddress GetOrigAddr() override;
-  fido::FidoAddress GetDestAddr() override;
 
   int32_t GetMsgPos() override;
   // Also loads the fixed header there, as the seeks do, so that GetMsgNumber and the attribute
@@ -101,13 +82,16 @@ class JamMsgBase : public MsgBase {
   void SetTextPos(int32_t position) override;
 
   // Is-receipt is not stored in JAM; export pending is always true, JAM keeps no such flag.
-  void SetAttribute(Attribute attribute, bool on) override;
   bool HasAttribute(Attribute attribute) override;
 
  private:
   // The base path followed by the extension, the name part in lower case.
   std::string FileName(std::string_view extension) const;
-  void SetAttributeBits(uint32_t bits, bool on);
+  // The fields of the fixed header kept in the header value (reply numbers, cost, attributes)
+  // into it, and back; the names, subject and addresses travel in the subfields.
+  void LoadFixedFields();
+  void StoreFixedFields();
+  void SetDeletedBit(bool on);
   int64_t BaseMsgNum() const { return baseHeader_.baseMsgNum; }
   // GetHighMsgNumber without the cut to 32 bits that a damaged BaseMsgNum could need.
   int64_t HighNumber();
@@ -154,17 +138,11 @@ class JamMsgBase : public MsgBase {
   bool baseHeaderChanged_ = false;
   uint8_t areaKind_ = 0;
 
-  // The current message: the one being built, or the one the seeks stand on.
+  // The current message: the one being built, or the one the seeks stand on. Its fields of the
+  // header value live there (a seek loads only those of the fixed header).
   jam::MsgHeader header_;
   // Writing: the subfields WriteKludge added. Reading: the subfield area as read.
   std::string subfields_;
-  fido::FidoAddress dest_{};
-  fido::FidoAddress orig_{};
-  std::string from_;
-  std::string to_;
-  std::string subject_;
-  std::string date_;
-  std::string time_;
   int64_t current_ = 0;
 
   // Writing.

@@ -96,6 +96,7 @@ uint16_t JamMsgBase::LoadHeader(const IndexRecord& record) {
   uint16_t rc = ReadHeaderAt(record, kMsgHeaderMaxSize, loaded, subfields);
   if (rc == 0) {
     header_ = loaded;
+    LoadFixedFields();
     subfields_ = std::move(subfields);
   }
   return rc;
@@ -112,6 +113,7 @@ bool JamMsgBase::CurrentIsLive() {
   // A header that is missing, damaged or marked deleted counts as an empty slot.
   if (rc != 0 || (fixed.attribute & kAttrDeleted) != 0) return false;
   header_ = fixed;
+  LoadFixedFields();
   subfields_.clear();
   return true;
 }
@@ -123,6 +125,7 @@ void JamMsgBase::SetMsgPos(int32_t position) {
   header_ = MsgHeader{};
   header_.messageNumber = static_cast<uint32_t>(position);
   header_.attribute = kAttrDeleted;
+  LoadFixedFields();
   subfields_.clear();
 }
 
@@ -150,9 +153,10 @@ bool JamMsgBase::SeekFound() { return current_ >= BaseMsgNum() && current_ <= Hi
 void JamMsgBase::ReadHeader() {
   ClearLastStatus();
   LineOpen = false;
-  from_.clear();
-  to_.clear();
-  subject_.clear();
+  MessageHeader& h = Fields();
+  h.fromName.clear();
+  h.toName.clear();
+  h.subject.clear();
   prelude_.clear();
   if (!SeekFound()) return;
   IndexRecord record;
@@ -160,43 +164,45 @@ void JamMsgBase::ReadHeader() {
   if (rc == 0) rc = LoadHeader(record);
   if (rc != 0) {
     header_ = MsgHeader{};
+    LoadFixedFields();
     subfields_.clear();
     Finish(rc, "read a message header in", headerFile_.PathText());
     return;
   }
   fido::DateTimeRec written = fido::UnixToDateTime(header_.dateWritten);
-  date_ = fido::FormatDateMask(written, "MM-DD-YY");
+  h.date = fido::FormatDateMask(written, "MM-DD-YY");
   // The message time text keeps its leading zero, as every other backend gives it.
-  time_ = fido::ZeroPad(written.hour, 2) + ":" + fido::ZeroPad(written.min, 2);
-  orig_ = {};
-  dest_ = {};
+  h.time = fido::ZeroPad(written.hour, 2) + ":" + fido::ZeroPad(written.min, 2);
+  h.orig = {};
+  h.dest = {};
   ForEachSubfield(subfields_, header_.subfieldLen,
                   [this](uint16_t kind, std::string_view text) { ApplySubfield(kind, text); });
 }
 
 void JamMsgBase::ApplySubfield(uint16_t kind, std::string_view text) {
   std::string_view prefix;
+  MessageHeader& h = Fields();
   switch (kind) {
     case kOrigAddress:
-      fido::ParseAddrChecked(fido::CutTo(text, kAddressTextWidth), {}, orig_);
+      fido::ParseAddrChecked(fido::CutTo(text, kAddressTextWidth), {}, h.orig);
       break;
     case kDestAddress:
-      fido::ParseAddrChecked(fido::CutTo(text, kAddressTextWidth), {}, dest_);
+      fido::ParseAddrChecked(fido::CutTo(text, kAddressTextWidth), {}, h.dest);
       break;
     case kSenderName:
-      from_ = fido::CutTo(text, kNameWidth);
+      h.fromName = fido::CutTo(text, kNameWidth);
       break;
     case kReceiverName:
-      to_ = fido::CutTo(text, kNameWidth);
+      h.toName = fido::CutTo(text, kNameWidth);
       break;
     case kSubjectLine:
-      subject_ = fido::CutTo(text, kSubjectWidth);
+      h.subject = fido::CutTo(text, kSubjectWidth);
       break;
     case kAttachedFile:
-      if (IsFileAttach()) subject_ = fido::CutTo(text, kSubjectWidth);
+      if (IsFileAttach()) h.subject = fido::CutTo(text, kSubjectWidth);
       break;
     case kRequestedFile:
-      if (IsFileReq()) subject_ = fido::CutTo(text, kSubjectWidth);
+      if (IsFileReq()) h.subject = fido::CutTo(text, kSubjectWidth);
       break;
     default:
       if (PreludePrefix(kind, prefix)) AddToPrelude(prefix, fido::CutTo(text, kPreludeLineWidth));

@@ -35,11 +35,13 @@ void JamMsgBase::SeekNextTo() {
     if (!IsEmptySlot(record) && (wanted(searchName1_, searchCrc1_, record.toCrc) ||
                                  wanted(searchName2_, searchCrc2_, record.toCrc))) {
       if (LoadHeader(record) == 0 && !IsReceived() && !IsDeleted()) {
-        to_.clear();
-        ForEachSubfield(subfields_, header_.subfieldLen, [this](uint16_t kind, std::string_view text) {
-          if (kind == kReceiverName) to_ = fido::CutTo(text, kNameWidth);
-        });
-        std::string to = fido::UpperText(to_);
+        std::string& toName = Fields().toName;
+        toName.clear();
+        ForEachSubfield(subfields_, header_.subfieldLen,
+                        [&toName](uint16_t kind, std::string_view text) {
+                          if (kind == kReceiverName) toName = fido::CutTo(text, kNameWidth);
+                        });
+        std::string to = fido::UpperText(toName);
         found = (!upper1.empty() && to == upper1) || (!upper2.empty() && to == upper2);
       }
     }

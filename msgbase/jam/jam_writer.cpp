@@ -47,14 +47,11 @@ void JamMsgBase::StartNewMessage() {
   header_ = MsgHeader{};
   subfields_.clear();
   prelude_.clear();
-  from_.clear();
-  to_.clear();
-  subject_.clear();
-  dest_ = {};
-  orig_ = {};
+  MessageHeader& h = Fields();
+  h = MessageHeader{};
   fido::PackedDateTime now = fido::CurrentPackedTime();
-  date_ = fido::PackedToDateText(now);
-  time_ = fido::CutTo(fido::PackedToTimeText(now), kTimeTextWidth);
+  h.date = fido::PackedToDateText(now);
+  h.time = fido::CutTo(fido::PackedToTimeText(now), kTimeTextWidth);
   LineOpen = false;
 }
 
@@ -105,11 +102,11 @@ uint16_t JamMsgBase::WriteMessage() {
     WriteChar(kCr);
     WriteChar(kLf);
   }
-  header_.attribute |= AreaKindBit(areaKind_);
+  Fields().attributes |= AreaKindBit(areaKind_);
   header_.revision = kRevision;
   header_.dateProcessed = static_cast<uint32_t>(fido::PackedToUnix(fido::CurrentPackedTime()));
-  header_.dateWritten =
-      static_cast<uint32_t>(fido::DateTimeToUnix(fido::MessageTextsToDateTime(date_, time_)));
+  const fido::DateTimeRec written = fido::MessageTextsToDateTime(Fields().date, Fields().time);
+  header_.dateWritten = static_cast<uint32_t>(fido::DateTimeToUnix(written));
   uint16_t rc = LockBase() ? StoreMessage() : kLockFailed;
   UnlockBase();
   Finish(rc, "store a message in", FileName(kHeaderExt));
@@ -136,17 +133,21 @@ uint16_t JamMsgBase::StoreMessage() {
   header_.offset = static_cast<uint32_t>(textSize);
   header_.messageNumber = static_cast<uint32_t>(records + BaseMsgNum());
   header_.txtLen = static_cast<uint32_t>(spool_.Size());
+  StoreFixedFields();
 
+  const MessageHeader& h = Fields();
   std::string area = subfields_;
-  if (!to_.empty()) AppendSubfield(area, kReceiverName, to_);
-  if (!from_.empty()) AppendSubfield(area, kSenderName, from_);
-  if (!subject_.empty()) AppendSubfield(area, IsFileReq() ? kRequestedFile : kSubjectLine, subject_);
-  if (!IsZero(dest_)) AppendSubfield(area, kDestAddress, fido::AddrToText4D(dest_));
-  if (!IsZero(orig_)) AppendSubfield(area, kOrigAddress, fido::AddrToText4D(orig_));
+  if (!h.toName.empty()) AppendSubfield(area, kReceiverName, h.toName);
+  if (!h.fromName.empty()) AppendSubfield(area, kSenderName, h.fromName);
+  if (!h.subject.empty()) {
+    AppendSubfield(area, IsFileReq() ? kRequestedFile : kSubjectLine, h.subject);
+  }
+  if (!IsZero(h.dest)) AppendSubfield(area, kDestAddress, fido::AddrToText4D(h.dest));
+  if (!IsZero(h.orig)) AppendSubfield(area, kOrigAddress, fido::AddrToText4D(h.orig));
   header_.subfieldLen = static_cast<uint32_t>(area.size());
   std::string headerBytes = EncodeMsgHeader(header_) + area;
   std::string recordBytes =
-      EncodeIndexRecord({NameCrc(to_), static_cast<uint32_t>(headerSize)});
+      EncodeIndexRecord({NameCrc(h.toName), static_cast<uint32_t>(headerSize)});
 
   // Text, then header, then the index record that makes the message visible, so that a reader
   // following the index never meets a message without its header or text.
@@ -207,6 +208,7 @@ uint16_t JamMsgBase::RewriteHeader() {
     if (rc == 0) {
       // The subfields are not rewritten, so their length stays as stored.
       header_.subfieldLen = onDisk.subfieldLen;
+      StoreFixedFields();
       std::string bytes = EncodeMsgHeader(header_);
       rc = Record(headerFile_.WriteAt(record.hdrOffset, bytes.data(), bytes.size()));
     }
@@ -224,18 +226,18 @@ uint16_t JamMsgBase::DeleteMessage() {
     rc = ReadIndexRecord(record, position);
     // Already emptied by another program: nothing to count again.
     if (rc == 0 && !IsEmptySlot(record)) {
-      SetAttributeBits(kAttrDeleted, true);
+      SetDeletedBit(true);
       rc = RewriteHeader();
       if (rc == 0) {
         std::string bytes = EncodeIndexRecord({kEmptyCrc, kEmptyCrc});
         rc = Record(indexFile_.WriteAt(position, bytes.data(), bytes.size()));
         // The header must not say deleted while the index and the counters do not.
         if (rc != 0) {
-          SetAttributeBits(kAttrDeleted, false);
+          SetDeletedBit(false);
           RewriteHeader();
         }
       } else {
-        SetAttributeBits(kAttrDeleted, false);
+        SetDeletedBit(false);
       }
       if (rc == 0) {
         if (baseHeader_.activeMsgs > 0) --baseHeader_.activeMsgs;

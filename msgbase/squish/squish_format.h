@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "msgbase/attribute_bits.h"
+#include "msgbase/message_header.h"
 
 namespace msgbase::squish {
 
@@ -129,6 +130,16 @@ inline constexpr msgbase::AttributeBit kAttributeBits[] = {
     {Attribute::kIsReceipt, kAttrIsReceipt},
     {Attribute::kFileReq, kAttrFileRequest},
     {Attribute::kHold, kAttrHold},
+};
+
+// The header fields as the setters keep them: a NUL always follows the texts within their fields;
+// Squish keeps no cost and no next reply.
+inline constexpr HeaderFormat kHeaderFormat{
+    .nameWidth = kNameWidth - 1,
+    .subjectWidth = kSubjectWidth - 1,
+    .dateWidth = kDateTimeTextWidth,
+    .timeWidth = kDateTimeTextWidth,
+    .attributeBits = kAttributeBits,
 };
 
 // ".sqi": frame offset, UMSGID, hash of the addressee (0 for a message marked received).

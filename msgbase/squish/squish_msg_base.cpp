@@ -1,5 +1,7 @@
 #include "msgbase/squish/squish_msg_base.h"
 
+#include <utility>
+
 #include "dos/fsops.h"
 #include "dos/path.h"
 #include "fidoutil/date_text.h"
@@ -12,13 +14,21 @@ using namespace squish;
 
 namespace {
 
+// The text taken out of the record, cut to the width the interface reads (a field without its
+// NUL holds one character more).
+std::string TakeCut(std::string& text, size_t width) {
+  std::string taken = std::move(text);
+  if (taken.size() > width) taken = fido::CutTo(taken, width);
+  return taken;
+}
+
 bool IsAbsolute(const std::string& path) {
   return (!path.empty() && dos::IsSeparator(path[0])) || (path.size() >= 2 && path[1] == ':');
 }
 
 }  // namespace
 
-SquishMsgBase::SquishMsgBase() { text_.reserve(kTextBufferSize + 1); }
+SquishMsgBase::SquishMsgBase() : MsgBase(kHeaderFormat) { text_.reserve(kTextBufferSize + 1); }
 
 void SquishMsgBase::SetAreaPath(const std::string& areaText) {
   std::string path = areaText;
@@ -41,9 +51,10 @@ bool SquishMsgBase::BaseExists() { return FileExistsByName(FileName(kDataExt)); 
 
 void SquishMsgBase::SetAttribute(Attribute attribute, bool on) {
   if (attribute == Attribute::kExportPending) {
-    xmsg_.attr = on ? (xmsg_.attr & ~kAttrScanned) : (xmsg_.attr | kAttrScanned);
+    uint32_t& word = Fields().attributes;
+    word = on ? (word & ~kAttrScanned) : (word | kAttrScanned);
   } else {
-    xmsg_.attr = WithAttribute(kAttributeBits, xmsg_.attr, attribute, on);
+    MsgBase::SetAttribute(attribute, on);
   }
 }
 
@@ -52,47 +63,44 @@ bool SquishMsgBase::HasAttribute(Attribute attribute) {
     case Attribute::kDeleted:
       return currentGone_;
     case Attribute::kExportPending:
-      return (xmsg_.attr & kAttrScanned) == 0;
+      return (Fields().attributes & kAttrScanned) == 0;
     default:
-      return WordHasAttribute(kAttributeBits, xmsg_.attr, attribute);
+      return MsgBase::HasAttribute(attribute);
   }
 }
 
-void SquishMsgBase::SetDestAddr(const fido::FidoAddress& address) { xmsg_.dest = address; }
-void SquishMsgBase::SetOrigAddr(const fido::FidoAddress& address) { xmsg_.orig = address; }
-// A NUL always follows within the field.
-void SquishMsgBase::SetFromName(const std::string& name) {
-  xmsg_.from = fido::CutTo(name, kNameWidth - 1);
+// The texts are taken, not copied: StoreXmsgFields puts them back before the record is written
+// or hashed.
+void SquishMsgBase::LoadXmsgFields() {
+  MessageHeader& h = Fields();
+  h.fromName = TakeCut(xmsg_.from, kNameWidth);
+  h.toName = TakeCut(xmsg_.to, kNameWidth);
+  h.subject = TakeCut(xmsg_.subject, kSubjectWidth);
+  h.orig = xmsg_.orig;
+  h.dest = xmsg_.dest;
+  h.replyTo = static_cast<int32_t>(xmsg_.replyTo);
+  h.firstReply = static_cast<int32_t>(xmsg_.replies[0]);
+  h.attributes = xmsg_.attr;
 }
-void SquishMsgBase::SetToName(const std::string& name) {
-  xmsg_.to = fido::CutTo(name, kNameWidth - 1);
+
+void SquishMsgBase::StoreXmsgFields() {
+  const MessageHeader& h = Fields();
+  xmsg_.from = h.fromName;
+  xmsg_.to = h.toName;
+  xmsg_.subject = h.subject;
+  xmsg_.orig = h.orig;
+  xmsg_.dest = h.dest;
+  xmsg_.replyTo = static_cast<uint32_t>(h.replyTo);
+  xmsg_.replies[0] = static_cast<uint32_t>(h.firstReply);
+  xmsg_.attr = h.attributes;
 }
-void SquishMsgBase::SetSubject(const std::string& subject) {
-  xmsg_.subject = fido::CutTo(subject, kSubjectWidth - 1);
-}
-void SquishMsgBase::SetReplyTo(int32_t number) { xmsg_.replyTo = static_cast<uint32_t>(number); }
-void SquishMsgBase::SetFirstReply(int32_t number) {
-  xmsg_.replies[0] = static_cast<uint32_t>(number);
-}
-void SquishMsgBase::SetDate(const std::string& date) {
-  dateText_ = fido::CutTo(date, kDateTimeTextWidth);
-}
-void SquishMsgBase::SetTime(const std::string& time) {
-  timeText_ = fido::CutTo(time, kDateTimeTextWidth);
-}
+
 void SquishMsgBase::SetAreaKind(uint8_t /*kind*/) {}
 
-std::string SquishMsgBase::GetFromName() { return fido::CutTo(xmsg_.from, kNameWidth); }
-std::string SquishMsgBase::GetToName() { return fido::CutTo(xmsg_.to, kNameWidth); }
-std::string SquishMsgBase::GetSubject() { return fido::CutTo(xmsg_.subject, kSubjectWidth); }
 std::string SquishMsgBase::GetDate() { return fido::PackedToDateText(xmsg_.dateWritten); }
 std::string SquishMsgBase::GetTime() {
   return fido::CutTo(fido::PackedToTimeText(xmsg_.dateWritten), kTimeTextWidth);
 }
-int32_t SquishMsgBase::GetReplyTo() { return static_cast<int32_t>(xmsg_.replyTo); }
-int32_t SquishMsgBase::GetFirstReply() { return static_cast<int32_t>(xmsg_.replies[0]); }
-fido::FidoAddress SquishMsgBase::GetOrigAddr() { return xmsg_.orig; }
-fido::FidoAddress SquishMsgBase::GetDestAddr() { return xmsg_.dest; }
 
 int32_t SquishMsgBase::GetHighMsgNumber() {
   // Outside the lock the header in memory may be older than the one other writers left; it is

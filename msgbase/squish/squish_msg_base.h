@@ -14,7 +14,7 @@
 // frames without a signature read as gone, lengths are held to what the file and the buffer hold,
 // and chains are followed only as far as they lead to frames not seen before.
 //
-//   squish_msg_base.cpp   area text, the fields of the message being built or read
+//   squish_msg_base.cpp   area text, the header record's fields in the core's header value
 //   squish_base_files.cpp creating, opening, locking; base header, index and frame records
 //   squish_writer.cpp     storing, purging, deleting, rewriting; the free frames
 //   squish_reader.cpp     the seeks, the header, the text
@@ -56,16 +56,6 @@ class SquishMsgBase : public MsgBase {
   bool LockBase() override;
   bool UnlockBase() override;
 
-  void SetDestAddr(const fido::FidoAddress& address) override;
-  void SetOrigAddr(const fido::FidoAddress& address) override;
-  void SetFromName(const std::string& name) override;
-  void SetToName(const std::string& name) override;
-  void SetSubject(const std::string& subject) override;
-  void SetReplyTo(int32_t number) override;
-  void SetFirstReply(int32_t number) override;
-  void SetDate(const std::string& date) override;
-  void SetTime(const std::string& time) override;
-
   void WriteText(const std::string& text) override;
   // Characters beyond squish::kTextBufferSize are dropped.
   void WriteChar(char c) override;
@@ -80,18 +70,12 @@ class SquishMsgBase : public MsgBase {
   std::string ReadLine(uint16_t maxLength) override;
   bool LastLineWrapped() override;
 
-  std::string GetFromName() override;
-  std::string GetToName() override;
-  std::string GetSubject() override;
+  // Both computed from the packed stamp of the message last loaded, not the texts set.
   std::string GetDate() override;
   // HH:MM (the seconds are kept in the record but are no part of the interface's time text).
   std::string GetTime() override;
-  int32_t GetReplyTo() override;
-  int32_t GetFirstReply() override;
   // UMSGID of the message at the current ordinal; -1 outside the messages.
   int32_t GetMsgNumber() override;
-  fido::FidoAddress GetOrigAddr() override;
-  fido::FidoAddress GetDestAddr() override;
 
   int32_t GetMsgPos() override;
   void SetMsgPos(int32_t position) override;
@@ -153,6 +137,9 @@ class SquishMsgBase : public MsgBase {
   uint32_t GetIndexHash() const;
   // The largest UMSGID in the index in memory, 0 when it is empty.
   uint32_t GetMaxUmsgid() const;
+  // The message header record's fields of the header value into it, and back.
+  void LoadXmsgFields();
+  void StoreXmsgFields();
 
   std::string FileName(std::string_view extension) const;
   int64_t MessageCount() const { return static_cast<int64_t>(index_.size()); }
@@ -242,8 +229,6 @@ class SquishMsgBase : public MsgBase {
   std::string text_;
   int64_t textPos_ = 0;
   bool endOfText_ = false;
-  std::string dateText_;
-  std::string timeText_;
 
   std::string searchName1_;
   std::string searchName2_;

@@ -63,9 +63,10 @@ void SquishMsgBase::ReadHeader() {
   currentGone_ = currentFrame_ < headerLength_ || ReadFrameHeader() != 0 || !frame_.IsMessage();
   if (currentGone_) {
     frame_ = {};
-    return;
+  } else if (ReadXmsgAt(XmsgOffset(currentFrame_), xmsg_) != 0) {
+    xmsg_ = {};
   }
-  if (ReadXmsgAt(XmsgOffset(currentFrame_), xmsg_) != 0) xmsg_ = {};
+  LoadXmsgFields();
 }
 
 void SquishMsgBase::StartReadText() { ReadFrameText(); }

@@ -33,11 +33,10 @@ void SquishMsgBase::ClearText() {
 
 void SquishMsgBase::StartNewMessage() {
   xmsg_ = {};
+  Fields() = MessageHeader{};
   frame_ = {};
   ClearText();
   endOfText_ = false;
-  dateText_.clear();
-  timeText_.clear();
   LineOpen = false;
 }
 
@@ -63,10 +62,12 @@ void SquishMsgBase::WriteLine(const std::string& text) {
 }
 
 uint16_t SquishMsgBase::WriteMessage() {
-  const fido::DateTimeRec written = fido::MessageTextsToDateTime(dateText_, timeText_);
+  StoreXmsgFields();
+  const MessageHeader& h = Fields();
+  const fido::DateTimeRec written = fido::MessageTextsToDateTime(h.date, h.time);
   xmsg_.dateString =
       fido::CutTo(fido::FormatDateMask(written, kDateStringMask) +
-                      fido::CutTo(timeText_, kTimeTextWidth) + std::string(kDateStringSeconds),
+                      fido::CutTo(h.time, kTimeTextWidth) + std::string(kDateStringSeconds),
                   kDateStringWidth - 1);
   xmsg_.dateWritten = fido::PackTime(written);
   xmsg_.dateArrived = fido::CurrentPackedTime();
@@ -247,6 +248,7 @@ uint16_t SquishMsgBase::RewriteHeader() {
   FrameHeader onDisk;
   if (!currentGone_ && found != index_.end() && ReadFrameHeaderAt(currentFrame_, onDisk) == 0 &&
       onDisk.IsMessage()) {
+    StoreXmsgFields();
     rc = WriteXmsgAt(XmsgOffset(currentFrame_), xmsg_);
     if (rc == 0) {
       found->hash = RewrittenHash(xmsg_);
