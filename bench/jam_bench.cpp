@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/timing.h"
+#include "dos/commit_batch.h"
 #include "dos/file.h"
 #include "msgbase/jam/jam_format.h"
 #include "msgbase/jam/jam_msg_base.h"
@@ -68,6 +69,9 @@ int main() {
   double first = 0, last = 0;
   auto start = std::chrono::steady_clock::now();
   auto sampleStart = start;
+  // The stores are made durable together at the end, as a program storing many does.
+  dos::CommitBatch commits;
+  base.CommitInto(&commits);
   for (int n = 1; n <= kMessages; ++n) {
     if (n == kMessages - kSample + 1) sampleStart = std::chrono::steady_clock::now();
     if (!StoreOne(base, n)) {
@@ -76,6 +80,11 @@ int main() {
       return 1;
     }
     if (n == kSample) first = bench::SecondsSince(start);
+  }
+  base.CommitInto(nullptr);
+  if (const dos::Status flushed = commits.Flush(); !flushed.Ok()) {
+    std::printf("jam_bench: %s\n", flushed.Message().c_str());
+    return 1;
   }
   last = bench::SecondsSince(sampleStart);
   double storing = bench::SecondsSince(start);

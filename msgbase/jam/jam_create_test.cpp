@@ -10,6 +10,7 @@
 #include "dos/errors.h"
 #include "dos/fault.h"
 #include "dos/fault_testing.h"
+#include "dos/fsops.h"
 #include "msgbase/jam/jam_test_base.h"
 
 namespace msgbase::jam {
@@ -21,14 +22,22 @@ TEST(JamCreateFaultChild, DISABLED_CreateBase) {
   ASSERT_NE(folder, nullptr);
   JamMsgBase base;
   base.SetAreaPath(std::string(folder) + "/MAIL/BASE");
-  std::exit(base.CreateBase(200, 10));
+  const int code = base.CreateBase(200, 10);
+  // One changing call more, for a crash right after the creation too.
+  (void)dos::MakeDir(std::string(folder) + "/AFTER");
+  std::exit(code);
 }
 
-// A creation ended by a crash at call n, in a child, or failing there for a full disk, here.
-int CreateStoppedAt(const dos::TestDir& dir, bool crash, long n) {
-  if (crash) {
-    return dos::RunTestInChild("JamCreateFaultChild.DISABLED_CreateBase",
-                               "crash=" + std::to_string(n), {{"JAM_FAULT_FOLDER", dir.Path()}});
+enum class Stop { kCrash, kCrashLosingUnsynced, kFullDisk };
+
+// A creation ended by a crash at call n (one that also loses what was not made durable, as a
+// power cut does), in a child, or failing there for a full disk, here.
+int CreateStoppedAt(const dos::TestDir& dir, Stop stop, long n) {
+  if (stop != Stop::kFullDisk) {
+    const std::string plan =
+        "crash=" + std::to_string(n) + (stop == Stop::kCrashLosingUnsynced ? ":lose" : "");
+    return dos::RunTestInChild("JamCreateFaultChild.DISABLED_CreateBase", plan,
+                               {{"JAM_FAULT_FOLDER", dir.Path()}});
   }
   JamMsgBase base;
   base.SetAreaPath(dir / "MAIL/BASE");
@@ -38,22 +47,32 @@ int CreateStoppedAt(const dos::TestDir& dir, bool crash, long n) {
 
 using JamCreateTest = JamBaseTest;
 
-// After the stopped creation a program opens the area as every program does (creating the base
-// when it does not exist) and stores a message.
+// After the stopped creation a header file stands only with its data files, as any reader may
+// open the base then; a program opens the area as every program does (creating the base when it
+// does not exist) and stores a message.
 TEST_F(JamCreateTest, ACreationStoppedAnywhereLeavesABaseThatOpens) {
-  struct Stop {
-    bool crash;
+  struct Case {
+    Stop stop;
+    const char* name;
     int exitCode;  // of the stopped creation
   };
-  for (const Stop& stop : {Stop{true, dos::kCrashExitStatus}, Stop{false, dos::kDiskWriteError}}) {
+  for (const Case& c : {Case{Stop::kCrash, "crash", dos::kCrashExitStatus},
+                        Case{Stop::kCrashLosingUnsynced, "crash losing unsynced data",
+                             dos::kCrashExitStatus},
+                        Case{Stop::kFullDisk, "full disk", dos::kDiskWriteError}}) {
     bool finished = false;
     for (int n = 1; n <= 20 && !finished; ++n) {
-      SCOPED_TRACE((stop.crash ? "crash at " : "full disk at ") + std::to_string(n));
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(n));
       dos::TestDir dir;
-      const int code = CreateStoppedAt(dir, stop.crash, n);
+      const int code = CreateStoppedAt(dir, c.stop, n);
       finished = code == 0;
       if (!finished) {
-        EXPECT_EQ(code, stop.exitCode);
+        EXPECT_EQ(code, c.exitCode);
+      }
+      if (dir.Has("MAIL/base.jhr")) {
+        for (const char* extension : {".jdt", ".jdx", ".jlr"}) {
+          EXPECT_TRUE(dir.Has(std::string("MAIL/base") + extension)) << extension;
+        }
       }
       JamMsgBase base;
       base.SetAreaPath(dir / "MAIL/BASE");
@@ -65,7 +84,7 @@ TEST_F(JamCreateTest, ACreationStoppedAnywhereLeavesABaseThatOpens) {
       EXPECT_EQ(base.GetHighMsgNumber(), 1);
       base.CloseBase();
     }
-    EXPECT_TRUE(finished) << (stop.crash ? "crash" : "full disk");
+    EXPECT_TRUE(finished) << c.name;
   }
 }
 

@@ -54,15 +54,18 @@ uint16_t JamMsgBase::CreateHeaderFile() {
   if (!directory.empty()) MakePath(directory);  // a failure shows in the creation below
   if (uint16_t rc = CreateDataFiles()) return rc;
   // The header file is what makes a base exist, so it comes last and whole: written aside, then
-  // renamed into place without replacing. A base another program created meanwhile is kept.
+  // renamed into place without replacing. A base another program created meanwhile is kept. The
+  // data files' names are made durable first, and the header before its name: after a power cut
+  // a header file never stands without the files it describes.
   const std::string headerName = FileName(kHeaderExt);
   if (FileExistsByName(headerName)) return 0;
+  const std::string folder = directory.empty() ? "." : directory;
+  if (uint16_t rc = Record(dos::CommitDir(folder), "commit folder", folder)) return rc;
   BaseHeader header;
   header.dateCreated = static_cast<uint32_t>(fido::PackedToUnix(fido::CurrentPackedTime()));
   const std::string bytes = EncodeBaseHeader(header);
   dos::File file;
   std::string aside;
-  const std::string folder = directory.empty() ? "." : directory;
   if (uint16_t rc = Record(file.CreateUnique(folder, aside))) return rc;
   uint16_t rc = Record(file.Write(bytes.data(), bytes.size()));
   if (rc == 0) rc = Record(file.Commit());
@@ -70,9 +73,10 @@ uint16_t JamMsgBase::CreateHeaderFile() {
   if (rc == 0) rc = Record(dos::Rename(aside, headerName), "rename to", headerName);
   if (rc != 0) {
     dos::Delete(aside);
-    if (FileExistsByName(headerName)) rc = 0;  // another writer's header came first
+    if (FileExistsByName(headerName)) return 0;  // another writer's header came first
+    return rc;
   }
-  return rc;
+  return Record(dos::CommitDir(folder), "commit folder", folder);
 }
 
 uint16_t JamMsgBase::RestoreEmptyDataFiles() {

@@ -44,8 +44,10 @@ class JamMsgBase : public MsgBase {
   void WriteLine(const std::string& text) override;
   // Control lines become header subfields, not text.
   void WriteKludge(const std::string& line) override;
-  // A failure leaves the base as it was before the call.
+  // A failure leaves the base as it was before the call. A stored message is durable (or added
+  // to the batch CommitInto gave): its text and header before the index record that shows it.
   uint16_t WriteMessage() override;
+  void CommitInto(dos::CommitBatch* commits) override { commits_ = commits; }
 
   char ReadChar() override;
   bool EndOfText() override;
@@ -130,6 +132,7 @@ class JamMsgBase : public MsgBase {
   dos::File headerFile_;
   dos::File textFile_;
   dos::File indexFile_;
+  dos::CommitBatch* commits_ = nullptr;  // where stores are committed; none: at once
   std::string basePath_;
   jam::BaseHeader baseHeader_;
   int lockLevel_ = 0;

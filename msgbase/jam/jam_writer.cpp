@@ -7,6 +7,7 @@
 #include "fidoutil/date_time.h"
 #include "fidoutil/text.h"
 #include "msgbase/jam/jam_msg_base.h"
+#include "msgbase/shared_file.h"
 
 namespace msgbase {
 
@@ -150,12 +151,15 @@ uint16_t JamMsgBase::StoreMessage() {
       EncodeIndexRecord({NameCrc(h.toName), static_cast<uint32_t>(headerSize)});
 
   // Text, then header, then the index record that makes the message visible, so that a reader
-  // following the index never meets a message without its header or text.
+  // following the index never meets a message without its header or text; the same order holds
+  // on disk after a power cut, as each step is durable before the next.
   uint16_t rc = Record(textFile_.Seek(textSize));
   if (rc == 0) rc = Record(spool_.CopyTo(textFile_));
   if (rc == 0) {
     rc = Record(headerFile_.WriteAt(headerSize, headerBytes.data(), headerBytes.size()));
   }
+  if (rc == 0) rc = Record(CommitFile(textFile_, commits_));
+  if (rc == 0) rc = Record(CommitFile(headerFile_, commits_));
   if (rc == 0) {
     rc = Record(indexFile_.WriteAt(records * static_cast<int64_t>(kIndexRecordSize),
                                    recordBytes.data(), recordBytes.size()));
@@ -164,9 +168,12 @@ uint16_t JamMsgBase::StoreMessage() {
     ++baseHeader_.activeMsgs;
     ++baseHeader_.modCounter;
     rc = WriteBaseHeader();
+    if (rc == 0) rc = Record(CommitFile(indexFile_, commits_));
+    if (rc == 0) rc = Record(CommitFile(headerFile_, commits_));
     if (rc != 0) {
       --baseHeader_.activeMsgs;
       --baseHeader_.modCounter;
+      (void)WriteBaseHeader();
     }
   }
   if (rc != 0) {

@@ -1,7 +1,8 @@
-// pelk over the crash workload, ended right before each of its file-changing operations in turn,
-// or stopped there by a full disk or an I/O error, and then run again to the end: after both runs
-// no received file is lost or partial, every link has or will get its files with their tickets,
-// and the file databases and message bases hold whole records.
+// pelk over the crash workload, ended right before each of its file-changing operations in turn
+// (also by a crash that loses what was not made durable), or stopped there by a full disk or an
+// I/O error, and then run again to the end: after both runs no received file is lost or partial,
+// every link has or will get its files with their tickets, and the file databases and message
+// bases hold whole records.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -29,7 +30,10 @@ using testdata::RunResult;
 constexpr int kCrashExit = 99;        // the platform layer's _exit code for crash=N
 constexpr int kDiskWriteError = 101;  // what ENOSPC and EIO become
 
-enum class Fault { kCrash, kNoSpace, kIoError };
+// kCrashLosing also drops what the run had not made durable, as a power cut would.
+enum class Fault { kCrash, kCrashLosing, kNoSpace, kIoError };
+
+bool IsCrash(Fault fault) { return fault == Fault::kCrash || fault == Fault::kCrashLosing; }
 
 const char* BaseName(ReportBase base) { return base == ReportBase::kJam ? "jam" : "hudson"; }
 
@@ -37,6 +41,8 @@ const char* FaultName(Fault fault) {
   switch (fault) {
     case Fault::kCrash:
       return "crash";
+    case Fault::kCrashLosing:
+      return "crash_lose";
     case Fault::kNoSpace:
       return "ENOSPC";
     case Fault::kIoError:
@@ -46,8 +52,17 @@ const char* FaultName(Fault fault) {
 }
 
 std::string Plan(Fault fault, long n) {
-  if (fault == Fault::kCrash) return "crash=" + std::to_string(n);
-  return "fail=" + std::to_string(n) + ":" + FaultName(fault);
+  const std::string at = std::to_string(n);
+  switch (fault) {
+    case Fault::kCrash:
+      return "crash=" + at;
+    case Fault::kCrashLosing:
+      return "crash=" + at + ":lose";
+    case Fault::kNoSpace:
+    case Fault::kIoError:
+      break;
+  }
+  return "fail=" + at + ":" + FaultName(fault);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -80,20 +95,17 @@ Point RunPoint(ReportBase base, Fault fault, long n) {
   Point point;
   BbsFixture bbs;
   BuildWorkload(bbs, base);
-  const RunResult stopped = bbs.RunPelk({}, {{"DOS_FAULT", Plan(fault, n) + ",count"}});
+  const RunResult stopped = bbs.RunPelk({}, {{"DOS_FAULT", Plan(fault, n)}});
   point.exitCode = stopped.exitCode;
-  // The final flush syncs what the attach thread noted in time for it, so the last few counted
-  // calls of a run vary: a crash point past the end of this run was simply not reached.
-  long made = 0;
-  const bool endedBefore = stopped.exitCode == 0 &&
-                           std::sscanf(stopped.err.c_str(), "dos: %ld", &made) == 1 && made < n;
-  if (fault == Fault::kCrash && stopped.exitCode != kCrashExit && !endedBefore) {
+  // Only the main thread's calls are counted, so every run makes the same ones whatever the
+  // background threads do meanwhile: each point up to the count is reached.
+  if (IsCrash(fault) && stopped.exitCode != kCrashExit) {
     point.problems.push_back("the run did not end at the crash: exit " +
                              std::to_string(stopped.exitCode) + " " + stopped.err);
   }
   // A failure the run handles (a report it could not post, a ticket it could not delete after
   // packing) lets it carry on to the end; any other stops it with the error number.
-  if (fault != Fault::kCrash && stopped.exitCode != kDiskWriteError && stopped.exitCode != 0) {
+  if (!IsCrash(fault) && stopped.exitCode != kDiskWriteError && stopped.exitCode != 0) {
     point.problems.push_back("the stopped run exited with " + std::to_string(stopped.exitCode) +
                              ": " + stopped.err);
   }
@@ -140,7 +152,7 @@ void RecordFigures(Fault fault, long operations, const std::vector<Point>& point
     tolerated.repeatedTickets += p.tolerated.repeatedTickets;
   }
   using testing::Test;
-  Test::RecordProperty(fault == Fault::kCrash ? "crash_points" : "faults_injected",
+  Test::RecordProperty(IsCrash(fault) ? "crash_points" : "faults_injected",
                        std::to_string(survived));
   Test::RecordProperty("operations", std::to_string(operations));
   Test::RecordProperty("tickets", std::to_string(Workload().size()));
@@ -152,7 +164,8 @@ void RecordFigures(Fault fault, long operations, const std::vector<Point>& point
 }
 
 // Thousands of runs commit their files to disk; on a memory file system that costs nothing, and
-// a run ended by _exit loses no written data on either, so the BBSes go there when there is one.
+// a run ended by _exit loses no written data on either (the losing crash drops it by its own
+// bookkeeping, not the kernel's), so the BBSes go there when there is one.
 void PreferMemoryFileSystem() {
   const char* memory = "/dev/shm";
   std::error_code ignored;
@@ -183,8 +196,8 @@ TEST_P(CrashRecoveryTest, ACrashOrFailureAtAnyPointLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, CrashRecoveryTest,
                          testing::Combine(testing::Values(ReportBase::kJam, ReportBase::kHudson),
-                                          testing::Values(Fault::kCrash, Fault::kNoSpace,
-                                                          Fault::kIoError)),
+                                          testing::Values(Fault::kCrash, Fault::kCrashLosing,
+                                                          Fault::kNoSpace, Fault::kIoError)),
                          [](const testing::TestParamInfo<CrashRecoveryTest::ParamType>& info) {
                            std::string name = std::string(BaseName(std::get<0>(info.param))) + "_" +
                                               FaultName(std::get<1>(info.param));

@@ -411,27 +411,44 @@ class Checker {
     }
   }
 
-  // Whole records in the report base's files; after a complete run its messages are listed and
-  // there is the report of that run, and perhaps one of the stopped run.
+  // The report base is whole once the file that makes it exist is there (JAM's header file,
+  // Hudson's information record): every other file of it is there too, as any reader of the base
+  // may open it between two runs. Its files hold whole records; after a complete run its
+  // messages are listed and there is the report of that run, and perhaps one of the stopped run.
   void CheckReportBase() {
-    std::vector<std::pair<std::string, size_t>> files;
+    struct BaseFile {
+      std::string relative;
+      size_t recordSize;  // 0: not made of records
+    };
+    std::string marker;
+    std::vector<BaseFile> files;
     if (base_ == ReportBase::kJam) {
       namespace j = msgbase::jam;
-      files = {{"ra/jam/area5.jdx", j::kIndexRecordSize}};
+      const std::string base = "ra/jam/area5";
+      marker = base + std::string(j::kHeaderExt);
+      files = {{base + std::string(j::kIndexExt), j::kIndexRecordSize},
+               {base + std::string(j::kTextExt), 0},
+               {base + std::string(j::kLastReadExt), 0}};
     } else {
       namespace h = msgbase::hudson;
-      files = {{std::string("ra/msgbase/") + h::kHeaderFileName, h::kHeaderRecordSize},
-               {std::string("ra/msgbase/") + h::kIndexFileName, h::kIndexRecordSize},
-               {std::string("ra/msgbase/") + h::kToIndexFileName, h::kToIndexRecordSize},
-               {std::string("ra/msgbase/") + h::kTextFileName, h::kTextBlockSize}};
+      const std::string folder = "ra/msgbase/";
+      marker = folder + h::kInfoFileName;
+      files = {{folder + h::kHeaderFileName, h::kHeaderRecordSize},
+               {folder + h::kIndexFileName, h::kIndexRecordSize},
+               {folder + h::kToIndexFileName, h::kToIndexRecordSize},
+               {folder + h::kTextFileName, h::kTextBlockSize}};
     }
-    for (const auto& [relative, recordSize] : files) {
-      const std::string path = bbs_.HostPath(relative);
+    const bool exists = fs::exists(bbs_.HostPath(marker));
+    if (!exists && Complete()) Problem(marker + " is missing");
+    for (const BaseFile& file : files) {
+      const std::string path = bbs_.HostPath(file.relative);
       if (!fs::exists(path)) {
-        if (Complete()) Problem(relative + " is missing");
+        if (exists) Problem(file.relative + " is missing beside " + marker);
         continue;
       }
-      if (fs::file_size(path) % recordSize != 0) Problem(relative + " holds a partial record");
+      if (file.recordSize != 0 && fs::file_size(path) % file.recordSize != 0) {
+        Problem(file.relative + " holds a partial record");
+      }
     }
     if (!Complete()) return;
     const testdata::RunResult r =
