@@ -150,6 +150,25 @@ dos::Status UniqueTempName(const std::string& directory, std::string& name) {
   return dos::Status();
 }
 
+dos::Status PlaceMarkerFile(const std::string& folder, const std::string& name,
+                            const std::string& bytes) {
+  const std::string where = folder.empty() ? "." : folder;
+  if (int code = dos::CommitDir(where)) return dos::Status(code, "commit folder", where);
+  dos::File file;
+  std::string aside;
+  dos::Status placed = file.CreateUnique(where, aside);
+  if (!placed.Ok()) return placed;
+  placed = file.Write(bytes.data(), bytes.size());
+  if (placed.Ok()) placed = file.Commit();
+  if (dos::Status closed = file.Close(); placed.Ok()) placed = closed;
+  if (placed.Ok()) placed = dos::StatusOf(dos::Rename(aside, name), "rename to", name);
+  if (!placed.Ok()) {
+    (void)dos::Delete(aside);
+    return FileExistsByName(name) ? dos::Status() : placed;
+  }
+  return dos::StatusOf(dos::CommitDir(where), "commit folder", where);
+}
+
 bool MakePath(const std::string& path) {
   std::string dir = path;
   dos::AddSeparator(dir);

@@ -70,38 +70,12 @@ uint16_t HudsonMsgBase::CreateFiles() {
     const int created = file.CreateNew(PathOf(name)).Code();
     if (created != dos::kFileExists && Record(created, "create", PathOf(name)) != 0) return created;
   }
-  // The information record comes last and whole (written aside, then renamed into place without
-  // replacing), so whoever finds msginfo.bbs finds a complete base. The message files' names are
-  // made durable first, and the record before its name: after a power cut a msginfo.bbs never
-  // stands without the files it describes.
+  // The information record comes last, whole and durable, so whoever finds msginfo.bbs finds a
+  // complete base.
   if (FileExistsByName(PathOf(kInfoFileName))) return 0;
-  const std::string folder = directory_.empty() ? "." : directory_;
-  if (uint16_t failed = Record(dos::CommitDir(folder), "commit folder", folder)) return failed;
-  std::string aside;
-  if (uint16_t failed = Record(UniqueTempName(directory_, aside))) return failed;
   BaseInfo fresh;
   fresh.lowMsg = 1;
-  const std::string record = EncodeBaseInfo(fresh);
-  uint16_t code = WriteDurably(aside, record);
-  if (code == 0) {
-    code = Record(dos::Rename(aside, PathOf(kInfoFileName)), "rename to", PathOf(kInfoFileName));
-  }
-  if (code != 0) {
-    dos::Delete(aside);
-    // Another writer put its record there first.
-    if (FileExistsByName(PathOf(kInfoFileName))) return 0;
-    return code;
-  }
-  return Record(dos::CommitDir(folder), "commit folder", folder);
-}
-
-uint16_t HudsonMsgBase::WriteDurably(const std::string& path, const std::string& bytes) {
-  dos::File file;
-  uint16_t code = Record(file.Create(path));
-  if (code == 0) code = Record(file.Write(bytes.data(), bytes.size()));
-  if (code == 0) code = Record(file.Commit());
-  if (code == 0) code = Record(file.Close());
-  return code;
+  return Record(PlaceMarkerFile(directory_, PathOf(kInfoFileName), EncodeBaseInfo(fresh)));
 }
 
 uint16_t HudsonMsgBase::OpenBase() {

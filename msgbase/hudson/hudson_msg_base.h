@@ -146,8 +146,6 @@ class HudsonMsgBase : public MsgBase {
   void StoreHeaderFields();
   // CreateBase's work: the four message files, then msginfo.bbs.
   uint16_t CreateFiles();
-  // Creates the file with these bytes and makes them durable before it is closed.
-  uint16_t WriteDurably(const std::string& path, const std::string& bytes);
   // After CheckFiles found sizes that do not fit: kFilesInconsistent when they still do not under
   // the lock (once a dead writer's records are cut off), 0 when a store was under way; the lock's
   // code when it cannot be taken.

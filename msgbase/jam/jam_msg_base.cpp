@@ -53,30 +53,13 @@ uint16_t JamMsgBase::CreateHeaderFile() {
   std::string directory = dos::DirectoryPart(basePath_);
   if (!directory.empty()) MakePath(directory);  // a failure shows in the creation below
   if (uint16_t rc = CreateDataFiles()) return rc;
-  // The header file is what makes a base exist, so it comes last and whole: written aside, then
-  // renamed into place without replacing. A base another program created meanwhile is kept. The
-  // data files' names are made durable first, and the header before its name: after a power cut
-  // a header file never stands without the files it describes.
+  // The header file is what makes a base exist, so it comes last, whole and durable. A base
+  // another program created meanwhile is kept.
   const std::string headerName = FileName(kHeaderExt);
   if (FileExistsByName(headerName)) return 0;
-  const std::string folder = directory.empty() ? "." : directory;
-  if (uint16_t rc = Record(dos::CommitDir(folder), "commit folder", folder)) return rc;
   BaseHeader header;
   header.dateCreated = static_cast<uint32_t>(fido::PackedToUnix(fido::CurrentPackedTime()));
-  const std::string bytes = EncodeBaseHeader(header);
-  dos::File file;
-  std::string aside;
-  if (uint16_t rc = Record(file.CreateUnique(folder, aside))) return rc;
-  uint16_t rc = Record(file.Write(bytes.data(), bytes.size()));
-  if (rc == 0) rc = Record(file.Commit());
-  if (uint16_t closed = Record(file.Close()); rc == 0) rc = closed;
-  if (rc == 0) rc = Record(dos::Rename(aside, headerName), "rename to", headerName);
-  if (rc != 0) {
-    dos::Delete(aside);
-    if (FileExistsByName(headerName)) return 0;  // another writer's header came first
-    return rc;
-  }
-  return Record(dos::CommitDir(folder), "commit folder", folder);
+  return Record(PlaceMarkerFile(directory, headerName, EncodeBaseHeader(header)));
 }
 
 uint16_t JamMsgBase::RestoreEmptyDataFiles() {
