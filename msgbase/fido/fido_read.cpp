@@ -4,7 +4,9 @@
 
 #include "fidoutil/text.h"
 #include "msgbase/fido/control_lines.h"
+#include "fidoutil/date_text.h"
 #include "msgbase/fido/date_field.h"
+#include "msgbase/fido/date_stamp.h"
 #include "msgbase/fido/fido_format.h"
 #include "msgbase/fido/fido_msg_base.h"
 #include "msgbase/shared_file.h"
@@ -61,9 +63,17 @@ bool FidoMsgBase::HasAttributeBit(uint32_t bit) {
   return (ReadByteAt(ff::kAttributes) & bit) != 0;
 }
 
-bool FidoMsgBase::ParseDateField() {
-  return msgbase::ParseDateField(ReadHeaderText(ff::kDateField, ff::kDateFieldSize), msgDate_,
-                                 msgTime_);
+bool FidoMsgBase::ReadDateWritten() {
+  std::string stamp(kDateStampSize, '\0');
+  size_t done = 0;
+  fido::PackedDateTime packed = 0;
+  if (file_.Seek(ff::kDateWritten) && file_.Read(stamp.data(), stamp.size(), done) &&
+      DecodeDateStamp(stamp.substr(0, done), packed)) {
+    msgDate_ = fido::PackedToDateText(packed);
+    msgTime_ = fido::PackedToTimeText(packed).substr(0, 5);
+    return true;
+  }
+  return ParseDateField(ReadHeaderText(ff::kDateField, ff::kDateFieldSize), msgDate_, msgTime_);
 }
 
 void FidoMsgBase::ScanControlLines() {
@@ -107,7 +117,7 @@ void FidoMsgBase::ReadHeader() {
   orig_ = {defaultZone_, ReadHeaderWord(ff::kOrigNet), ReadHeaderWord(ff::kOrigNode), 0};
   textPos_ = ff::kHeaderSize;
   if (!reading_) return;
-  if (!ParseDateField()) {
+  if (!ReadDateWritten()) {
     msgDate_ = kUnreadableDate;
     msgTime_ = kUnreadableTime;
   }
