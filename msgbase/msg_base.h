@@ -194,6 +194,12 @@ class MsgBase {
   // committing at once (the base ignores the batch).
   virtual void CommitInto(dos::CommitBatch* commits);
 
+  // The zone of the addresses read from a message that names none: *.MSG netmail without an INTL
+  // line, whose header holds only nets and nodes. A program sets its own zone (its main address's)
+  // before it reads, since such netmail is intra-zone. Formats that keep zones ignore it (the base
+  // does nothing).
+  virtual void SetDefaultZone(uint16_t zone);
+
  protected:
   // Records the failure of `operation` on `path` when code is not 0 and answers the code, so that
   // a failure is recorded where it happens: `return Record(file.Close(), "close", name);`. A code

@@ -101,7 +101,7 @@ class FidoMsgBase : public MsgBase {
   bool HasAttribute(Attribute attribute) override;
 
   // The zone of addresses read from a header that no INTL line corrects (1 after construction).
-  void SetDefaultZone(uint16_t zone);
+  void SetDefaultZone(uint16_t zone) override;
 
  private:
   // Byte access to the current message file (the temporary file while composing, the message

@@ -17,6 +17,8 @@ constexpr const char* kUsage =
     "       msgtool delete AREAID NUMBER\n"
     "       msgtool find AREAID NAME [NAME2] [--json]\n"
     "       msgtool lastread AREAID KEY [NUMBER]\n"
+    "Every command takes --zone N: the zone of *.MSG netmail addresses without an INTL line\n"
+    "(intra-zone netmail: give the system's own zone); 1 when it is not given.\n"
     "AREAID: F, J, H, S or E followed by the area text: F/srv/bbs/netmail/ (a *.MSG folder),\n"
     "J/srv/bbs/jam/utils (a JAM base), H005/srv/bbs/msgbase/ (Hudson board 5), S and E for\n"
     "Squish and Ezycom.\n"
@@ -30,8 +32,8 @@ int Run(int argc, char** argv) {
   }
   msgtool::CommandLine line;
   std::string error;
-  const std::set<std::string> valueOptions = {"kind", "from", "to",   "subject", "orig",
-                                              "dest", "date", "time", "attr",    "reply-to"};
+  const std::set<std::string> valueOptions = {"kind", "from", "to",   "subject",  "orig", "dest",
+                                              "date", "time", "attr", "reply-to", "zone"};
   if (!msgtool::ParseCommandLine(argc, argv, valueOptions, line, error)) {
     std::cerr << "msgtool: " << error << "\n" << kUsage;
     return 1;

@@ -140,6 +140,37 @@ TEST_F(MsgTool, ListFindAndDelete) {
   EXPECT_EQ(after.out.find("\"number\":2,"), std::string::npos);
 }
 
+// Intra-zone netmail as another program writes it: nets and nodes in the header, no INTL line.
+TEST_F(MsgTool, NetmailWithoutIntlReadsInTheZoneGiven) {
+  std::string header(190, '\0');
+  header.replace(0, 4, "Ann");
+  header.replace(36, 5, "mirt");
+  header.replace(144, 19, "04 Mar 03  20:00:00");
+  const auto put16 = [&header](size_t at, uint16_t value) {
+    header[at] = static_cast<char>(value & 0xFF);
+    header[at + 1] = static_cast<char>(value >> 8);
+  };
+  put16(166, 5);    // destination node
+  put16(168, 10);   // origin node
+  put16(172, 200);  // origin net
+  put16(174, 200);  // destination net
+  dir_.Write("net/1.msg", header + std::string("+FOO\r\0", 6));
+  const struct {
+    std::vector<std::string> zone;
+    const char* addresses;
+  } cases[] = {
+      {{}, "\"orig\":\"1:200/10\",\"dest\":\"1:200/5\""},
+      {{"--zone", "2"}, "\"orig\":\"2:200/10\",\"dest\":\"2:200/5\""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"read", Area(), "1", "--json"};
+    args.insert(args.end(), c.zone.begin(), c.zone.end());
+    const ToolRun run = Tool(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find(c.addresses), std::string::npos) << run.out;
+  }
+}
+
 TEST_F(MsgTool, LastReadIsStoredAndShown) {
   dir_.MakeDir("net");
   ASSERT_EQ(Tool({"lastread", Area(), "3", "10"}).code, 0);
@@ -171,6 +202,9 @@ TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
        1,
        "msgtool: unknown option --colour"},
       {{"read", "F" + dir_.Path() + "/net/"}, 1, "msgtool: usage: msgtool read"},
+      {{"list", "F" + dir_.Path() + "/net/", "--zone", "0"},
+       1,
+       "msgtool: --zone needs a zone number from 1 to 65535"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.message);
