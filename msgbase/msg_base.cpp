@@ -49,6 +49,7 @@ bool MsgBase::IsDeleted() { return HasAttribute(Attribute::kDeleted); }
 
 void MsgBase::CommitInto(dos::CommitBatch*) {}
 void MsgBase::SetDefaultZone(uint16_t) {}
+void MsgBase::SetLastReadUser(const std::string&) {}
 
 uint16_t MsgBase::Record(int code, const char* operation, const std::string& path) {
   if (code != 0) lastStatus_ = dos::Status(code, operation, path);

@@ -1,5 +1,6 @@
 #include "tools/msgtool/commands.h"
 
+#include <charconv>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -89,6 +90,16 @@ class OpenArea {
 
 bool ParseNumberArgument(const std::string& text, int32_t& number) {
   return fido::ParseNumber(text, number) && number >= 0;
+}
+
+// A user key from 0 to 2^32 - 1, carried in the interface's 32 bits (2^31 and up as negative).
+bool ParseUserKey(const std::string& text, int32_t& key) {
+  uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return false;
+  key = static_cast<int32_t>(value);
+  return true;
 }
 
 void ShowMessage(MsgBase& base, bool json) {
@@ -261,17 +272,25 @@ int LastReadCommand(const CommandLine& line) {
   int32_t key = 0;
   int32_t number = 0;
   const bool setting = line.words.size() == 4;
-  if ((line.words.size() != 3 && !setting) || !ParseNumberArgument(line.words[2], key) ||
+  if ((line.words.size() != 3 && !setting) || !ParseUserKey(line.words[2], key) ||
       (setting && !ParseNumberArgument(line.words[3], number))) {
-    return Fail("usage: msgtool lastread AREAID KEY [NUMBER]", kFailure);
+    return Fail("usage: msgtool lastread AREAID KEY [NUMBER] [--user NAME]", kFailure);
   }
   OpenArea area(line, Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
+  area->SetLastReadUser(line.Value("user", ""));
   if (setting) {
     area->SetLastRead(key, number);
   } else {
-    std::cout << area->GetLastRead(key) << "\n";
+    number = area->GetLastRead(key);
   }
+  // A key the format has no place for, or a file that cannot be read or written.
+  if (!area->LastStatus().Ok()) {
+    return FailInArea(std::string(setting ? "storing" : "reading") + " the last-read number of " +
+                          line.words[2] + " failed",
+                      area->LastStatus(), area->LastStatus().Code());
+  }
+  if (!setting) std::cout << number << "\n";
   return 0;
 }
 

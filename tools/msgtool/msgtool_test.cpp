@@ -178,6 +178,42 @@ TEST_F(MsgTool, LastReadIsStoredAndShown) {
   EXPECT_EQ(Tool({"lastread", Area(), "1"}).out, "0\n");
 }
 
+// JAM keeps the user number in UserID (all 32 bits) and, given --user, the name's CRC in UserCRC,
+// by which other readers find the record.
+TEST_F(MsgTool, JamLastReadTakesAUserNameAndKeysOf32Bits) {
+  const std::string jam = "J" + dir_.Path() + "/jam/base";
+  ASSERT_EQ(Tool({"post", jam}, "text\n").code, 0);
+  ASSERT_EQ(Tool({"lastread", jam, "4294967295", "7", "--user", "Jan Sender"}).code, 0);
+  // CRC-32 of "jan sender", started at FFFFFFFFh and not inverted: 75B6F6AEh.
+  EXPECT_EQ(dir_.Read("jam/base.jlr"),
+            std::string("\xAE\xF6\xB6\x75\xFF\xFF\xFF\xFF\x07\0\0\0\x07\0\0\0", 16));
+  EXPECT_EQ(Tool({"lastread", jam, "4294967295"}).out, "7\n");
+  EXPECT_EQ(Tool({"lastread", jam, "12", "--user", "JAN SENDER"}).out, "7\n");
+  const ToolRun tooLarge = Tool({"lastread", jam, "4294967296", "1"});
+  EXPECT_EQ(tooLarge.code, 1);
+  EXPECT_EQ(tooLarge.err, "msgtool: usage: msgtool lastread AREAID KEY [NUMBER] [--user NAME]\n");
+}
+
+// Ezycom's lastcomb.bbs lies in the message base folder; without the size of a user's record only
+// user 0's word has a place, and any other user's is refused with the code.
+TEST_F(MsgTool, EzycomLastReadFailsWhereAKeyHasNoPlace) {
+  const std::string ezycom = "E0012" + dir_.Path() + "/ezy/";
+  ASSERT_EQ(Tool({"post", ezycom}, "text\n").code, 0);
+  ASSERT_EQ(Tool({"lastread", ezycom, "0", "5"}).code, 0);
+  EXPECT_TRUE(dir_.Has("ezy/lastcomb.bbs"));
+  EXPECT_EQ(Tool({"lastread", ezycom, "0"}).out, "5\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"lastread", ezycom, "1", "5"}, {"lastread", ezycom, "1"}}) {
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.code, 5002 % 256);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("msgtool: ") + (args.size() == 4 ? "storing" : "reading") +
+                           " the last-read number of 1 failed: find the record of user 1 (the "
+                           "record size is not set: only user 0's is known) in " +
+                           dir_.Path() + "/ezy/lastcomb.bbs: error 5002 (error 5002)\n");
+  }
+}
+
 TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
   dir_.MakeDir("net");
   const struct {
