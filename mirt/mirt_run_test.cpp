@@ -284,6 +284,39 @@ TEST_F(MirtRunTest, AnswersEveryRequestOnceAndRewritesTheConfiguration) {
   EXPECT_EQ(SetAside(root_), (std::vector<std::string>{"3.sec", "4.sec"}));
 }
 
+// A link's request as other mail software writes intra-zone netmail: the header's nets and nodes,
+// no INTL line. It is read in the zone of !ADDRESS, so it comes from the link and is answered.
+TEST_F(MirtRunTest, ARequestWithoutIntlIsTheLinksOwnZone) {
+  for (const auto& entry : fs::directory_iterator(root_ / "netmail")) fs::remove(entry.path());
+  std::string header(190, '\0');
+  header.replace(0, 11, "Ann at home");
+  header.replace(36, 4, "mirt");
+  header.replace(72, 6, "SECRET");
+  header.replace(144, 19, "04 Mar 03  20:00:00");
+  const auto put16 = [&header](size_t at, uint16_t value) {
+    header[at] = static_cast<char>(value & 0xFF);
+    header[at + 1] = static_cast<char>(value >> 8);
+  };
+  put16(166, 5);    // destination node
+  put16(168, 10);   // origin node
+  put16(172, 200);  // origin net
+  put16(174, 200);  // destination net
+  WriteBytes(root_ / "netmail/1.msg", header + std::string("+FOO\r\0", 6));
+
+  int status = 0;
+  EXPECT_EQ(Shell(root_, kMirt, status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(ReadBytes(root_ / "PELK.CFG").find("FOO 12 @2:200/20 @2:200/10 \r\n"),
+            std::string::npos)
+      << ReadBytes(root_ / "PELK.CFG");
+  EXPECT_FALSE(fs::exists(root_ / "netmail/1.msg"));
+  EXPECT_EQ(SetAside(root_), std::vector<std::string>{});
+  EXPECT_EQ(ListWithoutMsgids(root_),
+            std::vector<std::string>{Written(2, "Pelk 2.0", "Ann at home",
+                                             "Your request has been processed", "2:200/10",
+                                             "Area FOO: Added.\\n")});
+}
+
 TEST_F(MirtRunTest, ARefusedRequestSetAsideKeepsAnEarlierOneOfTheSameNumber) {
   WriteBytes(root_ / "netmail/3.sec", "an earlier refused request");
   int status = 0;

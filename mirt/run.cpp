@@ -64,9 +64,11 @@ std::string Describe(const NetmailMessage& message) {
 // Whether opening the netmail folder may make it.
 enum class Opening { kExisting, kCreateMissing };
 
-// The area handle of the netmail folder, open as netmail; empty when it cannot be opened.
-std::unique_ptr<msgbase::MsgBase> OpenNetmail(const std::string& netmailPath, Opening opening,
+// The area handle of the netmail folder, open as netmail in the zone of the system's main address
+// (netmail without an INTL line is intra-zone); empty when it cannot be opened.
+std::unique_ptr<msgbase::MsgBase> OpenNetmail(const config::MainConfig& main, Opening opening,
                                               RunReport& report) {
+  const std::string& netmailPath = main.netmailDir;
   std::unique_ptr<msgbase::MsgBase> area;
   const msgbase::MsgAreaId id = NetmailAreaId(netmailPath);
   const dos::Status status = opening == Opening::kExisting ? msgbase::OpenMsgArea(area, id)
@@ -84,6 +86,7 @@ std::unique_ptr<msgbase::MsgBase> OpenNetmail(const std::string& netmailPath, Op
     return area;
   }
   area->SetAreaKind(msgbase::kNetmailArea);
+  area->SetDefaultZone(main.mainAddress.zone);
   return area;
 }
 
@@ -125,12 +128,12 @@ bool ConfigIsTheJournals(const std::string& configFile, const Journal& journal) 
 enum class Finishing { kThisRun, kStoppedRun };
 
 // Stores the journal's messages that are not stored yet and makes them durable together.
-bool DeliverMessages(const Journal& journal, const std::string& netmailPath,
-                     const fido::FidoAddress& ownAddress, Finishing finishing, RunReport& report) {
-  std::unique_ptr<msgbase::MsgBase> out = OpenNetmail(netmailPath, Opening::kCreateMissing, report);
+bool DeliverMessages(const Journal& journal, const config::MainConfig& main, Finishing finishing,
+                     RunReport& report) {
+  std::unique_ptr<msgbase::MsgBase> out = OpenNetmail(main, Opening::kCreateMissing, report);
   if (!out) return false;
   std::set<std::string> stored;
-  if (finishing == Finishing::kStoppedRun) stored = StoredMsgidLines(*out, ownAddress);
+  if (finishing == Finishing::kStoppedRun) stored = StoredMsgidLines(*out, main.mainAddress);
   bool delivered = true;
   {
     dos::CommitBatch commits;
@@ -155,8 +158,9 @@ bool DeliverMessages(const Journal& journal, const std::string& netmailPath,
 
 // Deletes each answered request and sets each refused one aside, when the message under its number
 // is still that request.
-bool SettleRequests(const Journal& journal, const std::string& netmailPath, RunReport& report) {
-  std::unique_ptr<msgbase::MsgBase> scan = OpenNetmail(netmailPath, Opening::kExisting, report);
+bool SettleRequests(const Journal& journal, const config::MainConfig& main, RunReport& report) {
+  const std::string& netmailPath = main.netmailDir;
+  std::unique_ptr<msgbase::MsgBase> scan = OpenNetmail(main, Opening::kExisting, report);
   if (!scan) return false;
   bool settled = true;
   for (const JournalRequest& request : journal.requests) {
@@ -193,8 +197,7 @@ bool SettleRequests(const Journal& journal, const std::string& netmailPath, RunR
 // journal stays for the next run.
 bool FinishJournal(const Journal& journal, const std::string& journalFile,
                    const config::MainConfig& main, Finishing finishing, RunReport& report) {
-  if (!DeliverMessages(journal, main.netmailDir, main.mainAddress, finishing, report) ||
-      !SettleRequests(journal, main.netmailDir, report)) {
+  if (!DeliverMessages(journal, main, finishing, report) || !SettleRequests(journal, main, report)) {
     return false;
   }
   if (int code = dos::Delete(journalFile)) {
@@ -243,7 +246,7 @@ int RunMirt(const RunFiles& files) {
 
   std::vector<Request> requests;
   if (std::unique_ptr<msgbase::MsgBase> scan =
-          OpenNetmail(image.main.netmailDir, Opening::kExisting, report)) {
+          OpenNetmail(image.main, Opening::kExisting, report)) {
     requests = ScanRequests(*scan, image.main.mainAddress);
     msgbase::CloseMsgArea(scan);
   }

@@ -96,6 +96,8 @@ bool MsgBase::IsExportPending() { return HasAttribute(Attribute::kExportPending)
 bool MsgBase::IsDeleted() { return HasAttribute(Attribute::kDeleted); }
 
 void MsgBase::CommitInto(dos::CommitBatch*) {}
+void MsgBase::SetDefaultZone(uint16_t) {}
+void MsgBase::SetLastReadUser(const std::string&) {}
 
 uint16_t MsgBase::Record(int code, const char* operation, const std::string& path) {
   if (code != 0) lastStatus_ = dos::Status(code, operation, path);

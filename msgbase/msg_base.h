@@ -175,7 +175,9 @@ class MsgBase {
   virtual void SetExportPending(bool on);
   // Number of active messages.
   virtual int32_t GetMsgCount() = 0;
-  // A user's last-read message number, 0 when none.
+  // A user's last-read message number, 0 when none. The key is the user's record number, or the
+  // user number where the format keys records by one (JAM: all 32 bits, a negative key being the
+  // number of 2^31 and up with the same bits).
   virtual int32_t GetLastRead(int32_t userKey) = 0;
   virtual void SetLastRead(int32_t userKey, int32_t number) = 0;
   // The ordinal shown to users; the base answers GetMsgNumber.
@@ -203,6 +205,18 @@ class MsgBase {
   // flushed it, and must outlive its use here. A format that cannot defer its commits keeps
   // committing at once (the base ignores the batch).
   virtual void CommitInto(dos::CommitBatch* commits);
+
+  // The zone of the addresses read from a message that names none: *.MSG netmail without an INTL
+  // line, whose header holds only nets and nodes. A program sets its own zone (its main address's)
+  // before it reads, since such netmail is intra-zone. Formats that keep zones ignore it (the base
+  // does nothing).
+  virtual void SetDefaultZone(uint16_t zone);
+
+  // The name of the user the last-read operations that follow are for, where a format keeps the
+  // name beside the user key (JAM keeps its CRC, by which other readers find the record). Empty,
+  // the default: no name, the key alone. Formats that keep no name ignore it (the base does
+  // nothing).
+  virtual void SetLastReadUser(const std::string& name);
 
  protected:
   // Records the failure of `operation` on `path` when code is not 0 and answers the code, so that

@@ -28,7 +28,7 @@ void Fail(const std::string& path) { throw dos::IoError(dos::kAccessDenied, "del
 
 TEST(BackgroundWorkTest, StoresAttachesInTheOrderQueuedByTheTimeWaitReturns) {
   BbsFixture bbs;
-  FileAttachWriter writer(bbs.NetmailDir());
+  FileAttachWriter writer(bbs.NetmailDir(), kOrigin.zone);
   BackgroundWork work;
   for (int i = 1; i <= 20; ++i) {
     work.Run([&writer, i] {
@@ -45,7 +45,7 @@ TEST(BackgroundWorkTest, StoresAttachesInTheOrderQueuedByTheTimeWaitReturns) {
 
 TEST(BackgroundWorkTest, EachFailureIsThrownOnceAndDropsWhatWasQueuedBehindIt) {
   BbsFixture bbs;
-  FileAttachWriter writer(bbs.HostPath("no-such-folder/"));
+  FileAttachWriter writer(bbs.HostPath("no-such-folder/"), kOrigin.zone);
   BackgroundWork work;
   std::vector<int> ran;
   work.Run([&] { ran.push_back(1); });

@@ -18,7 +18,8 @@ std::string StoredSubject(const std::string& subject) {
 
 }  // namespace
 
-FileAttachWriter::FileAttachWriter(const std::string& netmailDir) : netmailDir_(netmailDir) {}
+FileAttachWriter::FileAttachWriter(const std::string& netmailDir, uint16_t zone)
+    : netmailDir_(netmailDir), zone_(zone) {}
 
 FileAttachWriter::~FileAttachWriter() {
   if (netmail_) netmail_->CloseBase();
@@ -30,6 +31,7 @@ msgbase::MsgBase& FileAttachWriter::Netmail() {
     msgbase::CreateMsgBackend("F" + netmailDir_, netmail_);
     netmail_->OpenBase();
     netmail_->SetAreaKind(msgbase::kNetmailArea);
+    netmail_->SetDefaultZone(zone_);
   }
   return *netmail_;
 }

@@ -1,6 +1,7 @@
 // File-attach netmail: tells the mailer to send a file to a link.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,7 +23,9 @@ inline constexpr const char* kFileAttachFrom = "Pelk 2.0";
 // files cost n² names.
 class FileAttachWriter {
  public:
-  explicit FileAttachWriter(const std::string& netmailDir);
+  // `zone` is the system's own (its main address's): netmail in the folder without an INTL line
+  // is intra-zone.
+  FileAttachWriter(const std::string& netmailDir, uint16_t zone);
   ~FileAttachWriter();
   FileAttachWriter(const FileAttachWriter&) = delete;
   FileAttachWriter& operator=(const FileAttachWriter&) = delete;
@@ -46,6 +49,7 @@ class FileAttachWriter {
   msgbase::MsgBase& Netmail();
 
   std::string netmailDir_;
+  uint16_t zone_;
   std::unique_ptr<msgbase::MsgBase> netmail_;  // a *.MSG folder, opened by the first use
   bool scanned_ = false;
   std::set<std::string> waiting_;  // the subjects of unsent attaches, as stored and upper-cased

@@ -39,8 +39,8 @@ class FileAttachTest : public ::testing::Test {
 };
 
 // The header as the mailer reads it: names, subject, the date field, the nodes and nets, the
-// packed dates (written: the message's date and time; arrived: the clock, 09:05:07), no reply
-// links, and the attribute word.
+// packed dates, date word first (written: the message's date and time; arrived: the clock,
+// 09:05:07), no reply links, and the attribute word.
 std::string ExpectedHeader(const std::string& to, uint16_t destNode, const std::string& subject) {
   fido::ByteWriter w;
   w.ZText("Pelk 2.0", 36);
@@ -53,10 +53,10 @@ std::string ExpectedHeader(const std::string& to, uint16_t destNode, const std::
   w.U16(0);  // cost
   w.U16(280);
   w.U16(280);
-  w.U16(0x48A0);  // 09:05:00
   w.U16(0x5C65);  // 2026-03-05
-  w.U16(0x48A3);  // 09:05:07
+  w.U16(0x48A0);  // 09:05:00
   w.U16(0x5C65);
+  w.U16(0x48A3);  // 09:05:07
   w.U16(0);  // reply to
   // Private, file attached, kill after sending, local, hold.
   w.U16(0x0001 | 0x0010 | 0x0080 | 0x0100 | 0x0200);

@@ -80,7 +80,7 @@ void PackForLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind ki
 
 void PackLinkTickets(RunContext& ctx) {
   const std::string archiveName = "ALLTICS." + fido::ZeroPad(fido::Now().dateTime.day, 3);
-  FileAttachWriter attaches(ctx.config.main.netmailDir);
+  FileAttachWriter attaches(ctx.config.main.netmailDir, ctx.config.main.mainAddress.zone);
   for (const config::LinkEntry& link : ctx.config.links) {
     const std::optional<ArchiverKind> kind = PackingKind(link.compression);
     if (kind) {

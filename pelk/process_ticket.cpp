@@ -50,7 +50,9 @@ std::string FileNameFault(const std::string& name, const config::FileEcho& echo)
 }  // namespace
 
 TicketProcessor::TicketProcessor(RunContext& ctx)
-    : ctx_(ctx), fileBase_(ctx.log, ctx.screen), attachWriter_(ctx.config.main.netmailDir) {}
+    : ctx_(ctx),
+      fileBase_(ctx.log, ctx.screen),
+      attachWriter_(ctx.config.main.netmailDir, ctx.config.main.mainAddress.zone) {}
 
 void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   // The last ticket's attaches are on their way to the disk with its files, or its failure stops

@@ -26,8 +26,8 @@
 
 namespace msgbase {
 
-// Module settings shared by every EzyMsgBase. The folder of lastcomb.bbs (empty: the current
-// directory), and the size of one user's record in it (0: the file holds one record, user 0's).
+// Module settings shared by every EzyMsgBase. The folder of lastcomb.bbs (empty: the message base
+// folder), and the size of one user's record in it (0: the file holds one record, user 0's).
 extern std::string EzyLastReadPath;
 extern uint16_t EzyLastReadRecordSize;
 

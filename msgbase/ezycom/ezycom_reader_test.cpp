@@ -254,6 +254,31 @@ TEST_F(EzyLastReadTest, WordsHoldTheNumberPlusOneInTheUsersRecord) {
   EXPECT_EQ(base_.GetLastRead(5), 0) << "beyond the file";
 }
 
+// Without a folder set, lastcomb.bbs is the message base's; a key with no place in it is a
+// failure that names the user and the file.
+using EzyLastReadInBaseTest = EzyBaseTest;
+TEST_F(EzyLastReadInBaseTest, TheFileLiesInTheMessageBaseFolder) {
+  base_.SetLastRead(0, 3);
+  EXPECT_TRUE(base_.LastStatus().Ok()) << base_.LastStatus().Message();
+  EXPECT_EQ(U16At(Read("lastcomb.bbs"), 2 * 12), 4);
+  EXPECT_EQ(base_.GetLastRead(0), 3);
+  const struct {
+    int32_t key;
+    const char* message;
+  } cases[] = {
+      {1, "find the record of user 1 (the record size is not set: only user 0's is known) in "},
+      {INT32_MIN, "find the record of user 2147483648 in "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    base_.SetLastRead(c.key, 9);
+    EXPECT_EQ(base_.LastStatus().Code(), kNoLastReadRecord);
+    EXPECT_EQ(base_.LastStatus().Message(),
+              c.message + dir_.Path() + "/MSG/lastcomb.bbs: error 5002 (error 5002)");
+  }
+  EXPECT_EQ(Read("lastcomb.bbs").size(), 2u * 12 + 2);
+}
+
 TEST_F(EzyLastReadTest, WithoutARecordSizeOnlyTheFirstUserHasWords) {
   base_.SetLastRead(0, 3);
   base_.SetLastRead(1, 9);

@@ -9,6 +9,7 @@
 #include "fidoutil/text.h"
 #include "msgbase/fido/control_lines.h"
 #include "msgbase/fido/date_field.h"
+#include "msgbase/fido/date_stamp.h"
 #include "msgbase/fido/fido_format.h"
 #include "msgbase/shared_file.h"
 
@@ -116,10 +117,9 @@ void FidoMsgBase::WriteWordAt(int32_t position, uint16_t value) {
   WriteBytesAt(position, bytes, sizeof bytes);
 }
 
-void FidoMsgBase::WriteLongAt(int32_t position, uint32_t value) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  WriteBytesAt(position, bytes, sizeof bytes);
+void FidoMsgBase::WriteStampAt(int32_t position, fido::PackedDateTime packed) {
+  const std::string stamp = EncodeDateStamp(packed);
+  WriteBytesAt(position, stamp.data(), stamp.size());
 }
 
 void FidoMsgBase::WriteTextAt(int32_t position, const std::string& text) {
@@ -225,9 +225,9 @@ uint16_t FidoMsgBase::WriteMessage() {
                   directory_);
   }
   WriteChar('\0');
-  WriteLongAt(ff::kDateArrived, fido::CurrentPackedTime());
+  WriteStampAt(ff::kDateArrived, fido::CurrentPackedTime());
   const MessageHeader& h = Fields();
-  WriteLongAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(h.date, h.time)));
+  WriteStampAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(h.date, h.time)));
   // On disk before it gets its number, so that a crash never leaves an empty numbered message.
   // A store that fails leaves the folder as it was: the composed file goes with the failure.
   if (!file_.Commit(commits_) || !file_.Close()) {

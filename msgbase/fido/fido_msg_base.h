@@ -15,6 +15,7 @@
 
 #include "dos/commit_batch.h"
 #include "fidoutil/address.h"
+#include "fidoutil/date_time.h"
 #include "msgbase/buffered_file.h"
 #include "msgbase/fido/presence_map.h"
 #include "msgbase/msg_base.h"
@@ -98,7 +99,7 @@ class FidoMsgBase : public MsgBase {
   bool HasAttribute(Attribute attribute) override;
 
   // The zone of addresses read from a header that no INTL line corrects (1 after construction).
-  void SetDefaultZone(uint16_t zone);
+  void SetDefaultZone(uint16_t zone) override;
 
  private:
   // Byte access to the current message file (the temporary file while composing, the message
@@ -106,7 +107,8 @@ class FidoMsgBase : public MsgBase {
   uint8_t ReadByteAt(int32_t position);
   void WriteByteAt(int32_t position, uint8_t value);
   void WriteWordAt(int32_t position, uint16_t value);
-  void WriteLongAt(int32_t position, uint32_t value);
+  // A packed date stamp, date word first.
+  void WriteStampAt(int32_t position, fido::PackedDateTime packed);
   // The characters, then one NUL.
   void WriteTextAt(int32_t position, const std::string& text);
 
@@ -126,8 +128,9 @@ class FidoMsgBase : public MsgBase {
   // Appends a control line, starting a new line first when the text so far does not end in one.
   void WriteControlLine(const std::string& line);
   void WriteIntlLine();
-  // Reads the date field into the date and time texts.
-  bool ParseDateField();
+  // Reads the date written into the date and time texts: from its packed stamp, or from the date
+  // field where the stamp is empty or holds no date.
+  bool ReadDateWritten();
   // Reads the text from its start: applies the INTL, TOPT and FMPT lines and finds the text end.
   void ScanControlLines();
   // Renames the composed file to the next free number; retries when another program takes it.

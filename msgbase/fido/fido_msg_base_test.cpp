@@ -109,8 +109,11 @@ TEST_F(FidoFolder, TheStoredFileHoldsEveryFieldAtItsOffset) {
   w.U16(0x1234);
   w.U16(280);
   w.U16(105);
-  w.U32(fido::PackTime({1994, 3, 15, 9, 5, 0}));
-  w.U32(fido::PackTime({2026, 3, 5, 9, 5, 7}));
+  // The stamps, date word first: written 15 March 1994 09:05:00, arrived on the clock.
+  w.U16(0x1C6F);
+  w.U16(0x48A0);
+  w.U16(0x5C65);
+  w.U16(0x48A3);
   w.U16(7);  // the low 16 bits of the reply number
   w.U16(ff::kLocal | ff::kPrivate | ff::kKillSent | ff::kFileAttach);
   w.U16(9);
@@ -412,6 +415,34 @@ TEST_F(FidoFolder, DamagedFilesReadAsWhatTheyHold) {
     while (!b.EndOfText() && lines.size() < 10) lines.push_back(b.ReadLine(80));
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// The date written comes from its stamp in either word order, and from the date field where the
+// stamp is empty or holds no date.
+TEST_F(FidoFolder, TheDateWrittenIsReadFromItsStampOrTheDateField) {
+  const struct {
+    const char* name;
+    std::string stamp;
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {"date word first", std::string("\x25\x5C\x2A\x5A", 4), "01-05-26", "11:17"},
+      // The stamp as this system wrote it before, from a time text without seconds.
+      {"time word first", std::string("\x20\x5A\x25\x5C", 4), "01-05-26", "11:17"},
+      {"empty", std::string(4, '\0'), "03-15-94", "09:05"},
+      {"no date", std::string("\xFF\xFF\xFF\xFF", 4), "03-15-94", "09:05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = MessageFile("x\r");
+    bytes.replace(ff::kDateWritten, c.stamp.size(), c.stamp);
+    dir_.Write("net/1.msg", bytes);
+    FidoMsgBase& b = Open();
+    b.SeekFirst(1);
+    b.ReadHeader();
+    EXPECT_EQ(b.GetDate(), c.date);
+    EXPECT_EQ(b.GetTime(), c.time);
   }
 }
 

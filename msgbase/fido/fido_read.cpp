@@ -4,7 +4,9 @@
 
 #include "fidoutil/text.h"
 #include "msgbase/fido/control_lines.h"
+#include "fidoutil/date_text.h"
 #include "msgbase/fido/date_field.h"
+#include "msgbase/fido/date_stamp.h"
 #include "msgbase/fido/fido_format.h"
 #include "msgbase/fido/fido_msg_base.h"
 #include "msgbase/shared_file.h"
@@ -61,7 +63,16 @@ bool FidoMsgBase::HasAttributeBit(uint32_t bit) {
   return (ReadByteAt(ff::kAttributes) & bit) != 0;
 }
 
-bool FidoMsgBase::ParseDateField() {
+bool FidoMsgBase::ReadDateWritten() {
+  std::string stamp(kDateStampSize, '\0');
+  size_t done = 0;
+  fido::PackedDateTime packed = 0;
+  if (file_.Seek(ff::kDateWritten) && file_.Read(stamp.data(), stamp.size(), done) &&
+      DecodeDateStamp(stamp.substr(0, done), packed)) {
+    Fields().date = fido::PackedToDateText(packed);
+    Fields().time = fido::PackedToTimeText(packed).substr(0, 5);
+    return true;
+  }
   return msgbase::ParseDateField(ReadHeaderText(ff::kDateField, ff::kDateFieldSize), Fields().date,
                                  Fields().time);
 }
@@ -110,7 +121,7 @@ void FidoMsgBase::ReadHeader() {
   h.orig = {defaultZone_, ReadHeaderWord(ff::kOrigNet), ReadHeaderWord(ff::kOrigNode), 0};
   textPos_ = ff::kHeaderSize;
   if (!reading_) return;
-  if (!ParseDateField()) {
+  if (!ReadDateWritten()) {
     h.date = kUnreadableDate;
     h.time = kUnreadableTime;
   }

@@ -1,4 +1,5 @@
-// The last-read records of ".jlr", one per user key.
+// The last-read records of ".jlr", one per user: found by the user key in UserID, or by the user
+// name's CRC in UserCRC, which is how other readers look them up.
 #include <string_view>
 
 #include "msgbase/jam/jam_msg_base.h"
@@ -11,6 +12,10 @@ using namespace jam;
 uint16_t JamMsgBase::FindLastRead(dos::File& file, uint32_t userKey, int64_t& index,
                                   LastReadRecord& record) {
   index = -1;
+  const bool named = !lastReadUser_.empty();
+  const uint32_t nameCrc = NameCrc(lastReadUser_);
+  int64_t nameIndex = -1;
+  LastReadRecord nameRecord;
   std::string batch(kLastReadBatch * kLastReadRecordSize, '\0');
   for (int64_t first = 0;; first += static_cast<int64_t>(kLastReadBatch)) {
     size_t got = 0;
@@ -25,10 +30,19 @@ uint16_t JamMsgBase::FindLastRead(dos::File& file, uint32_t userKey, int64_t& in
       if (r.userId == userKey) {
         index = first + static_cast<int64_t>(i);
         record = r;
+      } else if (named && nameIndex < 0 && r.userCrc == nameCrc) {
+        nameIndex = first + static_cast<int64_t>(i);
+        nameRecord = r;
       }
     }
-    if (index >= 0 || records < kLastReadBatch) return 0;
+    if (index >= 0) return 0;
+    if (records < kLastReadBatch) break;
   }
+  if (nameIndex >= 0) {
+    index = nameIndex;
+    record = nameRecord;
+  }
+  return 0;
 }
 
 int32_t JamMsgBase::GetLastRead(int32_t userKey) {
@@ -64,6 +78,8 @@ void JamMsgBase::SetLastRead(int32_t userKey, int32_t number) {
     record = LastReadRecord{key, key, 0, 0};
   }
   if (rc == 0) {
+    record.userId = key;
+    if (!lastReadUser_.empty()) record.userCrc = NameCrc(lastReadUser_);
     record.lastReadMsg = static_cast<uint32_t>(number);
     record.highReadMsg = static_cast<uint32_t>(number);
     std::string bytes = EncodeLastRead(record);

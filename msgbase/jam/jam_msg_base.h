@@ -78,8 +78,12 @@ class JamMsgBase : public MsgBase {
   uint16_t RewriteHeader() override;
   uint16_t DeleteMessage() override;
   int32_t GetMsgCount() override;
+  // The key is a record's UserID. With a user name given, a record is also found by its UserCRC
+  // (the CRC of the lower-cased name, by which other readers look records up) where none has the
+  // key, and storing writes the name's CRC there; without one a new record's UserCRC is the key.
   int32_t GetLastRead(int32_t userKey) override;
   void SetLastRead(int32_t userKey, int32_t number) override;
+  void SetLastReadUser(const std::string& name) override { lastReadUser_ = name; }
   int32_t GetTextPos() override;
   void SetTextPos(int32_t position) override;
 
@@ -124,8 +128,9 @@ class JamMsgBase : public MsgBase {
   void ApplySubfield(uint16_t kind, std::string_view text);
   // The storage steps of WriteMessage, under the lock; a failure cuts the files back.
   uint16_t StoreMessage();
-  // In the open ".jlr", the last record of the first batch of records that holds `userKey`:
-  // its index (-1 when there is none) and its contents.
+  // In the open ".jlr", the last record of the first batch of records that holds `userKey`, or
+  // where none does, the first record with the user name's CRC: its index (-1 when there is none)
+  // and its contents.
   uint16_t FindLastRead(dos::File& file, uint32_t userKey, int64_t& index,
                         jam::LastReadRecord& record);
 
@@ -164,6 +169,7 @@ class JamMsgBase : public MsgBase {
   std::vector<jam::IndexRecord> indexWindow_;
   int64_t indexWindowStart_ = -1;
 
+  std::string lastReadUser_;  // empty: none given
   std::string searchName1_;
   std::string searchName2_;
   uint32_t searchCrc1_ = 0;

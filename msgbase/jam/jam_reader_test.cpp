@@ -2,6 +2,7 @@
 // the search by addressee and the last-read records.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,39 @@ TEST_F(JamReaderTest, LastReadFindsRecordsBeyondTheFirstBatch) {
   Write(".jlr", records);
   EXPECT_EQ(base_.GetLastRead(1234), 1235);
   EXPECT_EQ(base_.GetLastRead(5), 0);
+}
+
+// CRC-32 of "jan sender" as JAM keeps names: A-Z lowered, started at FFFFFFFFh, not inverted.
+constexpr uint32_t kJanSenderCrc = 0x75B6F6AE;
+
+// A record another reader wrote for the user, found by the name's CRC: its own UserID is not ours.
+TEST_F(JamReaderTest, WithAUserNameRecordsCarryItsCrcAndAreFoundByIt) {
+  fido::ByteWriter w;
+  for (uint32_t field : {0xFFFFFFFFu, 0xFFFFFFFFu, 0u, 0u, kJanSenderCrc, 4711u, 12u, 12u}) {
+    w.U32(field);
+  }
+  Write(".jlr", w.Data());
+  EXPECT_EQ(base_.GetLastRead(3), 0) << "no name: the key alone";
+  base_.SetLastReadUser("Jan SENDER");
+  EXPECT_EQ(base_.GetLastRead(3), 12);
+  base_.SetLastRead(3, 20);
+  std::string jlr = Read(".jlr");
+  ASSERT_EQ(jlr.size(), 2 * kLastReadRecordSize) << "stored in place";
+  EXPECT_EQ(U32At(jlr, 16), kJanSenderCrc);
+  EXPECT_EQ(U32At(jlr, 20), 3u);
+  EXPECT_EQ(U32At(jlr, 24), 20u);
+  EXPECT_EQ(U32At(jlr, 28), 20u);
+
+  // A new user's record: the name's CRC and the key, all 32 bits of it (2^31 here).
+  base_.SetLastReadUser("Piet");
+  base_.SetLastRead(INT32_MIN, 5);
+  jlr = Read(".jlr");
+  ASSERT_EQ(jlr.size(), 3 * kLastReadRecordSize);
+  EXPECT_EQ(U32At(jlr, 32), NameCrc("piet"));
+  EXPECT_EQ(U32At(jlr, 36), 0x80000000u);
+  base_.SetLastReadUser("");
+  EXPECT_EQ(base_.GetLastRead(INT32_MIN), 5);
+  EXPECT_EQ(base_.GetLastRead(3), 20);
 }
 
 TEST_F(JamReaderTest, MissingLastReadFileStoresNothing) {

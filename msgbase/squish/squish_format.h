@@ -142,8 +142,9 @@ inline constexpr HeaderFormat kHeaderFormat{
     .attributeBits = kAttributeBits,
 };
 
-// ".sqi": frame offset, UMSGID, hash of the addressee (0 for a message marked received).
+// ".sqi": frame offset, UMSGID, hash of the addressee (bit 31 set for a message marked received).
 constexpr size_t kIndexRecordSize = 12;
+constexpr uint32_t kReceivedHashBit = 0x80000000;
 
 // ".sql": one UMSGID per user record number.
 constexpr size_t kLastReadRecordSize = 4;

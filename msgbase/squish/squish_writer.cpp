@@ -16,12 +16,12 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
-uint32_t AddresseeHash(const Xmsg& xmsg) { return SquishHash(fido::CutTo(xmsg.to, kNameWidth)); }
-
-// The index hash a rewritten header gives its message: 0 once it is received, so that searches
-// pass it by.
-uint32_t RewrittenHash(const Xmsg& xmsg) {
-  return (xmsg.attr & kAttrReceived) != 0 ? 0 : AddresseeHash(xmsg);
+// The index hash of a message: its addressee's, with bit 31 set once it is received, as the
+// readers in use keep it (they show a message whose bit is clear as new). No name's hash has that
+// bit, so searches by hash still pass received messages by.
+uint32_t IndexHash(const Xmsg& xmsg) {
+  const uint32_t hash = SquishHash(fido::CutTo(xmsg.to, kNameWidth));
+  return (xmsg.attr & kAttrReceived) != 0 ? hash | kReceivedHashBit : hash;
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ uint16_t SquishMsgBase::WriteMessage() {
   if (!reused) header_.endFrame = static_cast<uint32_t>(XmsgOffset(f) + msgLength);
 
   const uint32_t umsgid = header_.nextUmsgid++;
-  index_.push_back({f, umsgid, AddresseeHash(xmsg_)});
+  index_.push_back({f, umsgid, IndexHash(xmsg_)});
   MarkIndexChanged(index_.size() - 1, index_.size());
   header_.numMsgs = static_cast<uint32_t>(index_.size());
   header_.highMsg = header_.numMsgs;
@@ -251,7 +251,7 @@ uint16_t SquishMsgBase::RewriteHeader() {
     StoreXmsgFields();
     rc = WriteXmsgAt(XmsgOffset(currentFrame_), xmsg_);
     if (rc == 0) {
-      found->hash = RewrittenHash(xmsg_);
+      found->hash = IndexHash(xmsg_);
       const size_t i = static_cast<size_t>(found - index_.begin());
       MarkIndexChanged(i, i + 1);
     }

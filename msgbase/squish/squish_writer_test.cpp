@@ -230,6 +230,8 @@ TEST_F(SquishWriterTest, DeletingDuringAWalkGoesOnWithTheNextMessage) {
   EXPECT_EQ(base_.GetMsgCount(), 3);
 }
 
+// A received message keeps its addressee's hash with bit 31 set, as the readers in use write it
+// (they take a clear bit for unread mail); no search hash has the bit, so searches pass it by.
 TEST_F(SquishWriterTest, AReceivedMessageRewrittenLeavesTheSearch) {
   ASSERT_EQ(Store("Someone", "x\r"), 0);
   ASSERT_EQ(Store("Sysop", "for the sysop\r"), 0);
@@ -240,7 +242,7 @@ TEST_F(SquishWriterTest, AReceivedMessageRewrittenLeavesTheSearch) {
 
   base_.SetReceived(true);
   ASSERT_EQ(base_.RewriteHeader(), 0);
-  EXPECT_EQ(U32At(Read(".sqi"), 12 + 8), 0u);
+  EXPECT_EQ(U32At(Read(".sqi"), 12 + 8), SquishHash("Sysop") | 0x80000000u);
   base_.SeekFirstTo("Sysop", "Sysop");
   EXPECT_FALSE(base_.SeekToFound());
 
@@ -253,6 +255,33 @@ TEST_F(SquishWriterTest, AReceivedMessageRewrittenLeavesTheSearch) {
   EXPECT_EQ(U32At(Read(".sqi"), 12 + 8), SquishHash("Sysop"));
   base_.SeekFirstTo("Sysop", "Sysop");
   EXPECT_TRUE(base_.SeekToFound());
+}
+
+TEST_F(SquishWriterTest, AMessageStoredReceivedHasBit31OfItsHashSet) {
+  base_.StartNewMessage();
+  base_.SetToName("Sysop");
+  base_.SetReceived(true);
+  ASSERT_EQ(base_.WriteMessage(), 0);
+  EXPECT_EQ(U32At(Read(".sqi"), 8), SquishHash("Sysop") | 0x80000000u);
+  base_.SeekFirstTo("Sysop", "Sysop");
+  EXPECT_FALSE(base_.SeekToFound());
+}
+
+// An index as another program writes it for a received message (hash bit 31 set, the header's
+// received bit): the search passes it by and the message reads as received.
+TEST_F(SquishWriterTest, AReceivedMessageOfAnotherProgramIsNoSearchHit) {
+  ASSERT_EQ(Store("Sysop", "read already\r"), 0);
+  Patch32(".sqi", 8, SquishHash("Sysop") | 0x80000000u);
+  const uint32_t frame = FrameOffset(1);
+  Patch32(".sqd", frame + 28, U32At(Read(".sqd"), frame + 28) | kAttrReceived);
+  ASSERT_EQ(base_.CloseBase(), 0);
+  ASSERT_EQ(base_.OpenBase(), 0);
+  base_.SeekFirstTo("Sysop", "Sysop");
+  EXPECT_FALSE(base_.SeekToFound());
+  base_.SeekFirst(1);
+  base_.ReadHeader();
+  EXPECT_TRUE(base_.IsReceived());
+  EXPECT_EQ(ReadAllText(base_), "read already\r");
 }
 
 TEST_F(SquishWriterTest, ARewriteNeverLandsOnAFrameAnotherProgramReused) {
@@ -301,7 +330,7 @@ TEST_F(SquishWriterTest, TwoObjectsTakingTurnsSeeEachOthersMessages) {
   const std::string sqi = Read(".sqi");
   ASSERT_EQ(sqi.size(), 3 * kIndexRecordSize);
   EXPECT_EQ(U32At(sqi, 4), 2u);
-  EXPECT_EQ(U32At(sqi, 8), 0u);  // B1, received
+  EXPECT_EQ(U32At(sqi, 8), kHashOfAll | 0x80000000u);  // B1, received
   EXPECT_EQ(U32At(sqi, 12 + 4), 3u);
   EXPECT_EQ(U32At(sqi, 24 + 4), 4u);
   EXPECT_EQ(Senders(other), (std::vector<std::string>{"B1", "A2", "A3"}));

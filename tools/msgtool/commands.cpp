@@ -1,5 +1,6 @@
 #include "tools/msgtool/commands.h"
 
+#include <charconv>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -40,12 +41,30 @@ int FailInArea(const std::string& what, const dos::Status& status, int exitStatu
 // Whether a command may create the area it names.
 enum class Opening { kExisting, kCreateMissing };
 
-// An area opened through the factory, closed when the command is done.
+// The zone of *.MSG addresses without an INTL line: --zone, 1 when it is not given. False for a
+// value that is no zone.
+bool DefaultZone(const CommandLine& line, uint16_t& zone) {
+  int32_t number = 0;
+  if (!fido::ParseNumber(line.Value("zone", "1"), number) || number < 1 || number > 0xFFFF) {
+    return false;
+  }
+  zone = static_cast<uint16_t>(number);
+  return true;
+}
+
+// The area a command names (its first argument), opened through the factory in the default zone
+// of the command line, closed when the command is done.
 class OpenArea {
  public:
-  OpenArea(const std::string& id, Opening opening) : id_(id) {
-    status_ = opening == Opening::kExisting ? msgbase::OpenMsgArea(base_, id)
-                                            : msgbase::OpenOrCreateMsgArea(base_, id);
+  OpenArea(const CommandLine& line, Opening opening) : id_(line.words[1]) {
+    uint16_t zone = 0;
+    if (!DefaultZone(line, zone)) {
+      badZone_ = true;
+      return;
+    }
+    status_ = opening == Opening::kExisting ? msgbase::OpenMsgArea(base_, id_)
+                                            : msgbase::OpenOrCreateMsgArea(base_, id_);
+    if (base_) base_->SetDefaultZone(zone);
   }
   ~OpenArea() { msgbase::CloseMsgArea(base_); }
   OpenArea(const OpenArea&) = delete;
@@ -55,6 +74,7 @@ class OpenArea {
   MsgBase& operator*() { return *base_; }
   bool IsOpen() const { return base_ != nullptr; }
   int Failure() const {
+    if (badZone_) return Fail("--zone needs a zone number from 1 to 65535", kFailure);
     if (status_.Code() == msgbase::kNoMessageArea) {
       return Fail("no message area at " + id_, kFailure);
     }
@@ -65,10 +85,21 @@ class OpenArea {
   std::string id_;
   std::unique_ptr<MsgBase> base_;
   dos::Status status_;
+  bool badZone_ = false;
 };
 
 bool ParseNumberArgument(const std::string& text, int32_t& number) {
   return fido::ParseNumber(text, number) && number >= 0;
+}
+
+// A user key from 0 to 2^32 - 1, carried in the interface's 32 bits (2^31 and up as negative).
+bool ParseUserKey(const std::string& text, int32_t& key) {
+  uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return false;
+  key = static_cast<int32_t>(value);
+  return true;
 }
 
 void ShowMessage(MsgBase& base, bool json) {
@@ -145,7 +176,7 @@ std::string NowText() {
 
 int ListCommand(const CommandLine& line) {
   if (line.words.size() != 2) return Fail("usage: msgtool list AREAID [--json]", kFailure);
-  OpenArea area(line.words[1], Opening::kExisting);
+  OpenArea area(line, Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
   for (area->SeekFirst(1); area->SeekFound(); area->SeekNext()) ShowMessage(*area, line.json);
   return 0;
@@ -156,7 +187,7 @@ int ReadCommand(const CommandLine& line) {
   if (line.words.size() != 3 || !ParseNumberArgument(line.words[2], number)) {
     return Fail("usage: msgtool read AREAID NUMBER [--json]", kFailure);
   }
-  OpenArea area(line.words[1], Opening::kExisting);
+  OpenArea area(line, Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
   if (!SeekExactly(*area, number)) {
     return Fail("no message " + line.words[2] + " in " + line.words[1], kNoSuchMessage);
@@ -184,7 +215,7 @@ int PostCommand(const CommandLine& line) {
   if (!ParseNumberArgument(line.Value("reply-to", "0"), replyTo)) {
     return Fail("--reply-to needs a message number", kFailure);
   }
-  OpenArea area(line.words[1], Opening::kCreateMissing);
+  OpenArea area(line, Opening::kCreateMissing);
   if (!area.IsOpen()) return area.Failure();
   // Kind and addresses go before any text: some formats write control lines for them.
   area->SetAreaKind(kind);
@@ -210,7 +241,7 @@ int DeleteCommand(const CommandLine& line) {
   if (line.words.size() != 3 || !ParseNumberArgument(line.words[2], number)) {
     return Fail("usage: msgtool delete AREAID NUMBER", kFailure);
   }
-  OpenArea area(line.words[1], Opening::kExisting);
+  OpenArea area(line, Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
   if (!SeekExactly(*area, number)) {
     return Fail("no message " + line.words[2] + " in " + line.words[1], kNoSuchMessage);
@@ -227,7 +258,7 @@ int FindCommand(const CommandLine& line) {
   if (line.words.size() != 3 && line.words.size() != 4) {
     return Fail("usage: msgtool find AREAID NAME [NAME2] [--json]", kFailure);
   }
-  OpenArea area(line.words[1], Opening::kExisting);
+  OpenArea area(line, Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
   // One name searches for that name only.
   const std::string& second = line.words.size() == 4 ? line.words[3] : line.words[2];
@@ -241,17 +272,25 @@ int LastReadCommand(const CommandLine& line) {
   int32_t key = 0;
   int32_t number = 0;
   const bool setting = line.words.size() == 4;
-  if ((line.words.size() != 3 && !setting) || !ParseNumberArgument(line.words[2], key) ||
+  if ((line.words.size() != 3 && !setting) || !ParseUserKey(line.words[2], key) ||
       (setting && !ParseNumberArgument(line.words[3], number))) {
-    return Fail("usage: msgtool lastread AREAID KEY [NUMBER]", kFailure);
+    return Fail("usage: msgtool lastread AREAID KEY [NUMBER] [--user NAME]", kFailure);
   }
-  OpenArea area(line.words[1], Opening::kExisting);
+  OpenArea area(line, Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
+  area->SetLastReadUser(line.Value("user", ""));
   if (setting) {
     area->SetLastRead(key, number);
   } else {
-    std::cout << area->GetLastRead(key) << "\n";
+    number = area->GetLastRead(key);
   }
+  // A key the format has no place for, or a file that cannot be read or written.
+  if (!area->LastStatus().Ok()) {
+    return FailInArea(std::string(setting ? "storing" : "reading") + " the last-read number of " +
+                          line.words[2] + " failed",
+                      area->LastStatus(), area->LastStatus().Code());
+  }
+  if (!setting) std::cout << number << "\n";
   return 0;
 }
 

@@ -16,7 +16,11 @@ constexpr const char* kUsage =
     "                    [--time HH:MM] [--attr NAME,...] [--reply-to N]   text from stdin\n"
     "       msgtool delete AREAID NUMBER\n"
     "       msgtool find AREAID NAME [NAME2] [--json]\n"
-    "       msgtool lastread AREAID KEY [NUMBER]\n"
+    "       msgtool lastread AREAID KEY [NUMBER] [--user NAME]\n"
+    "KEY: the user's record number, or the user number (0 to 4294967295) in JAM, where --user\n"
+    "also names the user: the record is found and written by the name's CRC too.\n"
+    "Every command takes --zone N: the zone of *.MSG netmail addresses without an INTL line\n"
+    "(intra-zone netmail: give the system's own zone); 1 when it is not given.\n"
     "AREAID: F, J, H, S or E followed by the area text: F/srv/bbs/netmail/ (a *.MSG folder),\n"
     "J/srv/bbs/jam/utils (a JAM base), H005/srv/bbs/msgbase/ (Hudson board 5), S and E for\n"
     "Squish and Ezycom.\n"
@@ -30,8 +34,8 @@ int Run(int argc, char** argv) {
   }
   msgtool::CommandLine line;
   std::string error;
-  const std::set<std::string> valueOptions = {"kind", "from", "to",   "subject", "orig",
-                                              "dest", "date", "time", "attr",    "reply-to"};
+  const std::set<std::string> valueOptions = {"kind", "from", "to",   "subject",  "orig", "dest",
+                                              "date", "time", "attr", "reply-to", "zone", "user"};
   if (!msgtool::ParseCommandLine(argc, argv, valueOptions, line, error)) {
     std::cerr << "msgtool: " << error << "\n" << kUsage;
     return 1;

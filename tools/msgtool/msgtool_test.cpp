@@ -140,11 +140,78 @@ TEST_F(MsgTool, ListFindAndDelete) {
   EXPECT_EQ(after.out.find("\"number\":2,"), std::string::npos);
 }
 
+// Intra-zone netmail as another program writes it: nets and nodes in the header, no INTL line.
+TEST_F(MsgTool, NetmailWithoutIntlReadsInTheZoneGiven) {
+  std::string header(190, '\0');
+  header.replace(0, 4, "Ann");
+  header.replace(36, 5, "mirt");
+  header.replace(144, 19, "04 Mar 03  20:00:00");
+  const auto put16 = [&header](size_t at, uint16_t value) {
+    header[at] = static_cast<char>(value & 0xFF);
+    header[at + 1] = static_cast<char>(value >> 8);
+  };
+  put16(166, 5);    // destination node
+  put16(168, 10);   // origin node
+  put16(172, 200);  // origin net
+  put16(174, 200);  // destination net
+  dir_.Write("net/1.msg", header + std::string("+FOO\r\0", 6));
+  const struct {
+    std::vector<std::string> zone;
+    const char* addresses;
+  } cases[] = {
+      {{}, "\"orig\":\"1:200/10\",\"dest\":\"1:200/5\""},
+      {{"--zone", "2"}, "\"orig\":\"2:200/10\",\"dest\":\"2:200/5\""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"read", Area(), "1", "--json"};
+    args.insert(args.end(), c.zone.begin(), c.zone.end());
+    const ToolRun run = Tool(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find(c.addresses), std::string::npos) << run.out;
+  }
+}
+
 TEST_F(MsgTool, LastReadIsStoredAndShown) {
   dir_.MakeDir("net");
   ASSERT_EQ(Tool({"lastread", Area(), "3", "10"}).code, 0);
   EXPECT_EQ(Tool({"lastread", Area(), "3"}).out, "10\n");
   EXPECT_EQ(Tool({"lastread", Area(), "1"}).out, "0\n");
+}
+
+// JAM keeps the user number in UserID (all 32 bits) and, given --user, the name's CRC in UserCRC,
+// by which other readers find the record.
+TEST_F(MsgTool, JamLastReadTakesAUserNameAndKeysOf32Bits) {
+  const std::string jam = "J" + dir_.Path() + "/jam/base";
+  ASSERT_EQ(Tool({"post", jam}, "text\n").code, 0);
+  ASSERT_EQ(Tool({"lastread", jam, "4294967295", "7", "--user", "Jan Sender"}).code, 0);
+  // CRC-32 of "jan sender", started at FFFFFFFFh and not inverted: 75B6F6AEh.
+  EXPECT_EQ(dir_.Read("jam/base.jlr"),
+            std::string("\xAE\xF6\xB6\x75\xFF\xFF\xFF\xFF\x07\0\0\0\x07\0\0\0", 16));
+  EXPECT_EQ(Tool({"lastread", jam, "4294967295"}).out, "7\n");
+  EXPECT_EQ(Tool({"lastread", jam, "12", "--user", "JAN SENDER"}).out, "7\n");
+  const ToolRun tooLarge = Tool({"lastread", jam, "4294967296", "1"});
+  EXPECT_EQ(tooLarge.code, 1);
+  EXPECT_EQ(tooLarge.err, "msgtool: usage: msgtool lastread AREAID KEY [NUMBER] [--user NAME]\n");
+}
+
+// Ezycom's lastcomb.bbs lies in the message base folder; without the size of a user's record only
+// user 0's word has a place, and any other user's is refused with the code.
+TEST_F(MsgTool, EzycomLastReadFailsWhereAKeyHasNoPlace) {
+  const std::string ezycom = "E0012" + dir_.Path() + "/ezy/";
+  ASSERT_EQ(Tool({"post", ezycom}, "text\n").code, 0);
+  ASSERT_EQ(Tool({"lastread", ezycom, "0", "5"}).code, 0);
+  EXPECT_TRUE(dir_.Has("ezy/lastcomb.bbs"));
+  EXPECT_EQ(Tool({"lastread", ezycom, "0"}).out, "5\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"lastread", ezycom, "1", "5"}, {"lastread", ezycom, "1"}}) {
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.code, 5002 % 256);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("msgtool: ") + (args.size() == 4 ? "storing" : "reading") +
+                           " the last-read number of 1 failed: find the record of user 1 (the "
+                           "record size is not set: only user 0's is known) in " +
+                           dir_.Path() + "/ezy/lastcomb.bbs: error 5002 (error 5002)\n");
+  }
 }
 
 TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
@@ -171,6 +238,9 @@ TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
        1,
        "msgtool: unknown option --colour"},
       {{"read", "F" + dir_.Path() + "/net/"}, 1, "msgtool: usage: msgtool read"},
+      {{"list", "F" + dir_.Path() + "/net/", "--zone", "0"},
+       1,
+       "msgtool: --zone needs a zone number from 1 to 65535"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.message);
