@@ -16,14 +16,6 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
-uint32_t AddresseeHash(const Xmsg& xmsg) { return SquishHash(fido::CutTo(xmsg.to, kNameWidth)); }
-
-// The index hash a rewritten header gives its message: 0 once it is received, so that searches
-// pass it by.
-uint32_t RewrittenHash(const Xmsg& xmsg) {
-  return (xmsg.attr & kAttrReceived) != 0 ? 0 : AddresseeHash(xmsg);
-}
-
 }  // namespace
 
 void SquishMsgBase::ClearText() {
@@ -249,7 +241,7 @@ uint16_t SquishMsgBase::RewriteHeader() {
       onDisk.IsMessage()) {
     rc = WriteXmsgAt(XmsgOffset(currentFrame_), xmsg_);
     if (rc == 0) {
-      found->hash = RewrittenHash(xmsg_);
+      found->hash = IndexHash(xmsg_);
       const size_t i = static_cast<size_t>(found - index_.begin());
       MarkIndexChanged(i, i + 1);
     }
