@@ -12,10 +12,6 @@ namespace msgbase {
 
 namespace {
 
-// Limits for a base the factory creates; only formats that store them use them.
-constexpr uint16_t kNewBaseMaxMessages = 200;
-constexpr uint16_t kNewBaseKeepDays = 10;
-
 // The backend the identifier's first character selects, or none.
 std::unique_ptr<MsgBase> NewBackend(char letter) {
   switch (std::toupper(static_cast<unsigned char>(letter))) {
@@ -57,14 +53,16 @@ dos::Status Failed(std::unique_ptr<MsgBase>& area, uint16_t code, const MsgAreaI
   return status;
 }
 
-dos::Status OpenArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id, bool createMissing) {
+// A missing base is created only when `limits` is given.
+dos::Status OpenArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id,
+                     const NewBaseLimits* limits) {
   if (!CreateMsgBackend(id, area)) return dos::Status(kNoBackend, "select a backend for", id);
   if (!area->BaseExists()) {
-    if (!createMissing) {
+    if (limits == nullptr) {
       DisposeMsgArea(area);
       return dos::Status(kNoMessageArea, "find message area", id);
     }
-    if (uint16_t code = area->CreateBase(kNewBaseMaxMessages, kNewBaseKeepDays)) {
+    if (uint16_t code = area->CreateBase(limits->maxMessages, limits->keepDays)) {
       return Failed(area, code, id);
     }
   }
@@ -75,11 +73,12 @@ dos::Status OpenArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id, bool c
 }  // namespace
 
 dos::Status OpenMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id) {
-  return OpenArea(area, id, false);
+  return OpenArea(area, id, nullptr);
 }
 
-dos::Status OpenOrCreateMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id) {
-  return OpenArea(area, id, true);
+dos::Status OpenOrCreateMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id,
+                                const NewBaseLimits& limits) {
+  return OpenArea(area, id, &limits);
 }
 
 bool CloseMsgArea(std::unique_ptr<MsgBase>& area) {

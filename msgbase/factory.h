@@ -30,9 +30,17 @@ constexpr int kNoBackend = 8886;
 // is released first.
 dos::Status OpenMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id);
 
-// As OpenMsgArea, but a base that does not exist is created first (200 messages, 10 days), for
-// the writers that must store whether or not the area was there.
-dos::Status OpenOrCreateMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id);
+// The limits a base keeps from its creation, where its format has them (Squish): the most
+// messages it holds (0 for no limit; a store past it removes the oldest) and the days it keeps one.
+struct NewBaseLimits {
+  uint16_t maxMessages = 200;
+  uint16_t keepDays = 10;
+};
+
+// As OpenMsgArea, but a base that does not exist is created first, with `limits`, for the writers
+// that must store whether or not the area was there.
+dos::Status OpenOrCreateMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId& id,
+                                const NewBaseLimits& limits = NewBaseLimits());
 
 // Closes the base and frees the backend; true when `area` held one and CloseBase gave 0. `area` is
 // empty afterwards.

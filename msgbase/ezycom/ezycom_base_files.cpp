@@ -39,12 +39,14 @@ uint16_t EzyMsgBase::CreateBase(uint16_t, uint16_t) {
   if (!MakePath(areaDirectory_)) {
     return Finish(dos::Status(dos::kPathNotFound, "create folder", areaDirectory_));
   }
-  uint16_t code = Record(CreateIfMissing(HeaderPath()), "create", HeaderPath());
-  if (code == 0) code = Record(CreateIfMissing(TextPath()), "create", TextPath());
-  // The shared files serve the whole message directory; the area works without them.
+  // The shared files serve the whole message directory; the area works without them. They come
+  // first and the header file last: a writer stores only into an area whose header file it
+  // found, so no store counts into a count file that is not yet in place.
   CreateIfMissing(SharedPath(kFastFileName));
   CreateZeroFileIfMissing(messageDirectory_, SharedPath(kExportFileName), kExportFileSize);
   CreateZeroFileIfMissing(messageDirectory_, SharedPath(kCountFileName), kCountFileSize);
+  uint16_t code = Record(CreateIfMissing(TextPath()), "create", TextPath());
+  if (code == 0) code = Record(CreateIfMissing(HeaderPath()), "create", HeaderPath());
   return Finish(code, "create", HeaderPath());
 }
 

@@ -24,9 +24,6 @@ constexpr uint16_t kMessageFileBuffer = 4000;
 constexpr size_t kMaxDirectoryLength = 110;
 // OpenBase on a folder that does not exist.
 constexpr uint16_t kNoFolder = 500;
-// How often WriteMessage takes the next number again when another program stored a message under
-// it first.
-constexpr int kNumberAttempts = 20;
 
 }  // namespace
 
@@ -257,16 +254,14 @@ uint16_t FidoMsgBase::WriteMessage() {
 }
 
 uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {
-  int code = 0;
-  for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
-    number = present_.Highest() + 1;
-    if (number > ff::kLastNumber) {
-      return Record(dos::kAccessDenied, "number a message in", directory_);
-    }
+  // Each pass tries a number above every one known to be taken, so the numbers only go up and the
+  // store fails only when they run out, however many writers store at once.
+  for (number = present_.Highest() + 1; number <= ff::kLastNumber;
+       number = present_.Highest() + 1) {
     // A rename never replaces a file, nor a name differing only in case: when another program
     // stored its message under the number since the scan, the rename fails and only then is the
     // folder looked at again.
-    code = dos::Rename(tempName_, MessagePath(number));
+    const int code = dos::Rename(tempName_, MessagePath(number));
     if (code == 0) {
       present_.Set(number, true);
       return 0;
@@ -277,7 +272,7 @@ uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {
     RescanMessages();
     present_.Set(number, true);
   }
-  return Record(code, "rename to", MessagePath(number));
+  return Record(dos::kAccessDenied, "number a message in", directory_);
 }
 
 }  // namespace msgbase

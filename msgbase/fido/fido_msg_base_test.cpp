@@ -254,16 +254,21 @@ TEST_F(FidoFolder, ANumberTakenByAnotherProgramIsSkipped) {
 }
 
 TEST_F(FidoFolder, ANumberThatCannotBeTakenIsPassedOver) {
-  // Something else holds the name 2.msg (here a folder, which the scan does not count): the
-  // rename onto it fails and the message takes the next number instead of being lost.
+  // Something else holds the names 2.msg to 41.msg (here folders, which the scan does not
+  // count): each rename onto them fails and the message takes the next free number instead of
+  // being lost, however many are held; the next message does not try them again.
+  constexpr int kHeld = 40;
   dir_.Write("net/1.msg", MessageFile("first\r"));
-  dir_.MakeDir("net/2.msg");
+  for (int n = 2; n < 2 + kHeld; ++n) dir_.MakeDir("net/" + std::to_string(n) + ".msg");
   FidoMsgBase& b = Open();
   b.StartNewMessage();
   b.WriteLine("ours");
   ASSERT_EQ(b.WriteMessage(), 0);
-  EXPECT_EQ(b.GetMsgNumber(), 3);
-  EXPECT_EQ(dir_.Read("net/3.msg").substr(ff::kHeaderSize), std::string("ours\r\0", 6));
+  EXPECT_EQ(b.GetMsgNumber(), 2 + kHeld);
+  EXPECT_EQ(dir_.Read("net/42.msg").substr(ff::kHeaderSize), std::string("ours\r\0", 6));
+  b.StartNewMessage();
+  ASSERT_EQ(b.WriteMessage(), 0);
+  EXPECT_EQ(b.GetMsgNumber(), 3 + kHeld);
 }
 
 TEST_F(FidoFolder, AFolderUpToTheLastNumberTakesNoMoreMessages) {

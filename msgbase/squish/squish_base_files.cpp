@@ -3,6 +3,7 @@
 #include <new>
 
 #include "dos/errors.h"
+#include "dos/fsops.h"
 #include "dos/path.h"
 #include "fidoutil/byte_codec.h"
 #include "fidoutil/text.h"
@@ -79,6 +80,12 @@ uint16_t SquishMsgBase::OpenBase() {
   knownHeader_.clear();
   freeCache_.Reset(false);
   ordinal_ = 0;
+  if (!dos::Exists(FileName(kIndexExt)) && BaseExists()) {
+    if (const uint16_t rc = RebuildIndex(); rc != 0) {
+      (void)CloseSqd();
+      return rc;
+    }
+  }
   if (OpenSqi() != 0) return Finish(kIndexNotOpen, "open", FileName(kIndexExt));
   ReadIndex();
   return OpenSqd();

@@ -2,6 +2,7 @@
 // reads as gone or with the text that is there, and the sound messages around it stay readable.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
@@ -196,7 +197,10 @@ TEST_F(SquishDamagedTest, MissingOrShortFilesAreReported) {
   } cases[] = {
       {".sqd of one byte", [&] { Write(".sqd", sqd.substr(0, 1)); }, 100},
       {".sqd ending inside its header", [&] { Write(".sqd", sqd.substr(0, 200)); }, 100},
-      {".sqi missing", [&] { std::filesystem::remove(dir_ / "MAIL/base.sqi"); }, kIndexNotOpen},
+      // An index is rebuilt only from a data file whose header reads.
+      {".sqi missing", [&] { std::filesystem::remove(dir_ / "MAIL/base.sqi"); }, 100},
+      {".sqi a folder", [&] { std::filesystem::create_directory(dir_ / "MAIL/base.sqi"); },
+       kIndexNotOpen},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,6 +210,76 @@ TEST_F(SquishDamagedTest, MissingOrShortFilesAreReported) {
     EXPECT_EQ(base.OpenBase(), c.result);
     // A base that did not open stores nothing and says why.
     EXPECT_NE(Store(base, "All", "x\r"), 0);
+  }
+}
+
+// A base whose index is gone keeps its messages in the frame chain: opening it makes the index
+// again, the one it had when the messages' numbers lie below the next UMSGID (a base that purged
+// only its oldest), or from the UMSGIDs their headers carry.
+TEST_F(SquishDamagedTest, AMissingIndexIsRebuiltFromTheFrameChain) {
+  ASSERT_EQ(base_.OpenBase(), 0);
+  // B is received (its hash 0), and the maximum of 4 purges A when E comes.
+  base_.SeekFirst(2);
+  base_.ReadHeader();
+  base_.SetReceived(true);
+  ASSERT_EQ(base_.RewriteHeader(), 0);
+  base_.CloseBase();
+  Patch32(".sqd", kBaseMaxMsgsOffset, 4);
+  ASSERT_EQ(base_.OpenBase(), 0);
+  for (const char* from : {"D", "E"}) ASSERT_EQ(Store("Bob", "x\r", from), 0);
+  base_.CloseBase();
+  Patch32(".sqd", kBaseMaxMsgsOffset, 0);
+  const std::string sound = Read(".sqi");
+  ASSERT_EQ(sound.size(), 4 * kIndexRecordSize);
+
+  const struct {
+    const char* name;
+    std::vector<uint32_t> carried;  // UMSGIDs patched into the message headers, none when empty
+    std::vector<int32_t> numbers;
+  } cases[] = {
+      {"numbered below the next UMSGID", {}, {2, 3, 4, 5}},
+      {"numbered as their headers say", {10, 20, 30, 40}, {10, 20, 30, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < c.carried.size(); ++i) {
+      Patch32(".sqd", FrameOffset(static_cast<int>(i) + 1) + kFrameHeaderSize + kXmsgUmsgidOffset,
+              c.carried[i]);
+    }
+    std::filesystem::remove(dir_ / "MAIL/base.sqi");
+    SquishMsgBase base;
+    base.SetAreaPath(AreaText());
+    ASSERT_EQ(base.OpenBase(), 0);
+    EXPECT_EQ(Senders(base), (std::vector<std::string>{"B", "C", "D", "E"}));
+    std::vector<int32_t> numbers;
+    for (base.SeekFirst(1); base.SeekFound(); base.SeekNext()) numbers.push_back(base.GetMsgNumber());
+    EXPECT_EQ(numbers, c.numbers);
+    base.SeekFirst(c.numbers[1]);
+    base.ReadHeader();
+    EXPECT_EQ(ReadAllText(base), "text of C\r");
+    // The hashes are those a store and a rewrite gave: the received B is passed by.
+    base.SeekFirstTo("Bob", "Bob");
+    ASSERT_TRUE(base.SeekToFound());
+    EXPECT_EQ(base.GetMsgNumber(), c.numbers[1]);
+    // The rebuilt index is on disk, and the next message is numbered past the others.
+    const std::string rebuilt = Read(".sqi");
+    ASSERT_EQ(rebuilt.size(), sound.size());
+    for (size_t i = 0; i < c.numbers.size(); ++i) {
+      const size_t at = i * kIndexRecordSize;
+      EXPECT_EQ(rebuilt.substr(at, 4), sound.substr(at, 4)) << "offset of record " << i;
+      EXPECT_EQ(U32At(rebuilt, at + 4), static_cast<uint32_t>(c.numbers[i])) << "record " << i;
+      EXPECT_EQ(rebuilt.substr(at + 8, 4), sound.substr(at + 8, 4)) << "hash of record " << i;
+    }
+    ASSERT_EQ(Store(base, "All", "after\r", "F"), 0);
+    EXPECT_EQ(base.GetMsgNumber(), c.numbers.back() + 1);
+    base.CloseBase();
+    // Back to the four messages for the next case.
+    base.SetAreaPath(AreaText());
+    ASSERT_EQ(base.OpenBase(), 0);
+    base.SeekFirst(c.numbers.back() + 1);
+    base.ReadHeader();
+    ASSERT_EQ(base.DeleteMessage(), 0);
+    base.CloseBase();
   }
 }
 

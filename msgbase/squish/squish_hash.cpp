@@ -15,4 +15,13 @@ uint32_t SquishHash(std::string_view text) {
   return h & 0x7FFFFFFFu;
 }
 
+uint32_t AddresseeHash(const Xmsg& xmsg) {
+  return SquishHash(fido::CutTo(xmsg.to, kNameWidth));
+}
+
+uint32_t IndexHash(const Xmsg& xmsg) {
+  const uint32_t hash = AddresseeHash(xmsg);
+  return (xmsg.attr & kAttrReceived) != 0 ? hash | kReceivedHashBit : hash;
+}
+
 }  // namespace msgbase::squish

@@ -16,6 +16,7 @@
 //
 //   squish_msg_base.cpp   area text, the header record's fields in the core's header value
 //   squish_base_files.cpp creating, opening, locking; base header, index and frame records
+//   squish_index_rebuild.cpp a missing index made again from the frame chain
 //   squish_writer.cpp     storing, purging, deleting, rewriting; the free frames
 //   squish_reader.cpp     the seeks, the header, the text
 //   squish_search.cpp     the search by addressee
@@ -43,8 +44,9 @@ class SquishMsgBase : public MsgBase {
 
   // Made absolute against the current directory; an extension of the name is dropped.
   void SetAreaPath(const std::string& areaText) override;
-  // squish::kIndexNotOpen when ".sqi" cannot be opened, squish::kBadBaseHeader for a base header
-  // whose lengths are out of range, else a DOS code or 0.
+  // A missing ".sqi" is made again from the frame chain first. squish::kIndexNotOpen when ".sqi"
+  // cannot be opened, squish::kBadBaseHeader for a base header whose lengths are out of range,
+  // else a DOS code or 0.
   uint16_t OpenBase() override;
   // Gives up a lock still held (writing back what changed) and closes the files.
   uint16_t CloseBase() override;
@@ -129,6 +131,13 @@ class SquishMsgBase : public MsgBase {
   uint16_t OpenSqi();
   uint16_t CloseSqd();
   uint16_t CloseSqi();
+  // Makes a missing ".sqi" again from the message chain, under the update lock, and puts it in
+  // place durably; the base header is set to agree with it.
+  uint16_t RebuildIndex();
+  // The index records of the chain's messages in chain order, without their UMSGIDs; `carried`
+  // receives the UMSGIDs their headers hold.
+  uint16_t ReadMessageChain(std::vector<squish::IndexRecord>& index,
+                            std::vector<uint32_t>& carried);
   // Deletes the message with that UMSGID (under the lock); nothing when it is not in the base.
   uint16_t DeleteByUmsgid(uint32_t umsgid);
   // Frame offset of the index record at the current ordinal, -1 outside the messages.

@@ -16,14 +16,6 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
-// The index hash of a message: its addressee's, with bit 31 set once it is received, as the
-// readers in use keep it (they show a message whose bit is clear as new). No name's hash has that
-// bit, so searches by hash still pass received messages by.
-uint32_t IndexHash(const Xmsg& xmsg) {
-  const uint32_t hash = SquishHash(fido::CutTo(xmsg.to, kNameWidth));
-  return (xmsg.attr & kAttrReceived) != 0 ? hash | kReceivedHashBit : hash;
-}
-
 }  // namespace
 
 void SquishMsgBase::ClearText() {

@@ -1,6 +1,7 @@
 #include "tools/msgtool/commands.h"
 
 #include <charconv>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -56,14 +57,15 @@ bool DefaultZone(const CommandLine& line, uint16_t& zone) {
 // of the command line, closed when the command is done.
 class OpenArea {
  public:
-  OpenArea(const CommandLine& line, Opening opening) : id_(line.words[1]) {
+  OpenArea(const CommandLine& line, Opening opening, const msgbase::NewBaseLimits& limits = {})
+      : id_(line.words[1]) {
     uint16_t zone = 0;
     if (!DefaultZone(line, zone)) {
       badZone_ = true;
       return;
     }
     status_ = opening == Opening::kExisting ? msgbase::OpenMsgArea(base_, id_)
-                                            : msgbase::OpenOrCreateMsgArea(base_, id_);
+                                            : msgbase::OpenOrCreateMsgArea(base_, id_, limits);
     if (base_) base_->SetDefaultZone(zone);
   }
   ~OpenArea() { msgbase::CloseMsgArea(base_); }
@@ -162,6 +164,25 @@ bool ParseAddress(const CommandLine& line, const std::string& option, fido::Fido
   return true;
 }
 
+// The limits of a base the post creates: --max, the most messages it keeps, 0 for all.
+bool ParseLimits(const CommandLine& line, msgbase::NewBaseLimits& limits, std::string& error) {
+  const std::string text = line.Value("max", "");
+  if (text.empty()) return true;
+  int32_t maximum = 0;
+  if (!fido::ParseNumber(text, maximum) || maximum < 0 || maximum > UINT16_MAX) {
+    error = "--max needs a number of messages from 0 (no limit) to 65535";
+    return false;
+  }
+  limits.maxMessages = static_cast<uint16_t>(maximum);
+  return true;
+}
+
+// A base at its maximum removes its oldest message for the new one, which the sysop hears of
+// once: when the store took message 1, which only the first purge removes.
+bool StoreRemovedTheFirstMessage(MsgBase& base, bool firstWasThere, int32_t countBefore) {
+  return firstWasThere && base.GetMsgCount() <= countBefore && !SeekExactly(base, 1);
+}
+
 std::string TodayText() {
   const fido::DateTimeRec now = fido::Now().dateTime;
   return fido::PackedToDateText(fido::PackTime(now));
@@ -215,8 +236,12 @@ int PostCommand(const CommandLine& line) {
   if (!ParseNumberArgument(line.Value("reply-to", "0"), replyTo)) {
     return Fail("--reply-to needs a message number", kFailure);
   }
-  OpenArea area(line, Opening::kCreateMissing);
+  msgbase::NewBaseLimits limits;
+  if (!ParseLimits(line, limits, error)) return Fail(error, kFailure);
+  OpenArea area(line, Opening::kCreateMissing, limits);
   if (!area.IsOpen()) return area.Failure();
+  const bool firstWasThere = SeekExactly(*area, 1);
+  const int32_t countBefore = area->GetMsgCount();
   // Kind and addresses go before any text: some formats write control lines for them.
   area->SetAreaKind(kind);
   area->StartNewMessage();
@@ -232,7 +257,13 @@ int PostCommand(const CommandLine& line) {
   WriteInputText(*area, std::cin);
   const uint16_t code = area->WriteMessage();
   if (code != 0) return FailInArea("storing the message failed", area->LastStatus(), code);
-  std::cout << area->GetMsgNumber() << "\n";
+  const int32_t number = area->GetMsgNumber();
+  if (StoreRemovedTheFirstMessage(*area, firstWasThere, countBefore)) {
+    std::cerr << "msgtool: the area keeps at most " << area->GetMsgCount()
+              << " messages; the oldest was removed (post --max N creates a base that keeps N, "
+                 "0 for all; see msgtool(1))\n";
+  }
+  std::cout << number << "\n";
   return 0;
 }
 

@@ -13,7 +13,8 @@ constexpr const char* kUsage =
     "       msgtool read AREAID NUMBER [--json]\n"
     "       msgtool post AREAID [--kind local|echo|net] [--from NAME] [--to NAME]\n"
     "                    [--subject TEXT] [--orig ADDR] [--dest ADDR] [--date MM-DD-YY]\n"
-    "                    [--time HH:MM] [--attr NAME,...] [--reply-to N]   text from stdin\n"
+    "                    [--time HH:MM] [--attr NAME,...] [--reply-to N] [--max N]\n"
+    "                    text from stdin; --max: the most messages a base it creates keeps\n"
     "       msgtool delete AREAID NUMBER\n"
     "       msgtool find AREAID NAME [NAME2] [--json]\n"
     "       msgtool lastread AREAID KEY [NUMBER] [--user NAME]\n"
@@ -34,8 +35,9 @@ int Run(int argc, char** argv) {
   }
   msgtool::CommandLine line;
   std::string error;
-  const std::set<std::string> valueOptions = {"kind", "from", "to",   "subject",  "orig", "dest",
-                                              "date", "time", "attr", "reply-to", "zone", "user"};
+  const std::set<std::string> valueOptions = {
+      "kind", "from", "to", "subject", "orig", "dest", "date", "time", "attr", "reply-to", "zone",
+      "user", "max"};
   if (!msgtool::ParseCommandLine(argc, argv, valueOptions, line, error)) {
     std::cerr << "msgtool: " << error << "\n" << kUsage;
     return 1;

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -241,12 +242,48 @@ TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
       {{"list", "F" + dir_.Path() + "/net/", "--zone", "0"},
        1,
        "msgtool: --zone needs a zone number from 1 to 65535"},
+      {{"post", "F" + dir_.Path() + "/net/", "--max", "65536"},
+       1,
+       "msgtool: --max needs a number of messages from 0 (no limit) to 65535"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.message);
     ToolRun run = Tool(c.args);
     EXPECT_EQ(run.code, c.code);
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+  }
+}
+
+// A base post creates keeps a maximum of messages (200 unless --max says otherwise); the post that
+// first removes the oldest for a new one says so, and the later ones go on without a word.
+TEST_F(MsgTool, APostPastTheMaximumSaysOnceThatTheOldestWasRemoved) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    int maximum;
+  } cases[] = {{"default", {}, 200}, {"max3", {"--max", "3"}, 3}, {"unlimited", {"--max", "0"}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string area = "S" + dir_.Path() + "/" + c.name + "/base";
+    const int posts = (c.maximum == 0 ? 200 : c.maximum) + 2;
+    for (int i = 1; i <= posts; ++i) {
+      std::vector<std::string> args = {"post", area};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const ToolRun run = Tool(args, "text\n");
+      ASSERT_EQ(run.code, 0) << run.err;
+      EXPECT_EQ(run.out, std::to_string(i) + "\n");
+      const std::string notice = i == c.maximum + 1 && c.maximum != 0
+                                     ? "msgtool: the area keeps at most " +
+                                           std::to_string(c.maximum) +
+                                           " messages; the oldest was removed (post --max N "
+                                           "creates a base that keeps N, 0 for all; see "
+                                           "msgtool(1))\n"
+                                     : "";
+      ASSERT_EQ(run.err, notice) << "post " << i;
+    }
+    const ToolRun listed = Tool({"list", area});
+    const int kept = c.maximum == 0 ? posts : c.maximum;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), kept);
   }
 }
 
