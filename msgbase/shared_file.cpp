@@ -150,8 +150,8 @@ dos::Status UniqueTempName(const std::string& directory, std::string& name) {
   return dos::Status();
 }
 
-dos::Status PlaceMarkerFile(const std::string& folder, const std::string& name,
-                            const std::string& bytes) {
+dos::Status PlaceWholeFile(const std::string& folder, const std::string& name,
+                           const std::string& bytes) {
   const std::string where = folder.empty() ? "." : folder;
   if (int code = dos::CommitDir(where)) return dos::Status(code, "commit folder", where);
   dos::File file;

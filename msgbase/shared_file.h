@@ -67,13 +67,13 @@ uint16_t ExtendFile(const std::string& name, int64_t length);
 // The name of a file that does not exist in the directory (the directory text, a separator when it
 // has none, and the name) into `name`; on failure `name` is empty and the status says why.
 dos::Status UniqueTempName(const std::string& directory, std::string& name);
-// Puts the file that makes a base exist (JAM's header file, Hudson's msginfo.bbs) into place
-// whole and durable, so that after a power cut it never stands without the files it describes:
-// the names made in the folder so far are made durable, the bytes are written aside and made
-// durable, renamed to `name` without replacing, and the folder is committed again. A file another
-// writer put there first is kept: success, as the base exists.
-dos::Status PlaceMarkerFile(const std::string& folder, const std::string& name,
-                            const std::string& bytes);
+// Puts a new file of a base into place whole and durable (JAM's header file and Hudson's
+// msginfo.bbs, which make a base exist; a rebuilt Squish index), so that after a power cut it
+// never stands cut or without the files made before it: the names made in the folder so far are
+// made durable, the bytes are written aside and made durable, renamed to `name` without replacing,
+// and the folder is committed again. A file another writer put there first is kept: success.
+dos::Status PlaceWholeFile(const std::string& folder, const std::string& name,
+                           const std::string& bytes);
 // Creates every missing directory of the path; true when the directory exists afterwards.
 bool MakePath(const std::string& path);
 

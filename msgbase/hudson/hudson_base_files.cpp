@@ -75,7 +75,7 @@ uint16_t HudsonMsgBase::CreateFiles() {
   if (FileExistsByName(PathOf(kInfoFileName))) return 0;
   BaseInfo fresh;
   fresh.lowMsg = 1;
-  return Record(PlaceMarkerFile(directory_, PathOf(kInfoFileName), EncodeBaseInfo(fresh)));
+  return Record(PlaceWholeFile(directory_, PathOf(kInfoFileName), EncodeBaseInfo(fresh)));
 }
 
 uint16_t HudsonMsgBase::OpenBase() {

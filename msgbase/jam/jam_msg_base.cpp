@@ -59,7 +59,7 @@ uint16_t JamMsgBase::CreateHeaderFile() {
   if (FileExistsByName(headerName)) return 0;
   BaseHeader header;
   header.dateCreated = static_cast<uint32_t>(fido::PackedToUnix(fido::CurrentPackedTime()));
-  return Record(PlaceMarkerFile(directory, headerName, EncodeBaseHeader(header)));
+  return Record(PlaceWholeFile(directory, headerName, EncodeBaseHeader(header)));
 }
 
 uint16_t JamMsgBase::RestoreEmptyDataFiles() {

@@ -39,25 +39,6 @@ std::string EncodeIndex(const std::vector<IndexRecord>& index) {
   return bytes;
 }
 
-// Writes the file aside, makes it durable and renames it into place without replacing, so that
-// nobody finds it half written and an index another program put there meanwhile is kept.
-dos::Status PutFileInPlace(const std::string& path, const std::string& bytes) {
-  const std::string directory = dos::DirectoryPart(path);
-  dos::File file;
-  std::string aside;
-  dos::Status s = file.CreateUnique(directory, aside);
-  if (!s.Ok()) return s;
-  s = file.Write(bytes.data(), bytes.size());
-  if (s.Ok()) s = file.Commit();
-  if (dos::Status closed = file.Close(); s.Ok()) s = closed;
-  if (s.Ok()) s = dos::StatusOf(dos::Rename(aside, path), "rename to", path);
-  if (!s.Ok()) {
-    dos::Delete(aside);
-    return s;
-  }
-  return dos::StatusOf(dos::CommitDir(directory), "commit folder", directory);
-}
-
 }  // namespace
 
 uint16_t SquishMsgBase::ReadMessageChain(std::vector<IndexRecord>& index,
@@ -98,7 +79,7 @@ uint16_t SquishMsgBase::RebuildIndex() {
     rc = ReadMessageChain(index, carried);
     if (rc == 0) {
       NumberRecords(carried, header_.nextUmsgid, index);
-      rc = Finish(PutFileInPlace(indexName, EncodeIndex(index)));
+      rc = Finish(PlaceWholeFile(dos::DirectoryPart(indexName), indexName, EncodeIndex(index)));
     }
     if (rc == 0) {
       header_.beginFrame = index.empty() ? 0 : index.front().offset;
