@@ -182,8 +182,12 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
     batch_.Committed(WriteLinkTicket(ticketNames_, main, t.info, outbound,
                                      LinkPassword(ctx_.config, link), false, t.echo, t.now,
                                      batch_.Commits()));
+    // A copy whose attach waits unsent (the file was sent again before the mailer took it, or a
+    // stopped run attached it) is sent once all the same.
     attaches_.Run([this, name = LinkName(ctx_.config, link), copy, from = main.mainAddress, link] {
-      attachWriter_.Send(name, copy, from, link, &batch_.Commits());
+      if (!attachWriter_.IsWaiting(copy)) {
+        attachWriter_.Send(name, copy, from, link, &batch_.Commits());
+      }
     });
   }
 }
