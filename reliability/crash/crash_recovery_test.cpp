@@ -28,6 +28,7 @@ using testdata::RunResult;
 
 constexpr int kCrashExit = 99;        // the platform layer's _exit code for crash=N
 constexpr int kDiskWriteError = 101;  // what ENOSPC and EIO become
+constexpr int kReportNotPosted = 74;  // the run went to its end, its report waits for the next
 
 enum class Fault { kCrash, kNoSpace, kIoError };
 
@@ -93,7 +94,8 @@ Point RunPoint(ReportBase base, Fault fault, long n) {
   }
   // A failure the run handles (a report it could not post, a ticket it could not delete after
   // packing) lets it carry on to the end; any other stops it with the error number.
-  if (fault != Fault::kCrash && stopped.exitCode != kDiskWriteError && stopped.exitCode != 0) {
+  if (fault != Fault::kCrash && stopped.exitCode != kDiskWriteError && stopped.exitCode != 0 &&
+      stopped.exitCode != kReportNotPosted) {
     point.problems.push_back("the stopped run exited with " + std::to_string(stopped.exitCode) +
                              ": " + stopped.err);
   }
