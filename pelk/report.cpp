@@ -96,7 +96,7 @@ std::string ReportAreaFolder(const msgbase::MsgAreaId& id) {
   }
 }
 
-bool PostReport(RunContext& ctx) {
+bool PostReport(RunContext& ctx, bool last) {
   if (ctx.config.main.reportArea == 0) {
     ctx.reportLines.clear();
     ctx.reportBlocks = 0;
@@ -114,7 +114,7 @@ bool PostReport(RunContext& ctx) {
     const msgbase::MsgAreaId id = ra::RaMsgAreaId(ctx.ra, ctx.config.main.reportArea);
     return NotPosted(ctx, "storing in " + AreaText(ctx, id) + ": " + status.Message());
   }
-  ctx.journal.Posted();
+  if (!last) ctx.journal.Posted();
   ctx.reportLines.clear();
   ctx.reportBlocks = 0;
   return true;
@@ -133,6 +133,9 @@ void ResumeReport(RunContext& ctx) {
     const bool stored = ReportAbove(*base, high);
     msgbase::CloseMsgArea(base);
     if (stored) ctx.journal.Posted();
+    if (stored && ctx.journal.UnpostedBlocks().empty() && !ctx.journal.TicketsSincePosting()) {
+      ctx.journal.Remove();
+    }
   }
   // A copy: posting a full report changes the journal's list.
   const std::vector<std::vector<std::string>> blocks = ctx.journal.UnpostedBlocks();

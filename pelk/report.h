@@ -18,12 +18,14 @@ inline constexpr const char* kReportSubject = "Files received for processing";
 // missing is created (its folder too). A report that cannot be posted is logged ("!!", while the
 // log is open) and written to standard error; its lines stay in the journal, and no other report
 // is tried in this run: the next run posts them first.
-bool PostReport(RunContext& ctx);
+// The last report of a run (`last`) stays undecided in the journal: the next run finds it
+// stored or posts its blocks again.
+bool PostReport(RunContext& ctx, bool last = false);
 
 // At the start of a run, before the tickets: decides whether a report a stopped run was posting
 // was stored, then puts the journal's unposted blocks into the report buffer (posting it when
-// full). A report area that cannot be opened for that keeps everything in the journal, and no
-// report is posted in this run.
+// full); a journal that holds nothing else then goes. A report area that cannot be opened for
+// that keeps everything in the journal, and no report is posted in this run.
 void ResumeReport(RunContext& ctx);
 
 // The folder the area's files lie in, as the identifier names it: the text after the board number

@@ -141,7 +141,7 @@ TEST(ReportTest, AFullReportIsPostedBeforeTheBlockThatDoesNotFit) {
 
 // A report that cannot be posted ends nothing: the run goes on to its end, logs the failure,
 // says it on standard error and exits with 74; its lines wait in PELK.JNL, and the next run that
-// can post posts them first, once, then removes the journal.
+// can post posts them, once.
 TEST(ReportTest, AReportThatCannotBePostedWaitsForTheNextRun) {
   struct Row {
     const char* what;
@@ -193,9 +193,12 @@ TEST(ReportTest, AReportThatCannotBePostedWaitsForTheNextRun) {
     b.AddReceived("BAR.ZIP", {});
     r = b.Run();
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(b.Tool({"list", area, "--json"}),
-              ReportJson(1, Blocks({"FOO.ZIP"}, {"first line"}) + Blocks({"BAR.ZIP"}, {})));
-    EXPECT_FALSE(BbsFixture::Exists(b.bbs.HostPath("PELK.JNL")));
+    const std::string posted =
+        ReportJson(1, Blocks({"FOO.ZIP"}, {"first line"}) + Blocks({"BAR.ZIP"}, {}));
+    EXPECT_EQ(b.Tool({"list", area, "--json"}), posted);
+    // The next run finds that report stored and posts none of its blocks again.
+    ASSERT_EQ(b.Run().exitCode, 0);
+    EXPECT_EQ(b.Tool({"list", area, "--json"}), posted + ReportJson(2, ""));
   }
 }
 

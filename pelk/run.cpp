@@ -101,12 +101,10 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
   ResumeReport(ctx);
   UnpackTicketArchives(ctx);
   ProcessTickets(ctx);
-  // Every ticket's deletions are on disk now; the journal goes once its report is posted.
-  const bool reported = PostReport(ctx);
-  int32_t high = 0;
-  if (reported && ctx.journal.UnpostedBlocks().empty() && !ctx.journal.PostingUndecided(high)) {
-    ctx.journal.Remove();
-  }
+  // Every ticket's deletions are on disk now. With a report, the journal goes once the next run
+  // finds the report stored.
+  const bool reported = PostReport(ctx, true);
+  if (ctx.config.main.reportArea == 0) ctx.journal.Remove();
   log.WriteLog("");
   log.Close();
 

@@ -123,9 +123,13 @@ void RunJournal::Remove() {
   unposted_.clear();
   postingUndecided_ = false;
   postingCovers_ = 0;
+  ticketsSincePosting_ = false;
 }
 
 void RunJournal::Apply(const Record& record) {
+  if (record.kind == 'B' || record.kind == 'S' || record.kind == 'R' || record.kind == 'D') {
+    ticketsSincePosting_ = true;
+  }
   switch (record.kind) {
     case 'B': {
       TicketState& state = tickets_[record.key];
@@ -149,6 +153,7 @@ void RunJournal::Apply(const Record& record) {
     case 'P': {
       // A posting left undecided before this one was found not stored: this one holds its blocks.
       postingUndecided_ = true;
+      ticketsSincePosting_ = false;
       char* end = nullptr;
       postingHigh_ = static_cast<int32_t>(std::strtol(record.text.c_str(), &end, 10));
       const size_t blocks = std::strtoul(end, nullptr, 10);

@@ -15,8 +15,10 @@
 //                   whose highest number was `high`
 //   Q               that report is stored
 // A line starts with the CRC-32 of the rest, so the end of a write a crash cut is passed over.
-// The key is made from the ticket's name and bytes (TicketKey). The file goes once the report is
-// posted and every ticket's deletions are on disk.
+// The key is made from the ticket's name and bytes (TicketKey). The file goes once every
+// ticket's deletions are on disk and the report is found stored: the message bases do not all
+// make a message durable as it is stored, so the last posting of a run is decided by the next
+// run, which looks for the report in the area (and posts its blocks again when it is not there).
 #pragma once
 
 #include <cstdint>
@@ -72,6 +74,8 @@ class RunJournal {
   void Posting(int32_t high, size_t blocks);
   // The report begun by Posting is stored (or was found stored): its blocks are posted.
   void Posted();
+  // Whether a ticket's line follows the last posting: a run went on after it.
+  bool TicketsSincePosting() const { return ticketsSincePosting_; }
   // Deletes the journal, once nothing in it waits (no unposted block, no undecided posting) and
   // every deletion it covers is on disk.
   void Remove();
@@ -94,6 +98,7 @@ class RunJournal {
   bool postingUndecided_ = false;
   int32_t postingHigh_ = 0;
   size_t postingCovers_ = 0;  // the unposted blocks the posting holds
+  bool ticketsSincePosting_ = false;
 };
 
 }  // namespace pelk

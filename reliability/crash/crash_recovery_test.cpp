@@ -139,7 +139,6 @@ void RecordFigures(Fault fault, long operations, const std::vector<Point>& point
     if (p.exitCode == 0) ++carriedOn;
     tolerated.loneTickets += p.tolerated.loneTickets;
     tolerated.partialCopies += p.tolerated.partialCopies;
-    tolerated.repeatedTickets += p.tolerated.repeatedTickets;
   }
   using testing::Test;
   Test::RecordProperty(fault == Fault::kCrash ? "crash_points" : "faults_injected",
@@ -149,7 +148,6 @@ void RecordFigures(Fault fault, long operations, const std::vector<Point>& point
   Test::RecordProperty("carried_on_after_failure", std::to_string(carriedOn));
   Test::RecordProperty("lone_tickets", std::to_string(tolerated.loneTickets));
   Test::RecordProperty("unreferenced_partial_copies", std::to_string(tolerated.partialCopies));
-  Test::RecordProperty("repeated_link_tickets", std::to_string(tolerated.repeatedTickets));
   Test::RecordProperty("seconds", std::to_string(static_cast<long>(seconds + 0.5)));
 }
 
