@@ -109,7 +109,8 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
                                               const std::string& extension,
                                               const fido::DateTimeRec& now,
                                               const std::string& text,
-                                              dos::CommitBatch& commits) {
+                                              dos::CommitBatch& commits,
+                                              const TicketNameAnnouncer& announce) {
   uint32_t number = TicketNumberAt(now);
   auto last = lastNumber_.find(directory);
   // Numbers given out in this run at or ahead of the clock are used up; start behind them.
@@ -123,6 +124,11 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
        ++tries, number = (number + 1) % kTicketNumberCycle) {
     if (held && dos::Exists(directory + TicketFileName(number, kLinkTicketExtension))) continue;
     const std::string path = directory + TicketFileName(number, extension);
+    if (announce) {
+      // The name announced must be free, so that a ticket found under it later is this one.
+      if (dos::Exists(path)) continue;
+      announce(path);
+    }
     // A rename never replaces, so a name that is taken (in any case) fails it and needs no look
     // beforehand; a ticket of that name made meanwhile keeps its name.
     const int rc = dos::Rename(temporary, path);
@@ -141,10 +147,11 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
 std::string WriteLinkTicket(LinkTicketNames& names, const config::MainConfig& config,
                             const TicketInfo& ticket, const std::string& targetDir,
                             const std::string& password, bool held, const config::FileEcho& echo,
-                            const fido::ClockReading& now, dos::CommitBatch& commits) {
+                            const fido::ClockReading& now, dos::CommitBatch& commits,
+                            const TicketNameAnnouncer& announce) {
   const std::string text = LinkTicketText(config, ticket, password, echo, now);
   return names.CreateTicketFile(targetDir, held ? kHeldTicketExtension : kLinkTicketExtension,
-                                now.dateTime, text, commits);
+                                now.dateTime, text, commits, announce);
 }
 
 }  // namespace pelk

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,10 @@ std::string LinkTicketText(const config::MainConfig& config, const TicketInfo& t
                            const std::string& password, const config::FileEcho& echo,
                            const fido::ClockReading& now);
 
+// Called with a ticket's path before the ticket takes that name (which no file has then), for a
+// journal to note where it will be.
+using TicketNameAnnouncer = std::function<void(const std::string& path)>;
+
 // Gives each new ticket a name no file of its folder has: the number of the current second, or
 // the next free one when tickets of the same second are already there. The numbers given out
 // are kept per folder, so a burst of tickets does not probe the same names again.
@@ -45,7 +50,8 @@ class LinkTicketNames {
   // durable once it is flushed. Throws dos::IoError when the file cannot be created.
   std::string CreateTicketFile(const std::string& directory, const std::string& extension,
                                const fido::DateTimeRec& now, const std::string& text,
-                               dos::CommitBatch& commits);
+                               dos::CommitBatch& commits,
+                               const TicketNameAnnouncer& announce = nullptr);
 
  private:
   std::unordered_map<std::string, uint32_t> lastNumber_;  // by directory text
@@ -60,6 +66,7 @@ class LinkTicketNames {
 std::string WriteLinkTicket(LinkTicketNames& names, const config::MainConfig& config,
                             const TicketInfo& ticket, const std::string& targetDir,
                             const std::string& password, bool held, const config::FileEcho& echo,
-                            const fido::ClockReading& now, dos::CommitBatch& commits);
+                            const fido::ClockReading& now, dos::CommitBatch& commits,
+                            const TicketNameAnnouncer& announce = nullptr);
 
 }  // namespace pelk

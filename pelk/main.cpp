@@ -20,9 +20,10 @@ constexpr const char* kUsage =
     "adds the offset from UTC to tickets' Path lines; PATH finds arj, arc, lha and rar;\n"
     "PELK_LOCK_WAIT is how many seconds a run waits for another run of pelk or mirt (60);\n"
     "FIDO_CLOCK=\"YYYY-MM-DD HH:MM:SS\" fixes the clock and DOS_FAULT injects faults (tests).\n"
-    "Exit status: 0 after a complete run, 1 when RA is not set, 75 when another run kept the\n"
-    "run lock beside CONFIG (PELK.LCK) for that long, otherwise the DOS error number of the\n"
-    "file operation that failed.\n";
+    "Exit status: 0 after a complete run, 1 when RA is not set, 74 when the report could not\n"
+    "be posted (its lines wait in PELK.JNL beside CONFIG for the next run), 75 when another run\n"
+    "kept the run lock beside CONFIG (PELK.LCK) for that long, otherwise the DOS error number of\n"
+    "the file operation that failed.\n";
 
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -41,11 +41,14 @@ void DeletePackedTickets(const std::string& outboundDir, const std::vector<std::
 
 void SendSingly(const RunContext& ctx, const config::LinkEntry& link, FileAttachWriter& attaches) {
   const config::MainConfig& main = ctx.config.main;
-  // The attaches are made durable together; nothing is deleted before that.
+  // The attaches are made durable together; nothing is deleted before that. A ticket keeps
+  // waiting until the mailer sends it, so one whose attach waits unsent gets no second one.
   dos::CommitBatch commits;
   for (const std::string& name : WaitingTickets(OutboundFolder(link))) {
     fido::ReleaseTimeSlice();
-    attaches.Send(link.name, OutboundFolder(link) + name, main.mainAddress, link.address, &commits);
+    const std::string path = OutboundFolder(link) + name;
+    if (attaches.IsWaiting(path)) continue;
+    attaches.Send(link.name, path, main.mainAddress, link.address, &commits);
   }
   dos::ThrowIfError(commits.Flush());
 }

@@ -97,6 +97,31 @@ TEST(PackLinkTicketsTest, SinglyOrInTheDaysArchive) {
                        {"Joe Four", packed + "ALLTICS.023"}}));
 }
 
+// A link taking tickets singly keeps them until the mailer sends them: a run that finds a
+// ticket and a copy waiting with their unsent attaches writes no second one, and a ticket whose
+// attach was sent (or is gone) gets a new one.
+TEST(PackLinkTicketsTest, WaitingTicketsAndFilesAreAttachedOnce) {
+  PackBbs b;
+  b.bbs.AddLink("2:280/2", "secret", "Jan Two");
+  const std::string singly = b.bbs.AddLink("2:280/3", "pw3", "Jim Three", "TIC");
+  b.bbs.AddEcho("UTILS KILL @2:280/3");
+  for (const char* name : {"FOO", "BAR"}) {
+    b.bbs.AddFile(std::string(name) + ".ZIP", "data");
+    b.bbs.AddTicket(std::string(name) + ".TIC",
+                    {"Area UTILS", "File " + std::string(name) + ".ZIP", "From 2:280/2",
+                     "Pw secret"});
+  }
+  for (int run = 0; run < 3; ++run) ASSERT_EQ(b.Run().exitCode, 0);
+  EXPECT_EQ(BbsFixture::List(singly).size(), 4u);  // two files, two tickets
+  EXPECT_EQ(b.Attaches().size(), 4u);
+
+  std::filesystem::remove(b.bbs.NetmailDir() + "4.msg");  // the second ticket's, sent
+  ASSERT_EQ(b.Run().exitCode, 0);
+  const auto attaches = b.Attaches();
+  ASSERT_EQ(attaches.size(), 4u);
+  EXPECT_EQ(attaches.back().second, singly + BbsFixture::List(singly)[3]);
+}
+
 // The second run of a day adds to the archive the first made and writes no second attach; the
 // next day has an archive of its own.
 TEST(PackLinkTicketsTest, TwoRunsOnOneDayGiveOneAttach) {

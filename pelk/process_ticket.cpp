@@ -9,6 +9,7 @@
 #include "pelk/description_from_diz.h"
 #include "pelk/notify.h"
 #include "pelk/report_block.h"
+#include "pelk/run_journal.h"
 #include "pelk/same_folder.h"
 #include "pelk/set_aside.h"
 #include "pelk/ticket_on_screen.h"
@@ -59,6 +60,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   // the run here.
   attaches_.Wait();
   if (ticketsInBatch_ >= kTicketsPerBatch) {
+    NoteJournal();
     batch_.Checkpoint();
     ticketsInBatch_ = 0;
   }
@@ -72,6 +74,13 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   ShowTicket(ctx_.screen, t.info);
   t.echo = FindFileEcho(ctx_.config, t.info.area);
   t.now = fido::Now();
+  t.key = TicketKey(ticketName, fido::FileCrc32(t.path));
+  if (const RunJournal::TicketState* state = ctx_.journal.Find(t.key); state && state->done) {
+    ctx_.log.WriteLog("   >> " + ticketName + " was done with by a stopped run");
+    if (state->deletesFile) batch_.DeleteAfterFlush(main.inboundDir + t.info.fileName);
+    batch_.DeleteAfterFlush(t.path);
+    return;
+  }
 
   bool ownHeld = false;
   if (Refused(t, ownHeld)) return;
@@ -125,14 +134,16 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
     }
   }
 
+  ctx_.journal.Begin(t.key);
   ForwardToLinks(t, ownHeld);
 
   if (number == config::FileEcho::kNoArea && !main.killUnknown) {
-    batch_.Committed(WriteLinkTicket(ticketNames_, main, t.info, main.inboundDir, "", true,
-                                     t.echo, t.now, batch_.Commits()));
+    LinkTicketFor(t, kHeldSlot, main.inboundDir, "", true);
     batch_.DeleteAfterFlush(t.path);
+    Done(t, false);
   } else if (number == config::FileEcho::kNoArea || number == config::FileEcho::kKillArea) {
     DeleteReceived(t);
+    Done(t, true);
   } else {
     ImportIntoFileArea(t, areaDir);
   }
@@ -140,8 +151,39 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
 
 void TicketProcessor::Finish() {
   attaches_.Wait();
+  NoteJournal();
   batch_.Flush();
   ticketsInBatch_ = 0;
+}
+
+std::string TicketProcessor::WrittenBefore(const Ticket& t, const std::string& slot) const {
+  const RunJournal::TicketState* state = ctx_.journal.Find(t.key);
+  if (state == nullptr) return "";
+  const auto sent = state->sent.find(slot);
+  if (sent == state->sent.end() || !fido::FileExists(sent->second)) return "";
+  return sent->second;
+}
+
+std::string TicketProcessor::LinkTicketFor(const Ticket& t, const std::string& slot,
+                                           const std::string& dir, const std::string& password,
+                                           bool held) {
+  std::string path = WrittenBefore(t, slot);
+  if (!path.empty()) return path;
+  path = WriteLinkTicket(ticketNames_, ctx_.config.main, t.info, dir, password, held, t.echo,
+                         t.now, batch_.Commits(),
+                         [&](const std::string& name) { ctx_.journal.Sent(t.key, slot, name); });
+  batch_.Committed(path);
+  return path;
+}
+
+void TicketProcessor::Done(const Ticket& t, bool deletesFile) {
+  // A ticket done with is not forwarded again, so its attaches must be written by then.
+  attaches_.Wait();
+  ctx_.journal.Done(t.key, deletesFile);
+}
+
+void TicketProcessor::NoteJournal() {
+  if (ctx_.journal.TakeChanged()) batch_.Written(ctx_.journal.Path());
 }
 
 bool TicketProcessor::Refused(const Ticket& t, bool& ownHeld) {
@@ -181,11 +223,13 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
       fido::CopyFile(t.receivedPath, copy, batch_.Commits());
       batch_.Committed(copy);
     }
-    batch_.Committed(WriteLinkTicket(ticketNames_, main, t.info, outbound,
-                                     LinkPassword(ctx_.config, link), false, t.echo, t.now,
-                                     batch_.Commits()));
+    LinkTicketFor(t, address, outbound, LinkPassword(ctx_.config, link), false);
+    // A copy whose attach waits unsent (the file was sent again before the mailer took it, or a
+    // stopped run attached it) is sent once all the same.
     attaches_.Run([this, name = LinkName(ctx_.config, link), copy, from = main.mainAddress, link] {
-      attachWriter_.Send(name, copy, from, link, &batch_.Commits());
+      if (!attachWriter_.IsWaiting(copy)) {
+        attachWriter_.Send(name, copy, from, link, &batch_.Commits());
+      }
     });
   }
 }
@@ -233,7 +277,12 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
     DeleteReceived(t);
   }
 
-  if (main.reportArea != 0) AddFileBlock(ctx_, file, t.info.area, t.info.descLines);
+  if (main.reportArea != 0) {
+    const std::vector<std::string> block = FileBlock(file, t.info.area, t.info.descLines);
+    ctx_.journal.Report(t.key, block);
+    AddReportBlock(ctx_, block);
+  }
+  Done(t, !ownCopy);
 }
 
 void TicketProcessor::DeleteReceived(const Ticket& t) {

@@ -31,7 +31,9 @@ class TicketProcessor {
   explicit TicketProcessor(RunContext& ctx);
 
   // Handles one ticket; the name has no directory, the current directory is the inbound. A
-  // received file or ticket it deletes stays on disk until the batch it joined is flushed.
+  // received file or ticket it deletes stays on disk until the batch it joined is flushed. A
+  // ticket the journal says a stopped run was done with is only deleted; one it began gets the
+  // link tickets that run wrote, not new ones.
   void ProcessTicket(const std::string& ticketName);
 
   // Makes every file written so far durable, then deletes the received files and tickets that
@@ -49,6 +51,7 @@ class TicketProcessor {
     config::FileEcho echo;
     std::string receivedPath;  // inbound + the ticket's file name
     fido::ClockReading now;    // one reading for every ticket written for it
+    std::string key;           // in the journal
   };
 
   // Refuses a ticket from no link, with a wrong password, or with a file name that is no plain
@@ -56,6 +59,17 @@ class TicketProcessor {
   // pelk's own held tickets.
   bool Refused(const Ticket& t, bool& ownHeld);
   void ForwardToLinks(const Ticket& t, bool allSeen);
+  // The ticket for the slot (a link's address, or kHeldSlot) that a stopped run wrote for this
+  // ticket and that is still there, or "" when a ticket is to be written.
+  std::string WrittenBefore(const Ticket& t, const std::string& slot) const;
+  // WriteLinkTicket for the slot, unless a stopped run wrote it; noted in the journal before it
+  // takes its name. Returns the ticket's path.
+  std::string LinkTicketFor(const Ticket& t, const std::string& slot, const std::string& dir,
+                            const std::string& password, bool held);
+  // The ticket's outputs are written: once its attaches are, the journal says so.
+  void Done(const Ticket& t, bool deletesFile);
+  // Makes the journal's new lines durable with the next flush.
+  void NoteJournal();
   void ImportIntoFileArea(Ticket& t, const std::string& areaDir);
   void DeleteReceived(const Ticket& t);
   void Notice(const std::string& text);

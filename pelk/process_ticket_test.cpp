@@ -469,10 +469,13 @@ TEST(ProcessTicketTest, ManyTicketsAndTwoTicketsOfOneFile) {
 
 // A run ended before each of its file-changing operations in turn (also losing what it had not
 // made durable), or stopped there by a full disk or an I/O error, then a run to the end: no
-// received file is ever lost, and the end is as if nothing had happened (the file in its area and
-// recorded once, the link with its file and a ticket, the killed file gone).
+// received file is ever lost, and the end is as if nothing had happened, exactly once (the file
+// in its area and recorded once, in one report once, the link with its file, one ticket and one
+// attach for each, the killed file gone).
 TEST(ProcessTicketTest, ACrashOrFailureAtAnyPointLosesNoReceivedFile) {
   auto build = [](Bbs& b) {
+    b.bbs.SetDirective("!TICKET", "5 Sysop");
+    b.bbs.AddMsgArea(5, true);
     b.bbs.AddEcho("UTILS 12 @2:280/3");
     b.bbs.AddEcho("GONE KILL");
     b.bbs.AddTicket("FOO.TIC", Ticket());
@@ -499,7 +502,10 @@ TEST(ProcessTicketTest, ACrashOrFailureAtAnyPointLosesNoReceivedFile) {
       Bbs b;
       build(b);
       const testdata::RunResult stopped = b.bbs.RunPelk({}, {{"DOS_FAULT", plan}});
-      ASSERT_NE(stopped.exitCode, 0);
+      // A failure the run handles (a packed ticket it cannot delete) lets it go on to its end.
+      if (std::string(kind) == "crash=") {
+        ASSERT_NE(stopped.exitCode, 0);
+      }
       const Names inbound = b.Inbound();
       const bool received = std::find(inbound.begin(), inbound.end(), "FOO.ZIP") != inbound.end();
       const bool ticket = std::find(inbound.begin(), inbound.end(), "FOO.TIC") != inbound.end();
@@ -516,13 +522,23 @@ TEST(ProcessTicketTest, ACrashOrFailureAtAnyPointLosesNoReceivedFile) {
       EXPECT_EQ(b.Area(), Names{"FOO.ZIP"});
       EXPECT_EQ(b.Recorded(), Names{"FOO.ZIP"});
       const Names link = b.Link3();
-      ASSERT_GE(link.size(), 2u);
+      ASSERT_EQ(link.size(), 2u);
       EXPECT_EQ(link.front(), "FOO.ZIP");
       EXPECT_EQ(BbsFixture::ReadFile(b.bbs.HostPath("outbound/link2/FOO.ZIP")), kContents);
-      // A crash between deleting a file and its ticket leaves the ticket, logged as not found.
-      for (const std::string& name : b.Inbound()) {
-        EXPECT_TRUE(name == "FOO.TIC" || name == "BAR.TIC") << name;
+      // One attach for the file, one for its ticket.
+      EXPECT_EQ(BbsFixture::List(b.bbs.NetmailDir()), (Names{"1.msg", "2.msg"}));
+      const testdata::RunResult reports =
+          b.bbs.Run("msgtool", {"list", "J" + b.bbs.SystemPath("ra/jam/area5"), "--json"});
+      const std::string block = "FOO.ZIP" + std::string(33, ' ') + "Area: UTILS";
+      size_t listed = 0;
+      for (size_t at = reports.out.find(block); at != std::string::npos;
+           at = reports.out.find(block, at + 1)) {
+        ++listed;
       }
+      EXPECT_EQ(listed, 1u) << reports.out << reports.err;
+      // A crash between deleting a killed file and its ticket leaves the ticket, logged as not
+      // found; the journal finishes a forwarded one.
+      for (const std::string& name : b.Inbound()) EXPECT_EQ(name, "BAR.TIC");
       // What the stopped run was writing is gone.
       for (const Names& folder : {link, b.Link2(), BbsFixture::List(b.bbs.NetmailDir())}) {
         for (const std::string& name : folder) {

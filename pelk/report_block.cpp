@@ -9,7 +9,6 @@ namespace {
 
 constexpr size_t kBlockNameWidth = 40;
 constexpr size_t kRuleLength = 64;
-constexpr size_t kBlockFrameLines = 3;  // name line, rule, empty line
 
 }  // namespace
 
@@ -19,15 +18,24 @@ void AddReportLine(RunContext& ctx, const std::string& text) {
   }
 }
 
+std::vector<std::string> FileBlock(const std::string& fileName, const std::string& area,
+                                   const std::vector<std::string>& descLines) {
+  std::vector<std::string> block = {fido::PadSpaces(fileName, kBlockNameWidth) + "Area: " + area,
+                                    std::string(kRuleLength, '-')};
+  for (const std::string& line : descLines) block.push_back(fido::CutTo(line, kMaxReportLine));
+  block.push_back("");
+  return block;
+}
+
+void AddReportBlock(RunContext& ctx, const std::vector<std::string>& block) {
+  if (ctx.reportLines.size() + block.size() > kMaxReportLines) PostReport(ctx);
+  for (const std::string& line : block) AddReportLine(ctx, line);
+  ++ctx.reportBlocks;
+}
+
 void AddFileBlock(RunContext& ctx, const std::string& fileName, const std::string& area,
                   const std::vector<std::string>& descLines) {
-  if (ctx.reportLines.size() + descLines.size() + kBlockFrameLines > kMaxReportLines) {
-    PostReport(ctx);
-  }
-  AddReportLine(ctx, fido::PadSpaces(fileName, kBlockNameWidth) + "Area: " + area);
-  AddReportLine(ctx, std::string(kRuleLength, '-'));
-  for (const std::string& line : descLines) AddReportLine(ctx, line);
-  AddReportLine(ctx, "");
+  AddReportBlock(ctx, FileBlock(fileName, area, descLines));
 }
 
 }  // namespace pelk

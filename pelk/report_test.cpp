@@ -139,49 +139,81 @@ TEST(ReportTest, AFullReportIsPostedBeforeTheBlockThatDoesNotFit) {
                 ReportJson(2, Blocks({files.begin() + 25, files.end()}, lines)));
 }
 
-// A report that cannot be posted costs one warning and ends nothing: the run goes on to its end.
-TEST(ReportTest, AReportThatCannotBePostedIsDroppedWithOneWarning) {
+// A report that cannot be posted ends nothing: the run goes on to its end, logs the failure,
+// says it on standard error and exits with 74; its lines wait in PELK.JNL, and the next run that
+// can post posts them, once.
+TEST(ReportTest, AReportThatCannotBePostedWaitsForTheNextRun) {
   struct Row {
     const char* what;
-    std::function<std::string(BbsFixture&)> setup;  // gives the warning
+    std::function<std::string(BbsFixture&)> setup;  // gives the failure
+    std::function<std::string(BbsFixture&)> repair;  // gives the area as msgtool names it
   };
   const std::vector<Row> rows = {
       {"a JAM base below a file, where no folder can be made",
        [](BbsFixture& bbs) {
          const std::string base = bbs.SystemPath("ra/FILES.RA/reports");
          bbs.AddMsgAreaRecord({5, "Reports", 0x80, base});
-         return "pelk: Report not posted: cannot open message area 5 (J" + base + "): create " +
-                base + ".jlr: error 3 (path not found)\n";
+         return "cannot open message area 5 (J" + base + "): create " + base +
+                ".jlr: error 3 (path not found)";
+       },
+       [](BbsFixture& bbs) {
+         bbs.AddMsgAreaRecord({5, "Reports", 0x80, bbs.SystemPath("ra/jam/reports")});
+         return "J" + bbs.SystemPath("ra/jam/reports");
        }},
       {"no area 5 in MESSAGES.RA",
        [](BbsFixture& bbs) {
          bbs.AddMsgArea(4);
-         return std::string("pelk: Report not posted: no message area 5 in MESSAGES.RA\n");
+         return std::string("no message area 5 in MESSAGES.RA");
+       },
+       [](BbsFixture& bbs) {
+         bbs.AddMsgArea(5, true);
+         return "J" + bbs.SystemPath("ra/jam/area5");
        }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     ReportBbs b;
-    const std::string warning = row.setup(b.bbs);
+    const std::string failure = "Report not posted: " + row.setup(b.bbs) +
+                                "; its lines wait for the next run";
     b.AddReceived("FOO.ZIP", {"first line"});
-    const RunResult r = b.Run();
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, warning);
+    RunResult r = b.Run();
+    EXPECT_EQ(r.exitCode, 74);
+    EXPECT_EQ(r.err, "pelk: " + failure + "\n");
+    int logged = 0;
+    for (const std::string& line : b.bbs.LogLines()) logged += line.find("!! " + failure) == 16;
+    EXPECT_EQ(logged, 1);
     EXPECT_EQ(BbsFixture::List(b.bbs.FileAreaDir(12)), std::vector<std::string>{"FOO.ZIP"});
+    EXPECT_TRUE(BbsFixture::Exists(b.bbs.HostPath("PELK.JNL")));
+
+    // Still broken: the lines wait on; then mended, with a file received meanwhile.
+    r = b.Run();
+    EXPECT_EQ(r.exitCode, 74);
+    b.bbs.ClearMsgAreas();
+    const std::string area = row.repair(b.bbs);
+    b.AddReceived("BAR.ZIP", {});
+    r = b.Run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string posted =
+        ReportJson(1, Blocks({"FOO.ZIP"}, {"first line"}) + Blocks({"BAR.ZIP"}, {}));
+    EXPECT_EQ(b.Tool({"list", area, "--json"}), posted);
+    // The next run finds that report stored and posts none of its blocks again.
+    ASSERT_EQ(b.Run().exitCode, 0);
+    EXPECT_EQ(b.Tool({"list", area, "--json"}), posted + ReportJson(2, ""));
   }
 }
 
-// A report that fills up during the scan is posted while the log is open: its failure is logged
-// there, and the rest of the report fails once more at the end, on standard error.
-TEST(ReportTest, AFailureWhileTheLogIsOpenIsLogged) {
+// A report that fills up during the scan and cannot be posted stops the posting for the run:
+// one failure, logged and on standard error; every block waits for the next run.
+TEST(ReportTest, AFailureWhileTheLogIsOpenIsLoggedOnce) {
   ReportBbs b;
   const std::string base = b.bbs.SystemPath("ra/FILES.RA/reports");
   b.bbs.AddMsgAreaRecord({5, "Reports", 0x80, base});
   for (int i = 10; i < 36; ++i) b.AddReceived("FILE" + std::to_string(i) + ".ZIP", {"a", "b", "c"});
   const RunResult r = b.Run();
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 74);
   const std::string warning = "Report not posted: cannot open message area 5 (J" + base +
-                              "): create " + base + ".jlr: error 3 (path not found)";
+                              "): create " + base + ".jlr: error 3 (path not found); its lines "
+                              "wait for the next run";
   EXPECT_EQ(r.err, "pelk: " + warning + "\n");
   int logged = 0;
   for (const std::string& line : b.bbs.LogLines()) logged += line.find("!! " + warning) == 16;

@@ -7,6 +7,7 @@
 #include "dos/errors.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
+#include "dos/path.h"
 #include "dos/run_lock.h"
 #include "fidoutil/time_slice.h"
 #include "pelk/fix_hint.h"
@@ -85,6 +86,7 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
   }
   ctx.config = WithFix(configFix, [&] { return config::LoadConfiguration(ctx.configPath); });
   AnchorPaths(ctx.config);
+  ctx.journal.Load(Anchored(dos::DirectoryPart(ctx.configPath) + kRunJournalName));
   RemoveLeftoverTemporaries(ctx);
   ctx.ra = WithFix("set RA to the RemoteAccess folder, the one holding CONFIG.RA, MESSAGES.RA and "
                    "FILES.RA",
@@ -96,15 +98,19 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
   WithFix("the first line of " + ctx.configPath + " that is not a comment names the inbound",
           [&] { dos::ThrowIfError(dos::CheckDir(inbound)); });
 
+  ResumeReport(ctx);
   UnpackTicketArchives(ctx);
   ProcessTickets(ctx);
+  // Every ticket's deletions are on disk now. With a report, the journal goes once the next run
+  // finds the report stored.
+  const bool reported = PostReport(ctx, true);
+  if (ctx.config.main.reportArea == 0) ctx.journal.Remove();
   log.WriteLog("");
   log.Close();
 
-  if (ctx.config.main.reportArea != 0) PostReport(ctx);
   if (!ctx.config.links.empty()) PackLinkTickets(ctx);
   ReleaseHeldTickets(inbound);
-  return 0;
+  return reported ? 0 : kExitReportNotPosted;
 }
 
 }  // namespace pelk

@@ -6,6 +6,7 @@
 
 #include "config/configuration.h"
 #include "pelk/log.h"
+#include "pelk/run_journal.h"
 #include "ra/ra_data.h"
 #include "pelk/screen.h"
 
@@ -13,11 +14,13 @@ namespace pelk {
 
 inline constexpr const char* kDefaultConfigName = "PELK.CFG";
 inline constexpr int kExitRaNotSet = 1;
+// The run went to its end, but its report could not be posted; its lines wait in the journal.
+inline constexpr int kExitReportNotPosted = 74;
 
 // What the steps of one run share. The configuration and RA's areas stay unchanged after
 // loading, the configuration's folders anchored at the start directory (no path of the run
 // depends on the current directory); the report collects the blocks of imported files until it
-// is posted.
+// is posted, each block in the journal too from before its ticket is done with.
 struct RunContext {
   RunContext(Screen& screen, Log& log) : screen(screen), log(log) {}
 
@@ -28,13 +31,16 @@ struct RunContext {
   ra::RaData ra;
   Screen& screen;
   Log& log;
-  std::vector<std::string> reportLines;  // the report buffer of the current run
+  RunJournal journal;                     // PELK.JNL beside the configuration
+  std::vector<std::string> reportLines;  // the report buffer: the journal's unposted blocks
+  size_t reportBlocks = 0;               // the blocks in it
+  bool reportBlocked = false;            // a report failed in this run: the rest waits
 };
 
 // Runs pelk with its arguments (without the program name), holding the run lock beside the
-// configuration from before it is read to the end. Returns 0 or kExitRaNotSet; a file operation
-// that fails unhandled throws dos::IoError, whose code is the exit code; a run that another run
-// kept out throws config::RunLockHeld (logged).
+// configuration from before it is read to the end. Returns 0, kExitRaNotSet or
+// kExitReportNotPosted; a file operation that fails unhandled throws dos::IoError, whose code is
+// the exit code; a run that another run kept out throws config::RunLockHeld (logged).
 int RunPelk(const std::vector<std::string>& args, Screen& screen);
 
 }  // namespace pelk

@@ -91,6 +91,8 @@ class BbsFixture {
   // A Hudson area (or JAM with a base under ra/jam/ when `jam` is set).
   void AddMsgArea(uint16_t number, bool jam = false);
   void AddMsgAreaRecord(const MsgAreaRecord& record) { msgAreas_.push_back(record); }
+  // Forgets the message areas added, for a test that writes MESSAGES.RA anew.
+  void ClearMsgAreas() { msgAreas_.clear(); }
   void WriteRaFiles() const;
 
   // PELK.CFG. Lines come out as: a comment, the inbound, !ADDRESS, !NETMAIL, the directives in

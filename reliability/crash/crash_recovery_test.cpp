@@ -29,6 +29,7 @@ using testdata::RunResult;
 
 constexpr int kCrashExit = 99;        // the platform layer's _exit code for crash=N
 constexpr int kDiskWriteError = 101;  // what ENOSPC and EIO become
+constexpr int kReportNotPosted = 74;  // the run went to its end, its report waits for the next
 
 // kCrashLosing also drops what the run had not made durable, as a power cut would.
 enum class Fault { kCrash, kCrashLosing, kNoSpace, kIoError };
@@ -105,7 +106,8 @@ Point RunPoint(ReportBase base, Fault fault, long n) {
   }
   // A failure the run handles (a report it could not post, a ticket it could not delete after
   // packing) lets it carry on to the end; any other stops it with the error number.
-  if (!IsCrash(fault) && stopped.exitCode != kDiskWriteError && stopped.exitCode != 0) {
+  if (!IsCrash(fault) && stopped.exitCode != kDiskWriteError && stopped.exitCode != 0 &&
+      stopped.exitCode != kReportNotPosted) {
     point.problems.push_back("the stopped run exited with " + std::to_string(stopped.exitCode) +
                              ": " + stopped.err);
   }
@@ -149,7 +151,6 @@ void RecordFigures(Fault fault, long operations, const std::vector<Point>& point
     if (p.exitCode == 0) ++carriedOn;
     tolerated.loneTickets += p.tolerated.loneTickets;
     tolerated.partialCopies += p.tolerated.partialCopies;
-    tolerated.repeatedTickets += p.tolerated.repeatedTickets;
   }
   using testing::Test;
   Test::RecordProperty(IsCrash(fault) ? "crash_points" : "faults_injected",
@@ -159,7 +160,6 @@ void RecordFigures(Fault fault, long operations, const std::vector<Point>& point
   Test::RecordProperty("carried_on_after_failure", std::to_string(carriedOn));
   Test::RecordProperty("lone_tickets", std::to_string(tolerated.loneTickets));
   Test::RecordProperty("unreferenced_partial_copies", std::to_string(tolerated.partialCopies));
-  Test::RecordProperty("repeated_link_tickets", std::to_string(tolerated.repeatedTickets));
   Test::RecordProperty("seconds", std::to_string(static_cast<long>(seconds + 0.5)));
 }
 

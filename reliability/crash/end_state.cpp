@@ -370,8 +370,10 @@ class Checker {
       const auto tickets = state.tickets.find(upper);
       const size_t count = tickets == state.tickets.end() ? 0 : tickets->second.size();
       if (count == 0) Problem(where + " has no ticket");
-      if (count > 1) tolerated_.repeatedTickets += count - 1;
+      if (count > 1) Problem(where + " has " + std::to_string(count) + " tickets");
       if (!attached) Problem(where + " has no file attach");
+      const size_t attaches = AttachesTo(systemDir + r.file);
+      if (attaches > 1) Problem(where + " has " + std::to_string(attaches) + " file attaches");
     }
     for (const auto& [upper, name] : state.files) {
       const bool known = expected.count(upper) || HasExtension(name, ".TIC") ||
@@ -388,12 +390,14 @@ class Checker {
       if (!state.loose.empty()) Problem(std::string(link.folder) + " holds unpacked tickets");
       if (!state.files.count(kAllticsOutbound))
         Problem(std::string(link.folder) + " has no ALLTICS archive");
-      else if (AttachesTo(systemDir + kAllticsOutbound) == 0)
-        Problem(std::string(link.folder) + kAllticsOutbound + " has no file attach");
+      else if (AttachesTo(systemDir + kAllticsOutbound) != 1)
+        Problem(std::string(link.folder) + kAllticsOutbound + " has " +
+                std::to_string(AttachesTo(systemDir + kAllticsOutbound)) + " file attaches");
     } else {
       for (const std::string& name : state.loose) {
-        if (AttachesTo(systemDir + name) == 0)
-          Problem(std::string(link.folder) + name + " has no file attach");
+        if (AttachesTo(systemDir + name) != 1)
+          Problem(std::string(link.folder) + name + " has " +
+                  std::to_string(AttachesTo(systemDir + name)) + " file attaches, not one");
       }
     }
   }
@@ -468,6 +472,18 @@ class Checker {
     }
     if (reports < 1 || reports > 2) {
       Problem("the report area holds " + std::to_string(reports) + " messages, not 1 or 2");
+    }
+    // Each imported file's block, its name padded to 40 columns, in one report only.
+    for (const Received& received : Workload()) {
+      if (received.outcome != Outcome::kImported) continue;
+      const std::string file = received.file;
+      const std::string head = file + std::string(40 - file.size(), ' ') + "Area: ";
+      size_t listed = 0;
+      for (size_t at = r.out.find(head); at != std::string::npos; at = r.out.find(head, at + 1))
+        ++listed;
+      if (listed != 1) {
+        Problem("the report lists " + file + " " + std::to_string(listed) +                " times");
+      }
     }
   }
 

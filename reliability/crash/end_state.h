@@ -17,8 +17,8 @@ enum class After {
   // the run stopped may be partial, as long as nothing refers to it yet.
   kStoppedRun,
   // The run to the end that followed: every file is where its outcome puts it, whole, recorded
-  // once; every link has each of its files with a ticket and a file attach; nothing is left over,
-  // no temporary either.
+  // once and listed in one report once; every link has each of its files once with one ticket
+  // and one file attach; nothing is left over, no temporary either.
   kCompleteRun,
 };
 
@@ -29,9 +29,6 @@ struct Tolerated {
   size_t loneTickets = 0;
   // After the stopped run: partial copies that nothing refers to, written over by the next run.
   size_t partialCopies = 0;
-  // After the complete run: a link's second ticket for a file it was sent again, when the
-  // stopped run forwarded it but could not delete the received file.
-  size_t repeatedTickets = 0;
 };
 
 // The problems found, one line each; empty when every invariant holds.
