@@ -28,11 +28,15 @@ bootstrap:
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The reliability crash sweep runs pelk some thousand times to check the end states after each
+# stop; `make test` runs it, and under the sanitizers pelk's and mirt's own sweeps cover the same
+# code at a fraction of the time.
 asan: bootstrap
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DPELK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '^Faults/CrashRecoveryTest'
+
 
 # Only the test programs with threads are built; pelk's tests run the built pelk (and msgtool), so
 # its background work is checked end to end too. Any report fails the test.
