@@ -28,8 +28,10 @@ const std::string kLine = "A line of report text, as pelk posts them for each fi
 struct AreaFolder {
   explicit AreaFolder(const bench::ScratchDir& dir) : dir(dir) {}
   ~AreaFolder() {
-    for (const char* name : {"area1/msgh001.bbs", "area1/msgt001.bbs"}) dos::Delete(dir / name);
-    dos::RemoveDir(dir / "area1");
+    for (const char* name : {"area1/msgh001.bbs", "area1/msgt001.bbs"}) {
+      (void)dos::Delete(dir / name);
+    }
+    (void)dos::RemoveDir(dir / "area1");
   }
   const bench::ScratchDir& dir;
 };
@@ -102,7 +104,7 @@ double FloorSeconds() {
       dos::ThrowIfError(file.Write(bytes.data(), bytes.size()));
     }
     (void)file.Close();
-    dos::Delete(path);
+    (void)dos::Delete(path);
   });
 }
 

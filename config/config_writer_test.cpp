@@ -153,7 +153,7 @@ TEST_F(RewriteFileTest, AReadOnlyFileIsNotReplaced) {
   ASSERT_EQ(writer.Create(file_), 0);
   ASSERT_EQ(writer.Write("IN\n;late\n"), 0);
   ASSERT_EQ(writer.Close(), 0);
-  ASSERT_EQ(dos::SetAttributes(file_, dos::kAttrReadOnly), 0);
+  ASSERT_EQ(dos::SetAttributes(file_, dos::kAttrReadOnly).Code(), 0);
 
   const Configuration read = LoadConfiguration(file_);
   try {
@@ -164,7 +164,7 @@ TEST_F(RewriteFileTest, AReadOnlyFileIsNotReplaced) {
   }
   EXPECT_EQ(ReadBytes(file_), "IN\r\n;late\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
-  dos::SetAttributes(file_, 0);
+  (void)dos::SetAttributes(file_, 0);
 }
 
 TEST_F(RewriteFileTest, WritingIntoAMissingFolderThrowsAndLeavesNothing) {

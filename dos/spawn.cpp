@@ -91,7 +91,7 @@ int OpenHandles(const Redirections& r, StandardHandles& handles) {
 int ToAbsolute(std::string& host) {
   if (host.starts_with('/')) return kOk;
   std::string current;
-  if (int code = CurrentDir(current)) return code;
+  if (int code = CurrentDir(current).Code()) return code;
   host = current + host;
   return kOk;
 }

@@ -167,14 +167,14 @@ void WriteJournal(const Journal& journal, const std::string& path) {
   if (error == 0) error = writer.Commit();
   const int closeError = writer.Close();
   if (error == 0) error = closeError;
-  if (error == 0) error = dos::Rename(temp, path);
+  if (error == 0) error = dos::Rename(temp, path).Code();
   if (error != 0) {
-    dos::Delete(temp);
+    (void)dos::Delete(temp);
     throw dos::IoError(error, "write", path);
   }
   std::string directory = dos::DirectoryPart(path);
   if (directory.empty()) directory = ".";
-  dos::ThrowIfError(dos::CommitDir(directory), "commit", directory);
+  dos::ThrowIfError(dos::CommitDir(directory));
 }
 
 bool LoadJournal(const std::string& path, Journal& journal) {

@@ -116,7 +116,7 @@ Journal DecideOutcome(const ConfigImage& image, const std::vector<Request>& requ
 // Whether PELK.CFG is the file the journal's run wrote.
 bool ConfigIsTheJournals(const std::string& configFile, const Journal& journal) {
   int64_t size = 0;
-  dos::ThrowIfError(dos::FileSize(configFile, size), "read the size of", configFile);
+  dos::ThrowIfError(dos::FileSize(configFile, size));
   return size == journal.configSize && fido::FileCrc32(configFile) == journal.configCrc;
 }
 
@@ -197,7 +197,7 @@ bool FinishJournal(const Journal& journal, const std::string& journalFile,
       !SettleRequests(journal, main.netmailDir, report)) {
     return false;
   }
-  if (int code = dos::Delete(journalFile)) {
+  if (int code = dos::Delete(journalFile).Code()) {
     report.Failure(code, "delete " + journalFile);
     return false;
   }
@@ -213,7 +213,7 @@ bool FinishStoppedRun(const std::string& journalFile, const config::MainConfig& 
   if (ConfigIsTheJournals(configFile, stopped)) {
     return FinishJournal(stopped, journalFile, main, Finishing::kStoppedRun, report);
   }
-  dos::ThrowIfError(dos::Delete(journalFile), "delete", journalFile);
+  dos::ThrowIfError(dos::Delete(journalFile));
   return true;
 }
 

@@ -94,7 +94,7 @@ bool FileExistsByName(const std::string& name) {
 
 int64_t FileSizeByName(const std::string& name) {
   int64_t size = 0;
-  return dos::FileSize(name, size) == 0 ? size : -1;
+  return dos::FileSize(name, size).Ok() ? size : -1;
 }
 
 uint16_t ReadFileAt(const std::string& name, void* buffer, size_t count, int64_t position) {
@@ -145,7 +145,7 @@ dos::Status UniqueTempName(const std::string& directory, std::string& name) {
   std::string path;
   if (dos::Status s = file.CreateUnique(dir, path); !s.Ok()) return s;
   if (dos::Status s = file.Close(); !s.Ok()) return s;
-  if (int code = dos::Delete(path)) return dos::Status(code, "delete", path);
+  if (dos::Status s = dos::Delete(path); !s.Ok()) return s;
   name = path;
   return dos::Status();
 }
@@ -156,7 +156,7 @@ bool MakePath(const std::string& path) {
   if (!dos::IsDirectory(dir)) {
     // Each level in turn; a separator right after a drive's ":" names no directory.
     for (size_t i = 1; i < dir.size(); ++i) {
-      if (dos::IsSeparator(dir[i]) && dir[i - 1] != ':') dos::MakeDir(dir.substr(0, i));
+      if (dos::IsSeparator(dir[i]) && dir[i - 1] != ':') (void)dos::MakeDir(dir.substr(0, i));
     }
   }
   return dos::IsDirectory(dir);

@@ -142,14 +142,14 @@ bool ExtractEntry(ArchiveReader& reader, const std::string& targetDir, const std
   });
   const int closed = out.Close().Code();
   if (code != dos::kOk || closed != dos::kOk || !reader.Damage().empty()) {
-    dos::Delete(temporary);
+    (void)dos::Delete(temporary);
     if (code != kOverLimit) dos::ThrowIfError(code != dos::kOk ? code : closed, "write", temporary);
     return false;
   }
   try {
     written = dos::NamePart(fido::RenameToFreeName(temporary, targetDir + name));
   } catch (const dos::IoError&) {
-    dos::Delete(temporary);
+    (void)dos::Delete(temporary);
     throw;
   }
   return true;

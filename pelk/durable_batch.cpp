@@ -72,11 +72,9 @@ void DurableBatch::FlushAndDelete() {
   dos::ThrowIfError(inFlight_.commits.Flush());
   std::deque<std::string>& remaining = inFlight_.remaining;
   while (!remaining.empty()) {
-    const int rc = dos::Delete(remaining.front());
+    const dos::Status deleted = dos::Delete(remaining.front());
     // One already gone was taken by someone else: nothing to keep.
-    if (rc != dos::kOk && rc != dos::kFileNotFound) {
-      dos::ThrowIfError(rc, "delete", remaining.front());
-    }
+    if (deleted.Code() != dos::kFileNotFound) dos::ThrowIfError(deleted);
     inFlight_.deleted.push_back(std::move(remaining.front()));
     remaining.pop_front();
   }

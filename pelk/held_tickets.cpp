@@ -19,13 +19,13 @@ void ReleaseHeldTickets(const std::string& inboundDir) {
     const std::string from = inboundDir + entry.name;
     const std::string to =
         inboundDir + entry.name.substr(0, entry.name.find('.')) + kLinkTicketExtension;
-    int code = dos::Rename(from, to);
+    const dos::Status renamed = dos::Rename(from, to);
     // The other ticket of that name is still waiting in the inbound; replacing it would lose it.
-    if (code == dos::kAccessDenied && dos::Exists(to)) {
+    if (renamed.Code() == dos::kAccessDenied && dos::Exists(to)) {
       std::fprintf(stderr, "pelk: held ticket %s kept: %s exists\n", from.c_str(), to.c_str());
       continue;
     }
-    dos::ThrowIfError(code, "rename", from);
+    dos::ThrowIfError(renamed);
   }
 }
 

@@ -36,7 +36,7 @@ std::optional<ArchiverKind> PackingKind(const std::string& compression) {
 
 // Tickets that cannot be deleted stay and are packed again by the next run.
 void DeletePackedTickets(const std::string& outboundDir, const std::vector<std::string>& names) {
-  for (const std::string& name : names) dos::Delete(outboundDir + name);
+  for (const std::string& name : names) (void)dos::Delete(outboundDir + name);
 }
 
 void SendSingly(const RunContext& ctx, const config::LinkEntry& link, FileAttachWriter& attaches) {

@@ -60,7 +60,7 @@ void ProcessTickets(RunContext& ctx) {
 int RunPelk(const std::vector<std::string>& args, Screen& screen) {
   Log log(screen);
   RunContext ctx(screen, log);
-  dos::ThrowIfError(dos::CurrentDir(ctx.startDir), "get current directory", ".");
+  dos::ThrowIfError(dos::CurrentDir(ctx.startDir));
   ctx.configPath = args.empty() ? kDefaultConfigName : args[0];
   ctx.raDir = Anchored(Environment("RA"));
 

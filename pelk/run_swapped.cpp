@@ -125,7 +125,7 @@ PathCheck CheckPath(const std::string& rawPath) {
   const std::string directory = dos::DirectoryPart(path);
   check.hasDirectory = !directory.empty();
   std::string current;
-  if (!dos::IsSeparator(path.empty() ? ' ' : path[0]) && dos::CurrentDir(current) != dos::kOk) {
+  if (!dos::IsSeparator(path.empty() ? ' ' : path[0]) && !dos::CurrentDir(current).Ok()) {
     check.error = -1;
     return check;
   }

@@ -13,8 +13,8 @@ StagingFolder::StagingFolder(const std::string& parentDir) {
 }
 
 StagingFolder::~StagingFolder() {
-  for (const std::string& name : Files()) dos::Delete(path_ + name);
-  dos::RemoveDir(path_);
+  for (const std::string& name : Files()) (void)dos::Delete(path_ + name);
+  (void)dos::RemoveDir(path_);
 }
 
 std::vector<std::string> StagingFolder::Files() const {

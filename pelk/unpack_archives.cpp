@@ -121,7 +121,7 @@ void UnpackTicketArchives(RunContext& ctx) {
     if (!unpacked.problem.empty()) {
       SetAside(ctx, path, unpacked.problem);
     } else {
-      dos::ThrowIfError(dos::Delete(path), "delete", path);
+      dos::ThrowIfError(dos::Delete(path));
     }
   }
 }

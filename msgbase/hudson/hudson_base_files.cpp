@@ -76,23 +76,21 @@ uint16_t HudsonMsgBase::CreateFiles() {
   // stands without the files it describes.
   if (FileExistsByName(PathOf(kInfoFileName))) return 0;
   const std::string folder = directory_.empty() ? "." : directory_;
-  if (uint16_t failed = Record(dos::CommitDir(folder), "commit folder", folder)) return failed;
+  if (uint16_t failed = Record(dos::CommitDir(folder))) return failed;
   std::string aside;
   if (uint16_t failed = Record(UniqueTempName(directory_, aside))) return failed;
   BaseInfo fresh;
   fresh.lowMsg = 1;
   const std::string record = EncodeBaseInfo(fresh);
   uint16_t code = WriteDurably(aside, record);
-  if (code == 0) {
-    code = Record(dos::Rename(aside, PathOf(kInfoFileName)), "rename to", PathOf(kInfoFileName));
-  }
+  if (code == 0) code = Record(dos::Rename(aside, PathOf(kInfoFileName)));
   if (code != 0) {
-    dos::Delete(aside);
+    (void)dos::Delete(aside);
     // Another writer put its record there first.
     if (FileExistsByName(PathOf(kInfoFileName))) return 0;
     return code;
   }
-  return Record(dos::CommitDir(folder), "commit folder", folder);
+  return Record(dos::CommitDir(folder));
 }
 
 uint16_t HudsonMsgBase::WriteDurably(const std::string& path, const std::string& bytes) {

@@ -67,9 +67,9 @@ uint16_t JamMsgBase::CreateHeaderFile() {
   uint16_t rc = Record(file.Write(bytes.data(), bytes.size()));
   if (rc == 0) rc = Record(file.Commit());
   if (uint16_t closed = Record(file.Close()); rc == 0) rc = closed;
-  if (rc == 0) rc = Record(dos::Rename(aside, headerName), "rename to", headerName);
+  if (rc == 0) rc = Record(dos::Rename(aside, headerName));
   if (rc != 0) {
-    dos::Delete(aside);
+    (void)dos::Delete(aside);
     if (FileExistsByName(headerName)) rc = 0;  // another writer's header came first
   }
   return rc;
