@@ -66,7 +66,7 @@ int FindFiles(const std::string& pathMask, uint8_t attributes, std::vector<FindE
   if (mask.empty()) mask = "*.*";
   std::string host = ".";
   if (!directory.empty()) {
-    if (int code = HostPath(directory, host)) return code;
+    if (int code = HostPath(directory, host).Code()) return code;
   }
   DIR* dir = Os().opendir(host.c_str());
   if (dir == nullptr) {

@@ -27,7 +27,7 @@ int StatErrno(const std::string& host, struct stat& st) {
 // that names no file; else 0, with `err` the errno of stat (0 when it succeeded) and `host` the
 // name looked up.
 int StatPath(const std::string& path, std::string& host, struct stat& st, int& err) {
-  if (int code = ExactHostPath(path, host)) return code;
+  if (int code = ExactHostPath(path, host).Code()) return code;
   err = CallExactFirst(path, host, [&](const std::string& name) { return StatErrno(name, st); });
   return kOk;
 }
@@ -63,7 +63,7 @@ int RenameError(int err, const std::string& hostFrom, const std::string& hostTo)
 
 Status MakeDir(const std::string& path) {
   std::string host;
-  int code = HostPathForCreate(path, host);
+  int code = HostPathForCreate(path, host).Code();
   if (code == kOk && Os().mkdir(host.c_str(), 0777) != 0) {
     code = errno == EEXIST ? kAccessDenied : DirectoryError(errno, host);
   }
@@ -72,14 +72,14 @@ Status MakeDir(const std::string& path) {
 
 Status RemoveDir(const std::string& path) {
   std::string host;
-  int code = HostPath(path, host);
+  int code = HostPath(path, host).Code();
   if (code == kOk && Os().rmdir(host.c_str()) != 0) code = DirectoryError(errno, host);
   return StatusOf(code, "remove folder", path);
 }
 
 Status ChangeDir(const std::string& path) {
   std::string host;
-  int code = HostPath(path, host);
+  int code = HostPath(path, host).Code();
   if (code == kOk && Os().chdir(host.c_str()) != 0) code = DirectoryError(errno, host);
   return StatusOf(code, "change folder", path);
 }
@@ -122,8 +122,8 @@ namespace {
 
 int RenameCode(const std::string& from, const std::string& to) {
   std::string hostFrom, hostTo;
-  if (int code = ExactHostPath(from, hostFrom)) return code;
-  if (int code = HostPathForCreate(to, hostTo)) return code;
+  if (int code = ExactHostPath(from, hostFrom).Code()) return code;
+  if (int code = HostPathForCreate(to, hostTo).Code()) return code;
   const std::string resolvedTo = hostTo;
   const std::string newName = NamePart(to);
   int err = CallExactFirst(from, hostFrom, [&](const std::string& source) {
@@ -142,8 +142,8 @@ int RenameCode(const std::string& from, const std::string& to) {
 
 int ReplaceCode(const std::string& from, const std::string& to) {
   std::string hostFrom, hostTo;
-  if (int code = HostPath(from, hostFrom)) return code;
-  if (int code = HostPath(to, hostTo)) return code;  // the destination usually exists
+  if (int code = HostPath(from, hostFrom).Code()) return code;
+  if (int code = HostPath(to, hostTo).Code()) return code;  // the destination usually exists
   // The new file takes the old one's permission bits, so rewriting a file that holds passwords
   // never makes it readable to more users than before.
   struct stat old;
@@ -173,7 +173,7 @@ Status Replace(const std::string& from, const std::string& to) {
 
 Status Delete(const std::string& path) {
   std::string host;
-  int code = ExactHostPath(path, host);
+  int code = ExactHostPath(path, host).Code();
   if (code == kOk) {
     const int err = CallExactFirst(path, host, [](const std::string& name) {
       return Os().unlink(name.c_str()) == 0 ? 0 : errno;
@@ -245,7 +245,7 @@ int OpenFolder(const std::string& directory, const std::string& host, int& fd) {
 
 Status FreeSpace(const std::string& path, int64_t& bytes) {
   std::string host;
-  if (int code = ExactHostPath(path, host)) return Status(code, "free space", path);
+  if (int code = ExactHostPath(path, host).Code()) return Status(code, "free space", path);
   struct statvfs fs;
   const int err = CallExactFirst(path, host, [&](const std::string& name) {
     return Os().statvfs(name.c_str(), &fs) == 0 ? 0 : errno;
@@ -257,7 +257,7 @@ Status FreeSpace(const std::string& path, int64_t& bytes) {
 
 Status CommitDir(const std::string& directory) {
   std::string host = ".";
-  int code = directory.empty() ? kOk : ExactHostPath(directory, host);
+  int code = directory.empty() ? kOk : ExactHostPath(directory, host).Code();
   int fd = -1;
   if (code == kOk) code = OpenFolder(directory, host, fd);
   if (code == kOk) {

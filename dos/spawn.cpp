@@ -56,9 +56,8 @@ class StandardHandles {
   int OpenOne(int handle, const std::string& dosPath, int flags, bool changes) {
     std::string host = "/dev/null";
     if (!dosPath.empty()) {
-      if (int code = changes ? HostPathForCreate(dosPath, host) : HostPath(dosPath, host)) {
-        return code;
-      }
+      const Status resolved = changes ? HostPathForCreate(dosPath, host) : HostPath(dosPath, host);
+      if (!resolved.Ok()) return resolved.Code();
     }
     int fd = Os().open(host.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) return HostErrorToDos(errno, host);
@@ -118,7 +117,7 @@ std::string FindOnPath(const std::string& name) {
     start = colon + 1;
     std::string host;
     // An empty entry is the current directory, as the shell reads PATH.
-    if (HostPath((directory.empty() ? "." : directory) + "/" + name, host) == kOk &&
+    if (HostPath((directory.empty() ? "." : directory) + "/" + name, host).Ok() &&
         IsExecutableFile(host)) {
       return host;
     }
@@ -131,7 +130,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& args, cons
   exitStatus = 0;
   std::string host;
   if (HasDirectory(program)) {
-    if (int code = HostPath(program, host)) return code;
+    if (int code = HostPath(program, host).Code()) return code;
     struct stat st;
     if (Os().stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
     if (!IsExecutableFile(host)) return kAccessDenied;
@@ -142,7 +141,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& args, cons
   std::string hostDir;
   if (!workingDir.empty()) {
     if (!IsDirectory(workingDir)) return kPathNotFound;
-    if (int code = HostPath(workingDir, hostDir)) return code;
+    if (int code = HostPath(workingDir, hostDir).Code()) return code;
     // The child changes folder before it loads the program, which a relative name would then
     // be looked for in.
     if (int code = ToAbsolute(host)) return code;

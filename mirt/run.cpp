@@ -73,7 +73,7 @@ std::unique_ptr<msgbase::MsgBase> OpenNetmail(const std::string& netmailPath, Op
                                                            : msgbase::OpenOrCreateMsgArea(area, id);
   if (status.Code() == msgbase::kNoMessageArea) {
     std::string host;
-    const bool unmapped = dos::HostPath(netmailPath, host) == dos::kInvalidDrive;
+    const bool unmapped = dos::HostPath(netmailPath, host).Code() == dos::kInvalidDrive;
     report.Failure(
         0, "netmail folder " + netmailPath +
                (unmapped ? " cannot be opened; " + dos::LastDriveHint() : " does not exist"));

@@ -52,7 +52,7 @@ std::string StatusText(uint16_t status) {
 // A child runs in another folder than ours: it gets the absolute host path.
 std::string ChildPath(const std::string& dosPath) {
   std::string host;
-  dos::ThrowIfError(dos::HostPathForCreate(dosPath, host), "resolve", dosPath);
+  dos::ThrowIfError(dos::HostPathForCreate(dosPath, host));
   if (host.starts_with("/")) return host;
   std::string current;
   dos::ThrowIfError(dos::CurrentDir(current));

@@ -117,7 +117,7 @@ PathCheck CheckPath(const std::string& rawPath) {
   if (HasDrive(path)) {
     const char letter = fido::UpperChar(path[0]);
     std::string host;
-    if (letter < 'A' || letter > 'Z' || dos::HostPath(path.substr(0, 2) + "\\", host) != dos::kOk) {
+    if (letter < 'A' || letter > 'Z' || !dos::HostPath(path.substr(0, 2) + "\\", host).Ok()) {
       check.error = -4;
       return check;
     }
