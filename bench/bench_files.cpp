@@ -25,7 +25,7 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() {
   std::vector<dos::FindEntry> entries;
-  if (dos::FindFiles(path_ + "*.*", 0, entries) == 0) {
+  if (dos::FindFiles(path_ + "*.*", 0, entries).Ok()) {
     for (const dos::FindEntry& entry : entries) (void)dos::Delete(path_ + entry.name);
   }
   if (!dos::RemoveDir(path_.substr(0, path_.size() - 1)).Ok()) {

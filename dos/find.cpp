@@ -59,7 +59,9 @@ bool MatchMask(const std::string& name, const std::string& mask) {
          MatchPart(nameExtension.c_str(), maskExtension.c_str());
 }
 
-int FindFiles(const std::string& pathMask, uint8_t attributes, std::vector<FindEntry>& entries) {
+namespace {
+
+int Search(const std::string& pathMask, uint8_t attributes, std::vector<FindEntry>& entries) {
   entries.clear();
   std::string directory = DirectoryPart(pathMask);
   std::string mask = NamePart(pathMask);
@@ -110,6 +112,12 @@ int FindFiles(const std::string& pathMask, uint8_t attributes, std::vector<FindE
   for (const auto& [key, index] : order) sorted.push_back(std::move(entries[index]));
   entries = std::move(sorted);
   return entries.empty() ? kFileNotFound : kOk;
+}
+
+}  // namespace
+
+Status FindFiles(const std::string& pathMask, uint8_t attributes, std::vector<FindEntry>& entries) {
+  return StatusOf(Search(pathMask, attributes, entries), "search", pathMask);
 }
 
 }  // namespace dos

@@ -48,8 +48,8 @@ Status RemoveEntry(const std::string& path, bool isFolder) {
   std::string folder = path;
   AddSeparator(folder);
   std::vector<FindEntry> entries;
-  const int found = FindFiles(folder + "*.*", kAttrHidden | kAttrDirectory, entries);
-  if (found != kOk && found != kFileNotFound) return Status(found, "search", folder + "*.*");
+  const Status found = FindFiles(folder + "*.*", kAttrHidden | kAttrDirectory, entries);
+  if (!found.Ok() && found.Code() != kFileNotFound) return found;
   for (const FindEntry& entry : entries) {
     Status removed = RemoveEntry(folder + entry.name, (entry.attributes & kAttrDirectory) != 0);
     if (!removed.Ok()) return removed;
@@ -105,10 +105,11 @@ Status RemoveLeftoverTemporaries(const std::string& directory, int& removed) {
   std::string folder = directory;
   AddSeparator(folder);
   std::vector<FindEntry> entries;
-  const int found = FindFiles(folder + kMask, kAttrDirectory, entries);
+  const Status found = FindFiles(folder + kMask, kAttrDirectory, entries);
   // A folder that does not exist holds none; whoever writes there says what is wrong with it.
-  if (found == kFileNotFound || found == kPathNotFound || found == kInvalidDrive) return Status();
-  if (found != kOk) return Status(found, "search", folder + kMask);
+  const int code = found.Code();
+  if (code == kFileNotFound || code == kPathNotFound || code == kInvalidDrive) return Status();
+  if (!found.Ok()) return found;
   for (const FindEntry& entry : entries) {
     long pid = 0;
     if (!ParseTemporaryName(entry.name, pid) || ProcessRuns(pid)) continue;

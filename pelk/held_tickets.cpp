@@ -12,9 +12,9 @@ namespace pelk {
 
 void ReleaseHeldTickets(const std::string& inboundDir) {
   std::vector<dos::FindEntry> held;
-  int found = dos::FindFiles(inboundDir + "*" + kHeldTicketExtension, 0, held);
-  if (found == dos::kFileNotFound) return;
-  dos::ThrowIfError(found, "search", inboundDir + "*" + kHeldTicketExtension);
+  const dos::Status found = dos::FindFiles(inboundDir + "*" + kHeldTicketExtension, 0, held);
+  if (found.Code() == dos::kFileNotFound) return;
+  dos::ThrowIfError(found);
   for (const dos::FindEntry& entry : held) {
     const std::string from = inboundDir + entry.name;
     const std::string to =

@@ -22,7 +22,7 @@ constexpr const char* kSeparateTickets = "TIC";
 std::vector<std::string> WaitingTickets(const std::string& outboundDir) {
   std::vector<dos::FindEntry> entries;
   std::vector<std::string> names;
-  if (dos::FindFiles(outboundDir + "*.TIC", 0, entries) != dos::kOk) return names;
+  if (!dos::FindFiles(outboundDir + "*.TIC", 0, entries).Ok()) return names;
   for (const dos::FindEntry& entry : entries) names.push_back(entry.name);
   return names;
 }

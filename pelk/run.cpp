@@ -45,8 +45,8 @@ void AnchorPaths(config::Configuration& config) {
 void ProcessTickets(RunContext& ctx) {
   const std::string mask = ctx.config.main.inboundDir + "*.TIC";
   std::vector<dos::FindEntry> tickets;
-  int found = dos::FindFiles(mask, 0, tickets);
-  if (found != dos::kFileNotFound) dos::ThrowIfError(found, "search", mask);
+  const dos::Status found = dos::FindFiles(mask, 0, tickets);
+  if (found.Code() != dos::kFileNotFound) dos::ThrowIfError(found);
   TicketProcessor processor(ctx);
   for (const dos::FindEntry& entry : tickets) {
     fido::ReleaseTimeSlice();

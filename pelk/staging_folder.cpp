@@ -20,7 +20,7 @@ StagingFolder::~StagingFolder() {
 std::vector<std::string> StagingFolder::Files() const {
   std::vector<dos::FindEntry> entries;
   std::vector<std::string> names;
-  if (dos::FindFiles(path_ + "*.*", dos::kAttrHidden, entries) != dos::kOk) return names;
+  if (!dos::FindFiles(path_ + "*.*", dos::kAttrHidden, entries).Ok()) return names;
   for (const dos::FindEntry& entry : entries) names.push_back(entry.name);
   return names;
 }
