@@ -77,22 +77,25 @@ class StandardHandles {
   bool shareOutput_ = false;
 };
 
-int OpenHandles(const Redirections& r, StandardHandles& handles) {
-  if (int code = handles.OpenInput(r.input)) return code;
-  if (int code = handles.OpenOutput(1, r.output, r.appendOutput)) return code;
+// A redirection that cannot be opened fails as "open" on its file.
+Status OpenHandles(const Redirections& r, StandardHandles& handles) {
+  if (int code = handles.OpenInput(r.input)) return Status(code, "open", r.input);
+  if (int code = handles.OpenOutput(1, r.output, r.appendOutput)) {
+    return Status(code, "open", r.output);
+  }
   if (!r.error.empty() && r.error == r.output) {
     handles.ShareOutputWithError();
-    return kOk;
+    return Status();
   }
-  return handles.OpenOutput(2, r.error, r.appendError);
+  return StatusOf(handles.OpenOutput(2, r.error, r.appendError), "open", r.error);
 }
 
-int ToAbsolute(std::string& host) {
-  if (host.starts_with('/')) return kOk;
+Status ToAbsolute(std::string& host) {
+  if (host.starts_with('/')) return Status();
   std::string current;
-  if (int code = CurrentDir(current).Code()) return code;
+  if (Status found = CurrentDir(current); !found.Ok()) return found;
   host = current + host;
-  return kOk;
+  return Status();
 }
 
 int WaitFor(pid_t child, int& exitStatus) {
@@ -102,6 +105,40 @@ int WaitFor(pid_t child, int& exitStatus) {
   }
   exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return kOk;
+}
+
+// The host path of the program: the text itself when it holds a folder, else found along PATH.
+int LocateProgram(const std::string& program, std::string& host) {
+  if (!HasDirectory(program)) {
+    host = FindOnPath(program);
+    return host.empty() ? kFileNotFound : kOk;
+  }
+  if (int code = HostPath(program, host).Code()) return code;
+  struct stat st;
+  if (Os().stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
+  return IsExecutableFile(host) ? kOk : kAccessDenied;
+}
+
+// Starts the located program with its handles in place and waits for it to end.
+int StartAndWait(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& host, const std::string& hostDir,
+                 const StandardHandles& handles, int& exitStatus) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  if (int err = posix_spawn_file_actions_init(&actions)) return ErrnoToDos(err);
+  pid_t child = 0;
+  int err = handles.AddTo(actions);
+  if (err == 0 && !hostDir.empty()) {
+    err = posix_spawn_file_actions_addchdir_np(&actions, hostDir.c_str());
+  }
+  if (err == 0) err = posix_spawn(&child, host.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) return ErrnoToDos(err);
+  return WaitFor(child, exitStatus);
 }
 
 }  // namespace
@@ -125,47 +162,22 @@ std::string FindOnPath(const std::string& name) {
   return "";
 }
 
-int Spawn(const std::string& program, const std::vector<std::string>& args, const Redirections& r,
-          const std::string& workingDir, int& exitStatus) {
+Status Spawn(const std::string& program, const std::vector<std::string>& args,
+             const Redirections& r, const std::string& workingDir, int& exitStatus) {
   exitStatus = 0;
   std::string host;
-  if (HasDirectory(program)) {
-    if (int code = HostPath(program, host).Code()) return code;
-    struct stat st;
-    if (Os().stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
-    if (!IsExecutableFile(host)) return kAccessDenied;
-  } else {
-    host = FindOnPath(program);
-    if (host.empty()) return kFileNotFound;
-  }
+  if (int code = LocateProgram(program, host)) return Status(code, "run", program);
   std::string hostDir;
   if (!workingDir.empty()) {
-    if (!IsDirectory(workingDir)) return kPathNotFound;
-    if (int code = HostPath(workingDir, hostDir).Code()) return code;
+    if (!IsDirectory(workingDir)) return Status(kPathNotFound, "find folder", workingDir);
+    if (Status resolved = HostPath(workingDir, hostDir); !resolved.Ok()) return resolved;
     // The child changes folder before it loads the program, which a relative name would then
     // be looked for in.
-    if (int code = ToAbsolute(host)) return code;
+    if (Status anchored = ToAbsolute(host); !anchored.Ok()) return anchored;
   }
-
   StandardHandles handles;
-  if (int code = OpenHandles(r, handles)) return code;
-
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  if (int err = posix_spawn_file_actions_init(&actions)) return ErrnoToDos(err);
-  pid_t child = 0;
-  int err = handles.AddTo(actions);
-  if (err == 0 && !hostDir.empty()) {
-    err = posix_spawn_file_actions_addchdir_np(&actions, hostDir.c_str());
-  }
-  if (err == 0) err = posix_spawn(&child, host.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) return ErrnoToDos(err);
-  return WaitFor(child, exitStatus);
+  if (Status opened = OpenHandles(r, handles); !opened.Ok()) return opened;
+  return StatusOf(StartAndWait(program, args, host, hostDir, handles, exitStatus), "run", program);
 }
 
 }  // namespace dos

@@ -237,7 +237,7 @@ uint16_t RunSwapped(const std::string& program, std::vector<std::string> args,
     return static_cast<uint16_t>(kRedirectionFailed | (code & 0xFF));
   }
   int exitStatus = 0;
-  if (int code = dos::Spawn(path, args, redirections, workingDir, exitStatus)) {
+  if (int code = dos::Spawn(path, args, redirections, workingDir, exitStatus).Code()) {
     return static_cast<uint16_t>(kStartFailed | (code & 0xFF));
   }
   return static_cast<uint16_t>(exitStatus & 0xFF);
