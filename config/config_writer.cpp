@@ -67,17 +67,18 @@ namespace {
 
 void WriteLines(const std::vector<std::string>& lines, const std::string& path) {
   dos::TextWriter writer;
-  dos::ThrowIfError(writer.Create(path), "create", path);
-  int error = 0;
+  dos::ThrowIfError(writer.Create(path));
+  dos::Status written;
   for (const std::string& line : lines) {
-    if ((error = writer.WriteLine(line)) != 0) break;
+    written = writer.WriteLine(line);
+    if (!written.Ok()) break;
   }
-  if (error == 0) error = writer.Commit();
-  int closeError = writer.Close();
-  if (error == 0) error = closeError;
-  if (error != 0) {
+  if (written.Ok()) written = writer.Commit();
+  const dos::Status closed = writer.Close();
+  if (written.Ok()) written = closed;
+  if (!written.Ok()) {
     (void)dos::Delete(path);
-    throw dos::IoError(error, "write", path);
+    dos::ThrowIfError(written);
   }
 }
 
