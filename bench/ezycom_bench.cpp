@@ -38,7 +38,7 @@ struct AreaFolder {
 
 void OpenArea(msgbase::EzyMsgBase& base, const bench::ScratchDir& dir) {
   base.SetAreaPath("0001" + (dir / ""));
-  dos::ThrowIfError(base.OpenBase(), "open Ezycom area", dir / "");
+  dos::ThrowIfError(dos::StatusOf(base.OpenBase(), "open Ezycom area", dir / ""));
 }
 
 void StoreOne(msgbase::EzyMsgBase& base) {
@@ -49,7 +49,7 @@ void StoreOne(msgbase::EzyMsgBase& base) {
   base.SetDate("12-22-26");
   base.SetTime("14:05");
   base.WriteText(kLine);
-  dos::ThrowIfError(base.WriteMessage(), "store into Ezycom area", "area 1");
+  dos::ThrowIfError(dos::StatusOf(base.WriteMessage(), "store into Ezycom area", "area 1"));
 }
 
 // Seconds for each block of kBlock stores, filling a fresh area with kMessages; the best of kRuns

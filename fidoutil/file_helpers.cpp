@@ -23,12 +23,12 @@ std::string BeforeLastSeparator(const std::string& path) {
 dos::File CreateDestination(const std::string& destination, const dos::File& source) {
   dos::File file;
   bool isSource = false;
-  int code = file.CreateUnlessSource(destination, source, isSource).Code();
-  if (code == dos::kPathNotFound) {
+  dos::Status created = file.CreateUnlessSource(destination, source, isSource);
+  if (created.Code() == dos::kPathNotFound) {
     MakeDirPath(BeforeLastSeparator(destination));
-    code = file.CreateUnlessSource(destination, source, isSource).Code();
+    created = file.CreateUnlessSource(destination, source, isSource);
   }
-  dos::ThrowIfError(code, "create", destination);
+  dos::ThrowIfError(created);
   return file;
 }
 

@@ -55,10 +55,10 @@ void DurableBatch::NoteWritten() {
   committedFolders_.clear();
   for (const std::string& path : written_) {
     dos::File file;
-    const int rc = file.Open(path, dos::Access::kRead).Code();
+    const dos::Status opened = file.Open(path, dos::Access::kRead);
     // One gone already was taken by someone else (a mailer that sent it): nothing to keep.
-    if (rc == dos::kFileNotFound) continue;
-    dos::ThrowIfError(rc, "open", path);
+    if (opened.Code() == dos::kFileNotFound) continue;
+    dos::ThrowIfError(opened);
     dos::ThrowIfError(commits_.Add(file));
     folders.insert(FolderOf(path));
   }
