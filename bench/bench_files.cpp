@@ -20,15 +20,15 @@ ScratchDir::ScratchDir() {
   std::string base = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
   if (base.back() != '/') base += '/';
   path_ = base + "pelk_bench_" + std::to_string(getpid()) + "/";
-  dos::ThrowIfError(dos::MakeDir(path_.substr(0, path_.size() - 1)), "make folder", path_);
+  dos::ThrowIfError(dos::MakeDir(path_.substr(0, path_.size() - 1)));
 }
 
 ScratchDir::~ScratchDir() {
   std::vector<dos::FindEntry> entries;
-  if (dos::FindFiles(path_ + "*.*", 0, entries) == 0) {
-    for (const dos::FindEntry& entry : entries) dos::Delete(path_ + entry.name);
+  if (dos::FindFiles(path_ + "*.*", 0, entries).Ok()) {
+    for (const dos::FindEntry& entry : entries) (void)dos::Delete(path_ + entry.name);
   }
-  if (dos::RemoveDir(path_.substr(0, path_.size() - 1)) != 0) {
+  if (!dos::RemoveDir(path_.substr(0, path_.size() - 1)).Ok()) {
     std::fprintf(stderr, "benchmark: could not remove %s\n", path_.c_str());
   }
 }

@@ -43,9 +43,9 @@ int main() {
     bool cpFailed = false;
     for (int i = 0; i < kRuns; ++i) {
       ours = std::min(ours, bench::BestSeconds(1, [&] { fido::CopyFile(source, copy); }));
-      dos::Delete(copy);
+      (void)dos::Delete(copy);
       cp = std::min(cp, bench::BestSeconds(1, [&] { cpFailed |= !RunCp(source, copy); }));
-      dos::Delete(copy);
+      (void)dos::Delete(copy);
     }
     if (cpFailed) {
       std::printf("copy_file_bench: cp failed\n");

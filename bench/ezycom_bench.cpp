@@ -28,15 +28,17 @@ const std::string kLine = "A line of report text, as pelk posts them for each fi
 struct AreaFolder {
   explicit AreaFolder(const bench::ScratchDir& dir) : dir(dir) {}
   ~AreaFolder() {
-    for (const char* name : {"area1/msgh001.bbs", "area1/msgt001.bbs"}) dos::Delete(dir / name);
-    dos::RemoveDir(dir / "area1");
+    for (const char* name : {"area1/msgh001.bbs", "area1/msgt001.bbs"}) {
+      (void)dos::Delete(dir / name);
+    }
+    (void)dos::RemoveDir(dir / "area1");
   }
   const bench::ScratchDir& dir;
 };
 
 void OpenArea(msgbase::EzyMsgBase& base, const bench::ScratchDir& dir) {
   base.SetAreaPath("0001" + (dir / ""));
-  dos::ThrowIfError(base.OpenBase(), "open Ezycom area", dir / "");
+  dos::ThrowIfError(dos::StatusOf(base.OpenBase(), "open Ezycom area", dir / ""));
 }
 
 void StoreOne(msgbase::EzyMsgBase& base) {
@@ -47,7 +49,7 @@ void StoreOne(msgbase::EzyMsgBase& base) {
   base.SetDate("12-22-26");
   base.SetTime("14:05");
   base.WriteText(kLine);
-  dos::ThrowIfError(base.WriteMessage(), "store into Ezycom area", "area 1");
+  dos::ThrowIfError(dos::StatusOf(base.WriteMessage(), "store into Ezycom area", "area 1"));
 }
 
 // Seconds for each block of kBlock stores, filling a fresh area with kMessages; the best of kRuns
@@ -102,7 +104,7 @@ double FloorSeconds() {
       dos::ThrowIfError(file.Write(bytes.data(), bytes.size()));
     }
     (void)file.Close();
-    dos::Delete(path);
+    (void)dos::Delete(path);
   });
 }
 

@@ -60,7 +60,7 @@ int main() {
     bench::ScratchDir dir;
     msgbase::FidoMsgBase base;
     base.SetAreaPath(dir / "");
-    dos::ThrowIfError(base.OpenBase(), "open *.MSG folder", dir / "");
+    dos::ThrowIfError(dos::StatusOf(base.OpenBase(), "open *.MSG folder", dir / ""));
 
     double first = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -70,7 +70,9 @@ int main() {
       base.CommitInto(&commits);
       for (int n = 1; n <= kMessages; ++n) {
         if (n == kMessages - kSample + 1) sampleStart = std::chrono::steady_clock::now();
-        dos::ThrowIfError(StoreOne(base, n), "store message " + std::to_string(n), dir / "");
+        if (uint16_t code = StoreOne(base, n)) {
+          throw dos::IoError(code, "store message " + std::to_string(n), dir / "");
+        }
         if (n == kSample) first = bench::SecondsSince(start);
       }
       base.CommitInto(nullptr);

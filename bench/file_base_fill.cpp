@@ -21,7 +21,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 void MakeFileBaseFolders(const std::string& fileBaseDir) {
   for (const char* kind : {"IDX", "HDR", "TXT"}) {
     if (!dos::IsDirectory(fileBaseDir + kind)) {
-      dos::ThrowIfError(dos::MakeDir(fileBaseDir + kind), "make folder", fileBaseDir + kind);
+      dos::ThrowIfError(dos::MakeDir(fileBaseDir + kind));
     }
   }
 }

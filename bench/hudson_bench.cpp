@@ -65,7 +65,7 @@ void FillBase(const bench::ScratchDir& dir, uint32_t count) {
 
 void OpenBoard(msgbase::HudsonMsgBase& base, const bench::ScratchDir& dir) {
   base.SetAreaPath("001" + (dir / ""));
-  dos::ThrowIfError(base.OpenBase(), "open Hudson base", dir / "");
+  dos::ThrowIfError(dos::StatusOf(base.OpenBase(), "open Hudson base", dir / ""));
 }
 
 uint16_t StoreOne(msgbase::HudsonMsgBase& base) {
@@ -87,7 +87,7 @@ double StoreSeconds(uint32_t existing) {
     msgbase::HudsonMsgBase base;
     OpenBoard(base, dir);
     for (int i = 0; i < kTimedMessages; ++i) {
-      dos::ThrowIfError(StoreOne(base), "store into Hudson base", dir / "");
+      dos::ThrowIfError(dos::StatusOf(StoreOne(base), "store into Hudson base", dir / ""));
     }
     if (existing + kTimedMessages == kCapacity && StoreOne(base) != kBaseFull) {
       std::printf("  the full base took one more message\n");

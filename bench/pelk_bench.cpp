@@ -62,7 +62,7 @@ std::string HexText(uint32_t value) {
 
 void Run(const std::string& program, const std::vector<std::string>& args) {
   int status = 0;
-  dos::ThrowIfError(dos::Spawn(program, args, {}, "", status), "run", program);
+  dos::ThrowIfError(dos::Spawn(program, args, {}, "", status));
   if (status != 0) {
     std::fprintf(stderr, "pelk_bench: %s exited with %d\n", program.c_str(), status);
     std::exit(1);

@@ -63,15 +63,17 @@ int main() {
     bench::ScratchDir dir;
     msgbase::SquishMsgBase base;
     base.SetAreaPath(dir / "BENCH");
-    dos::ThrowIfError(base.CreateBase(0, 0), "create Squish base", dir / "bench");
-    dos::ThrowIfError(base.OpenBase(), "open Squish base", dir / "bench");
+    dos::ThrowIfError(dos::StatusOf(base.CreateBase(0, 0), "create Squish base", dir / "bench"));
+    dos::ThrowIfError(dos::StatusOf(base.OpenBase(), "open Squish base", dir / "bench"));
 
     double first = 0;
     auto start = std::chrono::steady_clock::now();
     auto sampleStart = start;
     for (int n = 1; n <= kMessages; ++n) {
       if (n == kMessages - kSample + 1) sampleStart = std::chrono::steady_clock::now();
-      dos::ThrowIfError(StoreOne(base, n), "store message " + std::to_string(n), dir / "bench");
+      if (uint16_t code = StoreOne(base, n)) {
+        throw dos::IoError(code, "store message " + std::to_string(n), dir / "bench");
+      }
       if (n == kSample) first = bench::SecondsSince(start);
     }
     const double last = bench::SecondsSince(sampleStart);

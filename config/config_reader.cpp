@@ -130,7 +130,7 @@ bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'
 
 }  // namespace
 
-Configuration ReadConfiguration(dos::TextReader& reader, const std::string& path) {
+Configuration ReadConfiguration(dos::TextReader& reader) {
   Configuration config;
   bool haveInbound = false;
   std::string line;
@@ -147,7 +147,7 @@ Configuration ReadConfiguration(dos::TextReader& reader, const std::string& path
       ApplyLine(line, config);
     }
   }
-  dos::ThrowIfError(reader.Error(), "read", path);
+  dos::ThrowIfError(reader.Error());
   // Without an inbound line the inbound is the root, as a lone separator.
   std::string& inbound = config.main.inboundDir;
   if (!dos::EndsWithSeparator(inbound)) inbound += dos::SeparatorOf(inbound);
@@ -156,9 +156,9 @@ Configuration ReadConfiguration(dos::TextReader& reader, const std::string& path
 
 Configuration LoadConfiguration(const std::string& path) {
   dos::TextReader reader;
-  dos::ThrowIfError(reader.Open(path), "open", path);
-  Configuration config = ReadConfiguration(reader, path);
-  reader.Close();
+  dos::ThrowIfError(reader.Open(path));
+  Configuration config = ReadConfiguration(reader);
+  (void)reader.Close();
   return config;
 }
 

@@ -15,7 +15,7 @@ namespace config {
 
 // Reads the file; throws dos::IoError when it cannot be opened or read.
 Configuration LoadConfiguration(const std::string& path);
-// The same over an open reader (tests and fuzzing feed bytes); `path` names it in the error.
-Configuration ReadConfiguration(dos::TextReader& reader, const std::string& path);
+// The same over an open reader (tests and fuzzing feed bytes); an error names the reader's file.
+Configuration ReadConfiguration(dos::TextReader& reader);
 
 }  // namespace config

@@ -15,7 +15,7 @@ namespace {
 Configuration Parse(const std::string& text) {
   dos::TextReader reader;
   reader.OpenBytes(text);
-  return ReadConfiguration(reader, "PELK.CFG");
+  return ReadConfiguration(reader);
 }
 
 std::string Addr(const fido::FidoAddress& a) { return fido::AddrToText(a); }

@@ -67,17 +67,18 @@ namespace {
 
 void WriteLines(const std::vector<std::string>& lines, const std::string& path) {
   dos::TextWriter writer;
-  dos::ThrowIfError(writer.Create(path), "create", path);
-  int error = 0;
+  dos::ThrowIfError(writer.Create(path));
+  dos::Status written;
   for (const std::string& line : lines) {
-    if ((error = writer.WriteLine(line)) != 0) break;
+    written = writer.WriteLine(line);
+    if (!written.Ok()) break;
   }
-  if (error == 0) error = writer.Commit();
-  int closeError = writer.Close();
-  if (error == 0) error = closeError;
-  if (error != 0) {
-    dos::Delete(path);
-    throw dos::IoError(error, "write", path);
+  if (written.Ok()) written = writer.Commit();
+  const dos::Status closed = writer.Close();
+  if (written.Ok()) written = closed;
+  if (!written.Ok()) {
+    (void)dos::Delete(path);
+    dos::ThrowIfError(written);
   }
 }
 
@@ -96,21 +97,21 @@ std::vector<std::string> ConfigLines(const Configuration& config) {
 void RewriteConfiguration(const Configuration& config, const std::string& fileName) {
   // A replace goes past the read-only attribute that would have refused a write in place.
   uint8_t attributes = 0;
-  if (dos::GetAttributes(fileName, attributes) == 0 && (attributes & dos::kAttrReadOnly) != 0) {
+  if (dos::GetAttributes(fileName, attributes).Ok() && (attributes & dos::kAttrReadOnly) != 0) {
     throw dos::IoError(dos::kAccessDenied, "write", fileName);
   }
   // A temporary of this process: no other writer shares it, and a run stopped before the replace
   // leaves it for the next run to remove.
   const std::string temp = dos::DirectoryPart(fileName) + dos::NewTemporaryName();
   WriteLines(ConfigLines(config), temp);
-  int error = dos::Replace(temp, fileName);
-  if (error != 0) {
-    dos::Delete(temp);
-    throw dos::IoError(error, "replace", fileName);
+  const dos::Status replaced = dos::Replace(temp, fileName);
+  if (!replaced.Ok()) {
+    (void)dos::Delete(temp);
+    dos::ThrowIfError(replaced);
   }
   std::string directory = dos::DirectoryPart(fileName);
   if (directory.empty()) directory = ".";
-  dos::ThrowIfError(dos::CommitDir(directory), "commit", directory);
+  dos::ThrowIfError(dos::CommitDir(directory));
 }
 
 }  // namespace config

@@ -18,7 +18,7 @@ namespace {
 Configuration Read(const std::string& bytes) {
   dos::TextReader reader;
   reader.OpenBytes(bytes);
-  return ReadConfiguration(reader, "PELK.CFG");
+  return ReadConfiguration(reader);
 }
 
 std::string RewrittenBytes(const std::string& bytes) {
@@ -127,7 +127,7 @@ class RewriteFileTest : public ::testing::Test {
 
   std::string ReadBytes(const std::string& path) {
     dos::TextReader reader;
-    EXPECT_EQ(reader.Open(path), 0);
+    EXPECT_EQ(reader.Open(path).Code(), 0);
     std::string bytes, line;
     while (reader.ReadLine(line)) bytes += line + "\r\n";
     return bytes;
@@ -139,9 +139,9 @@ class RewriteFileTest : public ::testing::Test {
 
 TEST_F(RewriteFileTest, ReplacesTheFileAndLeavesNoTemporaryFile) {
   dos::TextWriter writer;
-  ASSERT_EQ(writer.Create(file_), 0);
-  ASSERT_EQ(writer.Write("IN\n;late\nFOO 3 @1:2/3\n"), 0);
-  ASSERT_EQ(writer.Close(), 0);
+  ASSERT_EQ(writer.Create(file_).Code(), 0);
+  ASSERT_EQ(writer.Write("IN\n;late\nFOO 3 @1:2/3\n").Code(), 0);
+  ASSERT_EQ(writer.Close().Code(), 0);
 
   RewriteConfiguration(LoadConfiguration(file_), file_);
   EXPECT_EQ(ReadBytes(file_), ";late\r\nIN\\\r\nFOO 3 @1:2/3 \r\n");
@@ -150,10 +150,10 @@ TEST_F(RewriteFileTest, ReplacesTheFileAndLeavesNoTemporaryFile) {
 
 TEST_F(RewriteFileTest, AReadOnlyFileIsNotReplaced) {
   dos::TextWriter writer;
-  ASSERT_EQ(writer.Create(file_), 0);
-  ASSERT_EQ(writer.Write("IN\n;late\n"), 0);
-  ASSERT_EQ(writer.Close(), 0);
-  ASSERT_EQ(dos::SetAttributes(file_, dos::kAttrReadOnly), 0);
+  ASSERT_EQ(writer.Create(file_).Code(), 0);
+  ASSERT_EQ(writer.Write("IN\n;late\n").Code(), 0);
+  ASSERT_EQ(writer.Close().Code(), 0);
+  ASSERT_EQ(dos::SetAttributes(file_, dos::kAttrReadOnly).Code(), 0);
 
   const Configuration read = LoadConfiguration(file_);
   try {
@@ -164,7 +164,7 @@ TEST_F(RewriteFileTest, AReadOnlyFileIsNotReplaced) {
   }
   EXPECT_EQ(ReadBytes(file_), "IN\r\n;late\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
-  dos::SetAttributes(file_, 0);
+  (void)dos::SetAttributes(file_, 0);
 }
 
 TEST_F(RewriteFileTest, WritingIntoAMissingFolderThrowsAndLeavesNothing) {

@@ -16,7 +16,7 @@ namespace {
 Configuration Read(const std::string& bytes) {
   dos::TextReader reader;
   reader.OpenBytes(bytes);
-  return ReadConfiguration(reader, "PELK.CFG");
+  return ReadConfiguration(reader);
 }
 
 std::string Written(const Configuration& config) {

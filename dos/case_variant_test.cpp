@@ -34,7 +34,7 @@ void InAnotherProcess(const std::function<void()>& change) {
 
 std::string CreatePath(const TestDir& dir, const std::string& relative) {
   std::string host;
-  EXPECT_EQ(HostPathForCreate(dir / relative, host), kOk);
+  EXPECT_EQ(HostPathForCreate(dir / relative, host).Code(), kOk);
   return host;
 }
 

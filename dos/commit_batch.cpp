@@ -108,7 +108,7 @@ Status CommitBatch::Add(const File& file) {
 Status CommitBatch::AddFolder(const std::string& directory) {
   std::string host = ".";
   if (!directory.empty()) {
-    if (int code = ExactHostPath(directory, host)) return Status(code, "commit", directory);
+    if (int code = ExactHostPath(directory, host).Code()) return Status(code, "commit", directory);
   }
   // A name that does not hang on the current directory names the same folder all batch long.
   if (host.front() == '/') {

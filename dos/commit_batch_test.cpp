@@ -53,7 +53,7 @@ TEST(CommitBatch, HoldsWhatIsAddedUntilItFlushesAndACommitBesideItSyncsAtOnce) {
   WriteAndCommit(dir / "a", &batch);
   WriteAndCommit(dir / "b", &batch);
   // A file added and then renamed is still made durable: the batch holds it, not its name.
-  ASSERT_EQ(Rename(dir / "b", dir / "c"), kOk);
+  ASSERT_EQ(Rename(dir / "b", dir / "c").Code(), kOk);
   ASSERT_TRUE(batch.AddFolder(dir.Path()).Ok());
   ASSERT_TRUE(batch.AddFolder(dir.Path()).Ok());  // one handle per folder, however often added
   EXPECT_EQ(OpenHandles(), before + 3);

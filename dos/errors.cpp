@@ -107,8 +107,4 @@ void ThrowIfError(const Status& status) {
   if (!status.Ok()) throw IoError(status);
 }
 
-void ThrowIfError(int code, const std::string& operation, const std::string& path) {
-  if (code != 0) throw IoError(code, operation, path);
-}
-
 }  // namespace dos

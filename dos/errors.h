@@ -60,8 +60,6 @@ class IoError : public std::runtime_error {
 
 // Throws IoError(status) when the status is a failure.
 void ThrowIfError(const Status& status);
-// Throws IoError(code, operation, path) when code is not 0.
-void ThrowIfError(int code, const std::string& operation, const std::string& path);
 
 // The text of the last drive-mapping failure, naming the variable to set ("map drive C: with
 // DOS_DRIVE_C"); empty when the last resolution did not fail on a drive.

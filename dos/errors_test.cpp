@@ -80,9 +80,9 @@ TEST(Status, SuccessUnlessACodeIsGiven) {
 TEST(ThrowIfError, ThrowsOnlyOnAFailure) {
   EXPECT_NO_THROW(ThrowIfError(Status()));
   EXPECT_THROW(ThrowIfError(Status(kLockViolation, "lock", "X")), IoError);
-  EXPECT_NO_THROW(ThrowIfError(kOk, "write", "X"));
+  EXPECT_NO_THROW(ThrowIfError(Status(kOk, "write", "X")));
   try {
-    ThrowIfError(kDiskWriteError, "write", "/srv/out/FILE.ZIP");
+    ThrowIfError(Status(kDiskWriteError, "write", "/srv/out/FILE.ZIP"));
     FAIL() << "no exception";
   } catch (const IoError& error) {
     EXPECT_EQ(error.Code(), kDiskWriteError);

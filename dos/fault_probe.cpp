@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
   Report("create", file.Create(folder + "A.TXT").Code());
   Report("write", file.Write("hello", 5).Code());
   Report("close", file.Close().Code());
-  Report("rename", dos::Rename(folder + "A.TXT", folder + "B.TXT"));
-  Report("mkdir", dos::MakeDir(folder + "SUB"));
-  Report("delete", dos::Delete(folder + "B.TXT"));
+  Report("rename", dos::Rename(folder + "A.TXT", folder + "B.TXT").Code());
+  Report("mkdir", dos::MakeDir(folder + "SUB").Code());
+  Report("delete", dos::Delete(folder + "B.TXT").Code());
   return 0;
 }

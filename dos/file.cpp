@@ -106,7 +106,7 @@ int File::CreateAt(const std::string& dosPath, const std::string& hostPath, int 
 
 Status File::Open(const std::string& path, Access access, Share share) {
   std::string host;
-  if (int code = ExactHostPath(path, host)) return Status(code, "open", path);
+  if (int code = ExactHostPath(path, host).Code()) return Status(code, "open", path);
   const int flags =
       access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
   int fd = -1;
@@ -119,7 +119,7 @@ Status File::Open(const std::string& path, Access access, Share share) {
 
 Status File::Create(const std::string& path) {
   std::string host;
-  if (int code = HostPathForCreate(path, host)) return Status(code, "create", path);
+  if (int code = HostPathForCreate(path, host).Code()) return Status(code, "create", path);
   return StatusOf(CreateAt(path, host, O_RDWR | O_CREAT | O_TRUNC, Access::kReadWrite), "create",
                   path);
 }
@@ -127,7 +127,7 @@ Status File::Create(const std::string& path) {
 Status File::CreateUnlessSource(const std::string& path, const File& source, bool& isSource) {
   isSource = false;
   std::string host;
-  if (int code = HostPathForCreate(path, host)) return Status(code, "create", path);
+  if (int code = HostPathForCreate(path, host).Code()) return Status(code, "create", path);
   if (source.IsOpen() && host == source.hostPath_) {
     isSource = true;
     return Status();
@@ -138,14 +138,14 @@ Status File::CreateUnlessSource(const std::string& path, const File& source, boo
 
 Status File::OpenAppend(const std::string& path) {
   std::string host;
-  if (int code = HostPathForCreate(path, host)) return Status(code, "open", path);
+  if (int code = HostPathForCreate(path, host).Code()) return Status(code, "open", path);
   return StatusOf(CreateAt(path, host, O_WRONLY | O_CREAT | O_APPEND, Access::kWrite), "open",
                   path);
 }
 
 Status File::CreateNew(const std::string& path) {
   std::string host;
-  if (int code = HostPathForCreate(path, host)) return Status(code, "create", path);
+  if (int code = HostPathForCreate(path, host).Code()) return Status(code, "create", path);
   return StatusOf(CreateAt(path, host, O_RDWR | O_CREAT | O_EXCL, Access::kReadWrite), "create",
                   path);
 }
@@ -159,7 +159,7 @@ Status File::CreateUnique(const std::string& directory, std::string& path) {
   for (int attempt = 0; attempt < kAttempts && code == kFileExists; ++attempt) {
     std::string candidate = prefix + NewTemporaryName();
     std::string host;
-    if ((code = HostPathForCreate(candidate, host)) != kOk) break;
+    if ((code = HostPathForCreate(candidate, host).Code()) != kOk) break;
     code = Adopt(candidate, host, OpenDescriptor(host, kFlags), kFlags, Access::kReadWrite,
                  Share::kDenyNone);
     if (code == kOk) path = candidate;

@@ -59,14 +59,16 @@ bool MatchMask(const std::string& name, const std::string& mask) {
          MatchPart(nameExtension.c_str(), maskExtension.c_str());
 }
 
-int FindFiles(const std::string& pathMask, uint8_t attributes, std::vector<FindEntry>& entries) {
+namespace {
+
+int Search(const std::string& pathMask, uint8_t attributes, std::vector<FindEntry>& entries) {
   entries.clear();
   std::string directory = DirectoryPart(pathMask);
   std::string mask = NamePart(pathMask);
   if (mask.empty()) mask = "*.*";
   std::string host = ".";
   if (!directory.empty()) {
-    if (int code = HostPath(directory, host)) return code;
+    if (int code = HostPath(directory, host).Code()) return code;
   }
   DIR* dir = Os().opendir(host.c_str());
   if (dir == nullptr) {
@@ -110,6 +112,12 @@ int FindFiles(const std::string& pathMask, uint8_t attributes, std::vector<FindE
   for (const auto& [key, index] : order) sorted.push_back(std::move(entries[index]));
   entries = std::move(sorted);
   return entries.empty() ? kFileNotFound : kOk;
+}
+
+}  // namespace
+
+Status FindFiles(const std::string& pathMask, uint8_t attributes, std::vector<FindEntry>& entries) {
+  return StatusOf(Search(pathMask, attributes, entries), "search", pathMask);
 }
 
 }  // namespace dos

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/status.h"
+
 namespace dos {
 
 enum Attribute : uint8_t {
@@ -30,8 +32,9 @@ bool MatchMask(const std::string& name, const std::string& mask);
 // Find-first/find-next in one call: every entry of the directory part of `pathMask` whose name
 // matches its name part, sorted by upper-cased name. Regular files are always included; hidden
 // files and directories only when `attributes` asks for them ("." and ".." are never listed).
-// Returns 0 with at least one entry; kFileNotFound (2) when nothing matches; kPathNotFound (3)
-// when the directory does not exist.
-int FindFiles(const std::string& pathMask, uint8_t attributes, std::vector<FindEntry>& entries);
+// Succeeds with at least one entry; else fails as operation "search" on `pathMask`, with
+// kFileNotFound (2) when nothing matches (which callers that expect nothing check for) and
+// kPathNotFound (3) when the directory does not exist.
+Status FindFiles(const std::string& pathMask, uint8_t attributes, std::vector<FindEntry>& entries);
 
 }  // namespace dos

@@ -70,7 +70,7 @@ class FindFilesTest : public ::testing::Test {
 
 TEST_F(FindFilesTest, ListsRegularFilesSortedByUpperCasedName) {
   std::vector<FindEntry> entries;
-  ASSERT_EQ(FindFiles(dir_.Path() + "\\IN\\*.TIC", 0, entries), kOk);
+  ASSERT_EQ(FindFiles(dir_.Path() + "\\IN\\*.TIC", 0, entries).Code(), kOk);
   EXPECT_EQ(Names(entries), (std::vector<std::string>{"A.tic", "b.TIC", "ro.tic"}));
   EXPECT_EQ(entries[0].attributes, kAttrArchive);
   EXPECT_EQ(entries[0].size, 1);
@@ -81,26 +81,27 @@ TEST_F(FindFilesTest, ListsRegularFilesSortedByUpperCasedName) {
 
 TEST_F(FindFilesTest, HiddenFilesAndDirectoriesOnlyWhenAsked) {
   std::vector<FindEntry> entries;
-  ASSERT_EQ(FindFiles(dir_ / "in/*.*", kAttrHidden | kAttrDirectory, entries), kOk);
+  ASSERT_EQ(FindFiles(dir_ / "in/*.*", kAttrHidden | kAttrDirectory, entries).Code(), kOk);
   EXPECT_EQ(Names(entries), (std::vector<std::string>{".hidden.tic", "A.tic", "b.TIC", "c.txt",
                                                       "ro.tic", "SUB.TIC"}));
   EXPECT_EQ(entries[0].attributes, kAttrArchive | kAttrHidden);
   EXPECT_EQ(entries[5].attributes, kAttrDirectory);
 
-  ASSERT_EQ(FindFiles(dir_ / "in/*.*", kAttrDirectory, entries), kOk);
+  ASSERT_EQ(FindFiles(dir_ / "in/*.*", kAttrDirectory, entries).Code(), kOk);
   EXPECT_EQ(entries.size(), 5u);
-  ASSERT_EQ(FindFiles(dir_ / "in/*.*", kAttrHidden, entries), kOk);
+  ASSERT_EQ(FindFiles(dir_ / "in/*.*", kAttrHidden, entries).Code(), kOk);
   EXPECT_EQ(entries.size(), 5u);
 }
 
 TEST_F(FindFilesTest, NothingMatchingAndMissingDirectory) {
   std::vector<FindEntry> entries;
-  EXPECT_EQ(FindFiles(dir_ / "in/*.ZIP", 0, entries), kFileNotFound);
+  EXPECT_EQ(FindFiles(dir_ / "in/*.ZIP", 0, entries).Code(), kFileNotFound);
   EXPECT_TRUE(entries.empty());
-  EXPECT_EQ(FindFiles(dir_ / "out/*.*", 0, entries), kPathNotFound);
-  EXPECT_EQ(FindFiles(dir_ / "in/c.txt/*.*", 0, entries), kPathNotFound);
+  const Status missing = FindFiles(dir_ / "out/*.*", 0, entries);
+  EXPECT_EQ(missing.Message(), "search " + (dir_ / "out/*.*") + ": error 3 (path not found)");
+  EXPECT_EQ(FindFiles(dir_ / "in/c.txt/*.*", 0, entries).Code(), kPathNotFound);
   // A separator at the end searches the whole directory.
-  ASSERT_EQ(FindFiles(dir_ / "IN/", 0, entries), kOk);
+  ASSERT_EQ(FindFiles(dir_ / "IN/", 0, entries).Code(), kOk);
   EXPECT_EQ(entries.size(), 4u);
 }
 

@@ -27,7 +27,7 @@ int StatErrno(const std::string& host, struct stat& st) {
 // that names no file; else 0, with `err` the errno of stat (0 when it succeeded) and `host` the
 // name looked up.
 int StatPath(const std::string& path, std::string& host, struct stat& st, int& err) {
-  if (int code = ExactHostPath(path, host)) return code;
+  if (int code = ExactHostPath(path, host).Code()) return code;
   err = CallExactFirst(path, host, [&](const std::string& name) { return StatErrno(name, st); });
   return kOk;
 }
@@ -61,23 +61,27 @@ int RenameError(int err, const std::string& hostFrom, const std::string& hostTo)
 
 }  // namespace
 
-int MakeDir(const std::string& path) {
+Status MakeDir(const std::string& path) {
   std::string host;
-  if (int code = HostPathForCreate(path, host)) return code;
-  if (Os().mkdir(host.c_str(), 0777) == 0) return kOk;
-  return errno == EEXIST ? kAccessDenied : DirectoryError(errno, host);
+  int code = HostPathForCreate(path, host).Code();
+  if (code == kOk && Os().mkdir(host.c_str(), 0777) != 0) {
+    code = errno == EEXIST ? kAccessDenied : DirectoryError(errno, host);
+  }
+  return StatusOf(code, "make folder", path);
 }
 
-int RemoveDir(const std::string& path) {
+Status RemoveDir(const std::string& path) {
   std::string host;
-  if (int code = HostPath(path, host)) return code;
-  return Os().rmdir(host.c_str()) == 0 ? kOk : DirectoryError(errno, host);
+  int code = HostPath(path, host).Code();
+  if (code == kOk && Os().rmdir(host.c_str()) != 0) code = DirectoryError(errno, host);
+  return StatusOf(code, "remove folder", path);
 }
 
-int ChangeDir(const std::string& path) {
+Status ChangeDir(const std::string& path) {
   std::string host;
-  if (int code = HostPath(path, host)) return code;
-  return Os().chdir(host.c_str()) == 0 ? kOk : DirectoryError(errno, host);
+  int code = HostPath(path, host).Code();
+  if (code == kOk && Os().chdir(host.c_str()) != 0) code = DirectoryError(errno, host);
+  return StatusOf(code, "change folder", path);
 }
 
 Status CheckDir(const std::string& path) {
@@ -90,12 +94,14 @@ Status CheckDir(const std::string& path) {
   return StatusOf(code, "find folder", path);
 }
 
-int CurrentDir(std::string& path) {
+Status CurrentDir(std::string& path) {
   char buffer[4096];
-  if (Os().getcwd(buffer, sizeof buffer) == nullptr) return ErrnoToDos(errno);
+  if (Os().getcwd(buffer, sizeof buffer) == nullptr) {
+    return Status(ErrnoToDos(errno), "get current directory", ".");
+  }
   path = buffer;
   if (path.back() != '/') path += '/';
-  return kOk;
+  return Status();
 }
 
 Status AnchoredPath(const std::string& path, std::string& anchored) {
@@ -105,15 +111,19 @@ Status AnchoredPath(const std::string& path, std::string& anchored) {
     return Status();
   }
   std::string current;
-  if (int code = CurrentDir(current)) return Status(code, "get current directory", path);
+  if (const Status cwd = CurrentDir(current); !cwd.Ok()) {
+    return Status(cwd.Code(), "get current directory", path);
+  }
   anchored = current + path;
   return Status();
 }
 
-int Rename(const std::string& from, const std::string& to) {
+namespace {
+
+int RenameCode(const std::string& from, const std::string& to) {
   std::string hostFrom, hostTo;
-  if (int code = ExactHostPath(from, hostFrom)) return code;
-  if (int code = HostPathForCreate(to, hostTo)) return code;
+  if (int code = ExactHostPath(from, hostFrom).Code()) return code;
+  if (int code = HostPathForCreate(to, hostTo).Code()) return code;
   const std::string resolvedTo = hostTo;
   const std::string newName = NamePart(to);
   int err = CallExactFirst(from, hostFrom, [&](const std::string& source) {
@@ -130,10 +140,10 @@ int Rename(const std::string& from, const std::string& to) {
   return RenameError(err, hostFrom, hostTo);
 }
 
-int Replace(const std::string& from, const std::string& to) {
+int ReplaceCode(const std::string& from, const std::string& to) {
   std::string hostFrom, hostTo;
-  if (int code = HostPath(from, hostFrom)) return code;
-  if (int code = HostPath(to, hostTo)) return code;  // the destination usually exists
+  if (int code = HostPath(from, hostFrom).Code()) return code;
+  if (int code = HostPath(to, hostTo).Code()) return code;  // the destination usually exists
   // The new file takes the old one's permission bits, so rewriting a file that holds passwords
   // never makes it readable to more users than before.
   struct stat old;
@@ -144,39 +154,60 @@ int Replace(const std::string& from, const std::string& to) {
   return Os().rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? kOk : RenameError(errno, hostFrom, hostTo);
 }
 
-int Delete(const std::string& path) {
-  std::string host;
-  if (int code = ExactHostPath(path, host)) return code;
-  const int err = CallExactFirst(path, host, [](const std::string& name) {
-    return Os().unlink(name.c_str()) == 0 ? 0 : errno;
-  });
-  return err == 0 ? kOk : HostErrorToDos(err, host);
+// The stat of the file the path names as a DOS code: StatPath's, or the error of stat itself.
+int StatCode(const std::string& path, std::string& host, struct stat& st) {
+  int err = 0;
+  const int code = StatPath(path, host, st, err);
+  return code == kOk && err != 0 ? HostErrorToDos(err, host) : code;
 }
 
-int GetAttributes(const std::string& path, uint8_t& attributes) {
+}  // namespace
+
+Status Rename(const std::string& from, const std::string& to) {
+  return StatusOf(RenameCode(from, to), "rename", from);
+}
+
+Status Replace(const std::string& from, const std::string& to) {
+  return StatusOf(ReplaceCode(from, to), "rename", from);
+}
+
+Status Delete(const std::string& path) {
+  std::string host;
+  int code = ExactHostPath(path, host).Code();
+  if (code == kOk) {
+    const int err = CallExactFirst(path, host, [](const std::string& name) {
+      return Os().unlink(name.c_str()) == 0 ? 0 : errno;
+    });
+    if (err != 0) code = HostErrorToDos(err, host);
+  }
+  return StatusOf(code, "delete", path);
+}
+
+Status GetAttributes(const std::string& path, uint8_t& attributes) {
   std::string host;
   struct stat st;
-  int err = 0;
-  if (int code = StatPath(path, host, st, err)) return code;
-  if (err != 0) return HostErrorToDos(err, host);
+  if (int code = StatCode(path, host, st)) return Status(code, "get attributes", path);
   attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
   std::string name = host;
   while (name.size() > 1 && name.back() == '/') name.pop_back();
   if (NamePart(name).rfind('.', 0) == 0) attributes |= kAttrHidden;
   if ((st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
-  return kOk;
+  return Status();
 }
 
-int SetAttributes(const std::string& path, uint8_t attributes) {
+Status SetAttributes(const std::string& path, uint8_t attributes) {
   std::string host;
   struct stat st;
-  int err = 0;
-  if (int code = StatPath(path, host, st, err)) return code;
-  if (err != 0) return HostErrorToDos(err, host);
-  mode_t mode = st.st_mode & 07777;
-  mode = (attributes & kAttrReadOnly) != 0 ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
-  if (mode == (st.st_mode & 07777)) return kOk;
-  return Os().chmod(host.c_str(), mode) == 0 ? kOk : HostErrorToDos(errno, host);
+  int code = StatCode(path, host, st);
+  if (code == kOk) {
+    const mode_t old = st.st_mode & 07777;
+    const mode_t mode =
+        (attributes & kAttrReadOnly) != 0 ? old & ~(S_IWUSR | S_IWGRP | S_IWOTH) : old | S_IWUSR;
+    if (mode != old && Os().chmod(host.c_str(), mode) != 0) {
+      code = HostErrorToDos(errno, host);
+    }
+  }
+  return StatusOf(code, "set attributes", path);
 }
 
 bool Exists(const std::string& path) {
@@ -195,14 +226,12 @@ bool IsDirectory(const std::string& path) {
   return StatHost(path, st) && S_ISDIR(st.st_mode);
 }
 
-int FileSize(const std::string& path, int64_t& size) {
+Status FileSize(const std::string& path, int64_t& size) {
   std::string host;
   struct stat st;
-  int err = 0;
-  if (int code = StatPath(path, host, st, err)) return code;
-  if (err != 0) return HostErrorToDos(err, host);
+  if (int code = StatCode(path, host, st)) return Status(code, "size", path);
   size = st.st_size;
-  return kOk;
+  return Status();
 }
 
 int OpenFolder(const std::string& directory, const std::string& host, int& fd) {
@@ -216,7 +245,7 @@ int OpenFolder(const std::string& directory, const std::string& host, int& fd) {
 
 Status FreeSpace(const std::string& path, int64_t& bytes) {
   std::string host;
-  if (int code = ExactHostPath(path, host)) return Status(code, "free space", path);
+  if (int code = ExactHostPath(path, host).Code()) return Status(code, "free space", path);
   struct statvfs fs;
   const int err = CallExactFirst(path, host, [&](const std::string& name) {
     return Os().statvfs(name.c_str(), &fs) == 0 ? 0 : errno;
@@ -226,16 +255,16 @@ Status FreeSpace(const std::string& path, int64_t& bytes) {
   return Status();
 }
 
-int CommitDir(const std::string& directory) {
+Status CommitDir(const std::string& directory) {
   std::string host = ".";
-  if (!directory.empty()) {
-    if (int code = ExactHostPath(directory, host)) return code;
-  }
+  int code = directory.empty() ? kOk : ExactHostPath(directory, host).Code();
   int fd = -1;
-  if (int code = OpenFolder(directory, host, fd)) return code;
-  const int code = Os().fsync(fd) == 0 ? kOk : ErrnoToDos(errno);
-  Os().close(fd);
-  return code;
+  if (code == kOk) code = OpenFolder(directory, host, fd);
+  if (code == kOk) {
+    code = Os().fsync(fd) == 0 ? kOk : ErrnoToDos(errno);
+    Os().close(fd);
+  }
+  return StatusOf(code, "commit", directory);
 }
 
 }  // namespace dos

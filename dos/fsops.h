@@ -8,17 +8,21 @@
 
 namespace dos {
 
-int MakeDir(const std::string& path);    // kAccessDenied (5) when it exists, kPathNotFound (3)
-int RemoveDir(const std::string& path);
-// Changes the process's current directory. The programs never call it once they run: their
-// threads and children would see the folder change under them (Spawn takes a working folder).
-int ChangeDir(const std::string& path);
+// Each call answers a Status naming its operation (given beside it) and the DOS path it was given.
+
+// "make folder": kAccessDenied (5) when it exists, kPathNotFound (3) when its parent is missing.
+Status MakeDir(const std::string& path);
+Status RemoveDir(const std::string& path);  // "remove folder"
+// Changes the process's current directory ("change folder"). The programs never call it once
+// they run: their threads and children would see the folder change under them (Spawn takes a
+// working folder).
+Status ChangeDir(const std::string& path);
 // Whether the path names a folder, with the error changing into it would give (3 when it is
 // missing or a file, 15 for an unmapped drive, ...), as operation "find folder"; the current
 // folder stays.
 Status CheckDir(const std::string& path);
-// The current directory as a host path ending in "/".
-int CurrentDir(std::string& path);
+// The current directory as a host path ending in "/" ("get current directory" on ".").
+Status CurrentDir(std::string& path);
 // The path as a text that means the same whatever the current directory later is: one that
 // starts with a separator or a drive letter, and the empty text, stay as they are; any other gets
 // the current directory in front. Programs anchor the paths they are given once, at start-up, so
@@ -26,25 +30,28 @@ int CurrentDir(std::string& path);
 Status AnchoredPath(const std::string& path, std::string& anchored);
 
 // Renames a file; a destination that exists is kAccessDenied (5), as on DOS, and is never replaced.
-int Rename(const std::string& from, const std::string& to);
+// Operation "rename" on the source, as for Replace.
+Status Rename(const std::string& from, const std::string& to);
 // Renames over an existing destination in one step (the atomic replace a rewrite needs).
-int Replace(const std::string& from, const std::string& to);
-int Delete(const std::string& path);
+Status Replace(const std::string& from, const std::string& to);
+Status Delete(const std::string& path);  // "delete"
 
-int GetAttributes(const std::string& path, uint8_t& attributes);
-int SetAttributes(const std::string& path, uint8_t attributes);  // read-only only; others ignored
+Status GetAttributes(const std::string& path, uint8_t& attributes);  // "get attributes"
+// "set attributes": read-only only; others ignored.
+Status SetAttributes(const std::string& path, uint8_t attributes);
 
 bool Exists(const std::string& path);           // a file or a directory
 // True when both paths name one existing file or directory (one device and inode, so symbolic
 // and hard links, case and spelling all count as the same); false when either does not exist.
 bool SameFile(const std::string& a, const std::string& b);
 bool IsDirectory(const std::string& path);
-int FileSize(const std::string& path, int64_t& size);
+Status FileSize(const std::string& path, int64_t& size);  // "size"
 // The bytes an unprivileged writer may still write on the file system that holds the path (a
 // file or a folder), as operation "free space".
 Status FreeSpace(const std::string& path, int64_t& bytes);
 
-// Makes the directory's entries durable (fsync of the directory), after creates and renames.
-int CommitDir(const std::string& directory);
+// Makes the directory's entries durable (fsync of the directory), after creates and renames, as
+// operation "commit".
+Status CommitDir(const std::string& directory);
 
 }  // namespace dos

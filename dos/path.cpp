@@ -133,25 +133,30 @@ void AddSeparator(std::string& path) {
   if (!path.empty() && !EndsWithSeparator(path)) path += SeparatorOf(path);
 }
 
-int ExactHostPath(const std::string& dosPath, std::string& hostPath) {
+Status ExactHostPath(const std::string& dosPath, std::string& hostPath) {
   SplitPath split;
-  if (int code = Split(dosPath, split)) return code;
-  return Finish(split, Join(split, split.components.size()), hostPath);
+  int code = Split(dosPath, split);
+  if (code == kOk) code = Finish(split, Join(split, split.components.size()), hostPath);
+  return StatusOf(code, "resolve", dosPath);
 }
 
-int HostPath(const std::string& dosPath, std::string& hostPath) {
+Status HostPath(const std::string& dosPath, std::string& hostPath) {
   SplitPath split;
-  if (int code = Split(dosPath, split)) return code;
-  // Most names the system builds are exact: one lstat settles them.
-  const std::string exact = Join(split, split.components.size());
-  if (NameExists(exact.empty() ? "." : exact)) return Finish(split, exact, hostPath);
-  return ResolveByFolder(split, hostPath);
+  int code = Split(dosPath, split);
+  if (code == kOk) {
+    // Most names the system builds are exact: one lstat settles them.
+    const std::string exact = Join(split, split.components.size());
+    code = NameExists(exact.empty() ? "." : exact) ? Finish(split, exact, hostPath)
+                                                   : ResolveByFolder(split, hostPath);
+  }
+  return StatusOf(code, "resolve", dosPath);
 }
 
-int HostPathForCreate(const std::string& dosPath, std::string& hostPath) {
+Status HostPathForCreate(const std::string& dosPath, std::string& hostPath) {
   SplitPath split;
-  if (int code = Split(dosPath, split)) return code;
-  return ResolveByFolder(split, hostPath);
+  int code = Split(dosPath, split);
+  if (code == kOk) code = ResolveByFolder(split, hostPath);
+  return StatusOf(code, "resolve", dosPath);
 }
 
 std::string DirectoryPart(const std::string& path) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "dos/status.h"
+
 namespace dos {
 
 bool IsSeparator(char c);
@@ -24,20 +26,21 @@ void AddSeparator(std::string& path);
 
 // Maps a DOS path to a host path. Existing components resolve case-insensitively; the first
 // component that does not exist, and every one after it, keep the case they are given.
-// Returns 0, kInvalidDrive (15) for an unmapped drive (LastDriveHint() names the variable),
-// or kPathNotFound when a drive's mapping is empty, the text is empty or it holds a NUL.
-int HostPath(const std::string& dosPath, std::string& hostPath);
+// Fails, as operation "resolve" on the DOS path, with kInvalidDrive (15) for an unmapped drive
+// (LastDriveHint() names the variable), or kPathNotFound when a drive's mapping is empty, the
+// text is empty or it holds a NUL.
+Status HostPath(const std::string& dosPath, std::string& hostPath);
 
 // HostPath's answer, found the way that suits a name that is probably new (one to create, or one
 // whose exact spelling an operation just found missing): the folder's index answers for the exact
 // name too, which spares looking that up first. A new name keeps its case unless a name that
 // differs only in case exists, in which case that name is used.
-int HostPathForCreate(const std::string& dosPath, std::string& hostPath);
+Status HostPathForCreate(const std::string& dosPath, std::string& hostPath);
 
 // The host path of the text as it is spelt (the drive mapped, no component matched), with
 // HostPath's errors. Most names the system builds are exact, so operations try this first
 // (CallExactFirst) and resolve the name only when the system call finds nothing there.
-int ExactHostPath(const std::string& dosPath, std::string& hostPath);
+Status ExactHostPath(const std::string& dosPath, std::string& hostPath);
 
 // Runs `call` (a system call on a host path, answering 0 or an errno) on `hostPath`, the exact
 // spelling of `dosPath`. When that finds nothing (ENOENT, ENOTDIR) and the name resolves to
@@ -48,7 +51,7 @@ int CallExactFirst(const std::string& dosPath, std::string& hostPath, Call call)
   const int err = call(hostPath);
   if (err != ENOENT && err != ENOTDIR) return err;
   std::string resolved;
-  if (HostPathForCreate(dosPath, resolved) != 0 || resolved == hostPath) return err;
+  if (!HostPathForCreate(dosPath, resolved).Ok() || resolved == hostPath) return err;
   hostPath = std::move(resolved);
   return call(hostPath);
 }

@@ -46,13 +46,13 @@ TEST(HostPath, ResolvesEachExistingComponentWithoutRegardToCase) {
   TestDir dir;
   dir.Write("Ra/files/config.ra", "x");
   std::string host;
-  ASSERT_EQ(HostPath(dir.Path() + "\\RA\\FILES\\CONFIG.RA", host), kOk);
+  ASSERT_EQ(HostPath(dir.Path() + "\\RA\\FILES\\CONFIG.RA", host).Code(), kOk);
   EXPECT_EQ(host, dir / "Ra/files/config.ra");
   // The first missing component and all after it keep the case they were given.
-  ASSERT_EQ(HostPath(dir.Path() + "/ra/New/Sub/File.TXT", host), kOk);
+  ASSERT_EQ(HostPath(dir.Path() + "/ra/New/Sub/File.TXT", host).Code(), kOk);
   EXPECT_EQ(host, dir / "Ra/New/Sub/File.TXT");
   // A trailing separator stays, so a directory text remains one.
-  ASSERT_EQ(HostPath(dir.Path() + "\\ra\\FILES\\", host), kOk);
+  ASSERT_EQ(HostPath(dir.Path() + "\\ra\\FILES\\", host).Code(), kOk);
   EXPECT_EQ(host, dir / "Ra/files/");
 }
 
@@ -61,12 +61,12 @@ TEST(HostPath, PrefersTheExactNameOverACaseVariant) {
   dir.Write("ABC", "upper");
   dir.Write("abc", "lower");
   std::string host;
-  ASSERT_EQ(HostPath(dir / "abc", host), kOk);
+  ASSERT_EQ(HostPath(dir / "abc", host).Code(), kOk);
   EXPECT_EQ(host, dir / "abc");
-  ASSERT_EQ(HostPath(dir / "ABC", host), kOk);
+  ASSERT_EQ(HostPath(dir / "ABC", host).Code(), kOk);
   EXPECT_EQ(host, dir / "ABC");
   // Neither exact: the same one of them on every run.
-  ASSERT_EQ(HostPath(dir / "Abc", host), kOk);
+  ASSERT_EQ(HostPath(dir / "Abc", host).Code(), kOk);
   EXPECT_EQ(host, dir / "ABC");
 }
 
@@ -74,9 +74,9 @@ TEST(HostPath, CreateUsesAnExistingCaseVariant) {
   TestDir dir;
   dir.Write("files.bbs", "");
   std::string host;
-  ASSERT_EQ(HostPathForCreate(dir / "FILES.BBS", host), kOk);
+  ASSERT_EQ(HostPathForCreate(dir / "FILES.BBS", host).Code(), kOk);
   EXPECT_EQ(host, dir / "files.bbs");
-  ASSERT_EQ(HostPathForCreate(dir / "NewName.Txt", host), kOk);
+  ASSERT_EQ(HostPathForCreate(dir / "NewName.Txt", host).Code(), kOk);
   EXPECT_EQ(host, dir / "NewName.Txt");
 }
 
@@ -85,9 +85,9 @@ TEST(HostPath, MapsDrivesThroughTheEnvironment) {
   dir.Write("ra/CONFIG.RA", "x");
   ScopedEnv drive("DOS_DRIVE_C", dir.Path().c_str());
   std::string host;
-  ASSERT_EQ(HostPath("C:\\RA\\config.ra", host), kOk);
+  ASSERT_EQ(HostPath("C:\\RA\\config.ra", host).Code(), kOk);
   EXPECT_EQ(host, dir / "ra/CONFIG.RA");
-  ASSERT_EQ(HostPath("c:/ra/Config.Ra", host), kOk);
+  ASSERT_EQ(HostPath("c:/ra/Config.Ra", host).Code(), kOk);
   EXPECT_EQ(host, dir / "ra/CONFIG.RA");
   File file;
   EXPECT_EQ(file.Open("C:\\RA\\CONFIG.RA", Access::kRead).Code(), kOk);
@@ -96,16 +96,17 @@ TEST(HostPath, MapsDrivesThroughTheEnvironment) {
 TEST(HostPath, UnmappedDriveIsInvalidAndNamesTheVariable) {
   ScopedEnv drive("DOS_DRIVE_Q", nullptr);
   std::string host;
-  EXPECT_EQ(HostPath("Q:\\PELK.CFG", host), kInvalidDrive);
+  EXPECT_EQ(HostPath("Q:\\PELK.CFG", host).Message(),
+            "resolve Q:\\PELK.CFG: error 15 (invalid drive; map drive Q: with DOS_DRIVE_Q)");
   EXPECT_EQ(LastDriveHint(), "map drive Q: with DOS_DRIVE_Q");
   File file;
   EXPECT_EQ(file.Open("q:\\PELK.CFG", Access::kRead).Code(), kInvalidDrive);
   // A later resolution that does not fail on a drive clears the hint.
-  EXPECT_EQ(HostPath("/tmp", host), kOk);
+  EXPECT_EQ(HostPath("/tmp", host).Code(), kOk);
   EXPECT_EQ(LastDriveHint(), "");
 
   ScopedEnv empty("DOS_DRIVE_Q", "");
-  EXPECT_EQ(HostPath("Q:\\PELK.CFG", host), kPathNotFound);
+  EXPECT_EQ(HostPath("Q:\\PELK.CFG", host).Code(), kPathNotFound);
 }
 
 TEST(HostPath, RelativePathsStartAtTheCurrentDirectory) {
@@ -115,7 +116,7 @@ TEST(HostPath, RelativePathsStartAtTheCurrentDirectory) {
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(chdir(dir.Path().c_str()), 0);
   std::string host;
-  int code = HostPath("INBOUND\\a.tic", host);
+  int code = HostPath("INBOUND\\a.tic", host).Code();
   ASSERT_EQ(chdir(old), 0);
   EXPECT_EQ(code, kOk);
   EXPECT_EQ(host, "Inbound/A.TIC");
@@ -125,8 +126,8 @@ TEST(HostPath, ANulInTheTextNamesNoFile) {
   TestDir dir;
   dir.Write("FILE", "x");
   std::string host;
-  EXPECT_EQ(HostPath(dir / std::string("FILE\0.TXT", 10), host), kPathNotFound);
-  EXPECT_EQ(HostPath("", host), kPathNotFound);
+  EXPECT_EQ(HostPath(dir / std::string("FILE\0.TXT", 10), host).Code(), kPathNotFound);
+  EXPECT_EQ(HostPath("", host).Code(), kPathNotFound);
 }
 
 TEST(HostPath, LongPathsAreNeverCut) {
@@ -138,7 +139,7 @@ TEST(HostPath, LongPathsAreNeverCut) {
   std::string dosPath = dir / relative;
   for (char& c : dosPath) c = c == '/' ? '\\' : static_cast<char>(toupper(c));
   std::string host;
-  ASSERT_EQ(HostPath(dosPath, host), kOk);
+  ASSERT_EQ(HostPath(dosPath, host).Code(), kOk);
   EXPECT_GT(host.size(), 300u);
   EXPECT_EQ(host, dir / relative);
 }

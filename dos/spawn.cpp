@@ -56,9 +56,8 @@ class StandardHandles {
   int OpenOne(int handle, const std::string& dosPath, int flags, bool changes) {
     std::string host = "/dev/null";
     if (!dosPath.empty()) {
-      if (int code = changes ? HostPathForCreate(dosPath, host) : HostPath(dosPath, host)) {
-        return code;
-      }
+      const Status resolved = changes ? HostPathForCreate(dosPath, host) : HostPath(dosPath, host);
+      if (!resolved.Ok()) return resolved.Code();
     }
     int fd = Os().open(host.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) return HostErrorToDos(errno, host);
@@ -78,22 +77,25 @@ class StandardHandles {
   bool shareOutput_ = false;
 };
 
-int OpenHandles(const Redirections& r, StandardHandles& handles) {
-  if (int code = handles.OpenInput(r.input)) return code;
-  if (int code = handles.OpenOutput(1, r.output, r.appendOutput)) return code;
+// A redirection that cannot be opened fails as "open" on its file.
+Status OpenHandles(const Redirections& r, StandardHandles& handles) {
+  if (int code = handles.OpenInput(r.input)) return Status(code, "open", r.input);
+  if (int code = handles.OpenOutput(1, r.output, r.appendOutput)) {
+    return Status(code, "open", r.output);
+  }
   if (!r.error.empty() && r.error == r.output) {
     handles.ShareOutputWithError();
-    return kOk;
+    return Status();
   }
-  return handles.OpenOutput(2, r.error, r.appendError);
+  return StatusOf(handles.OpenOutput(2, r.error, r.appendError), "open", r.error);
 }
 
-int ToAbsolute(std::string& host) {
-  if (host.starts_with('/')) return kOk;
+Status ToAbsolute(std::string& host) {
+  if (host.starts_with('/')) return Status();
   std::string current;
-  if (int code = CurrentDir(current)) return code;
+  if (Status found = CurrentDir(current); !found.Ok()) return found;
   host = current + host;
-  return kOk;
+  return Status();
 }
 
 int WaitFor(pid_t child, int& exitStatus) {
@@ -105,52 +107,22 @@ int WaitFor(pid_t child, int& exitStatus) {
   return kOk;
 }
 
-}  // namespace
-
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string list = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t colon = list.find(':', start);
-    if (colon == std::string::npos) colon = list.size();
-    std::string directory = list.substr(start, colon - start);
-    start = colon + 1;
-    std::string host;
-    // An empty entry is the current directory, as the shell reads PATH.
-    if (HostPath((directory.empty() ? "." : directory) + "/" + name, host) == kOk &&
-        IsExecutableFile(host)) {
-      return host;
-    }
+// The host path of the program: the text itself when it holds a folder, else found along PATH.
+int LocateProgram(const std::string& program, std::string& host) {
+  if (!HasDirectory(program)) {
+    host = FindOnPath(program);
+    return host.empty() ? kFileNotFound : kOk;
   }
-  return "";
+  if (int code = HostPath(program, host).Code()) return code;
+  struct stat st;
+  if (Os().stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
+  return IsExecutableFile(host) ? kOk : kAccessDenied;
 }
 
-int Spawn(const std::string& program, const std::vector<std::string>& args, const Redirections& r,
-          const std::string& workingDir, int& exitStatus) {
-  exitStatus = 0;
-  std::string host;
-  if (HasDirectory(program)) {
-    if (int code = HostPath(program, host)) return code;
-    struct stat st;
-    if (Os().stat(host.c_str(), &st) != 0) return HostErrorToDos(errno, host);
-    if (!IsExecutableFile(host)) return kAccessDenied;
-  } else {
-    host = FindOnPath(program);
-    if (host.empty()) return kFileNotFound;
-  }
-  std::string hostDir;
-  if (!workingDir.empty()) {
-    if (!IsDirectory(workingDir)) return kPathNotFound;
-    if (int code = HostPath(workingDir, hostDir)) return code;
-    // The child changes folder before it loads the program, which a relative name would then
-    // be looked for in.
-    if (int code = ToAbsolute(host)) return code;
-  }
-
-  StandardHandles handles;
-  if (int code = OpenHandles(r, handles)) return code;
-
+// Starts the located program with its handles in place and waits for it to end.
+int StartAndWait(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& host, const std::string& hostDir,
+                 const StandardHandles& handles, int& exitStatus) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -167,6 +139,45 @@ int Spawn(const std::string& program, const std::vector<std::string>& args, cons
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) return ErrnoToDos(err);
   return WaitFor(child, exitStatus);
+}
+
+}  // namespace
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string list = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t colon = list.find(':', start);
+    if (colon == std::string::npos) colon = list.size();
+    std::string directory = list.substr(start, colon - start);
+    start = colon + 1;
+    std::string host;
+    // An empty entry is the current directory, as the shell reads PATH.
+    if (HostPath((directory.empty() ? "." : directory) + "/" + name, host).Ok() &&
+        IsExecutableFile(host)) {
+      return host;
+    }
+  }
+  return "";
+}
+
+Status Spawn(const std::string& program, const std::vector<std::string>& args,
+             const Redirections& r, const std::string& workingDir, int& exitStatus) {
+  exitStatus = 0;
+  std::string host;
+  if (int code = LocateProgram(program, host)) return Status(code, "run", program);
+  std::string hostDir;
+  if (!workingDir.empty()) {
+    if (!IsDirectory(workingDir)) return Status(kPathNotFound, "find folder", workingDir);
+    if (Status resolved = HostPath(workingDir, hostDir); !resolved.Ok()) return resolved;
+    // The child changes folder before it loads the program, which a relative name would then
+    // be looked for in.
+    if (Status anchored = ToAbsolute(host); !anchored.Ok()) return anchored;
+  }
+  StandardHandles handles;
+  if (Status opened = OpenHandles(r, handles); !opened.Ok()) return opened;
+  return StatusOf(StartAndWait(program, args, host, hostDir, handles, exitStatus), "run", program);
 }
 
 }  // namespace dos

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/status.h"
+
 namespace dos {
 
 struct Redirections {
@@ -19,13 +21,13 @@ struct Redirections {
 // A program text without a separator or drive is looked for along PATH. The child starts in
 // workingDir (a DOS path; empty: the caller's folder), which the caller's own process never
 // enters, so threads beside the call see no change; the program text and the redirections are
-// read from the caller's folder all the same. Returns 0 when the child ran, with exitStatus its
-// exit code (128 + the signal when a signal ended it); kFileNotFound (2) when the program is not
-// found; kPathNotFound (3) when workingDir is no folder; the DOS code of a redirection file that
-// cannot be opened; or the code of a failed start. The child sees only its three standard
-// handles.
-int Spawn(const std::string& program, const std::vector<std::string>& args, const Redirections& r,
-          const std::string& workingDir, int& exitStatus);
+// read from the caller's folder all the same. Succeeds when the child ran, with exitStatus its
+// exit code (128 + the signal when a signal ended it). Fails as "run" on the program with
+// kFileNotFound (2) when it is not found or the code of a failed start; as "find folder" on
+// workingDir with kPathNotFound (3) when that is no folder; as "open" on a redirection file that
+// cannot be opened. The child sees only its three standard handles.
+Status Spawn(const std::string& program, const std::vector<std::string>& args,
+             const Redirections& r, const std::string& workingDir, int& exitStatus);
 
 // The host path of the first executable file of that name along PATH (names matched as the
 // layer matches them); empty when there is none.

@@ -19,7 +19,7 @@ TEST(Spawn, RunsWithArgumentsAndRedirectsOutput) {
   int status = -1;
   // No shell reads the arguments: the quote and the ";" reach the program as they are.
   ASSERT_EQ(Spawn("sh", {"-c", "echo \"$0\" \"$1\"; echo oops >&2; exit 3", "a b", "'; x"}, r,
-                  "", status),
+                  "", status).Code(),
             kOk);
   EXPECT_EQ(status, 3);
   EXPECT_EQ(dir.Read("Out.Txt"), "a b '; x\n");
@@ -27,12 +27,12 @@ TEST(Spawn, RunsWithArgumentsAndRedirectsOutput) {
 
   r.output = dir / "OUT.TXT";  // the same file, whatever the case
   r.appendOutput = true;
-  ASSERT_EQ(Spawn("sh", {"-c", "echo more"}, r, "", status), kOk);
+  ASSERT_EQ(Spawn("sh", {"-c", "echo more"}, r, "", status).Code(), kOk);
   EXPECT_EQ(dir.Read("Out.Txt"), "a b '; x\nmore\n");
 
   r.appendOutput = false;
   r.error = r.output;
-  ASSERT_EQ(Spawn("sh", {"-c", "echo one; echo two >&2"}, r, "", status), kOk);
+  ASSERT_EQ(Spawn("sh", {"-c", "echo one; echo two >&2"}, r, "", status).Code(), kOk);
   EXPECT_EQ(dir.Read("Out.Txt"), "one\ntwo\n");
 }
 
@@ -42,11 +42,11 @@ TEST(Spawn, InputFromNullOrAFile) {
   Redirections r;
   r.output = dir / "out.txt";
   int status = -1;
-  ASSERT_EQ(Spawn("cat", {}, r, "", status), kOk);
+  ASSERT_EQ(Spawn("cat", {}, r, "", status).Code(), kOk);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(dir.Read("out.txt"), "");
   r.input = dir / "IN.TXT";
-  ASSERT_EQ(Spawn("cat", {}, r, "", status), kOk);
+  ASSERT_EQ(Spawn("cat", {}, r, "", status).Code(), kOk);
   EXPECT_EQ(dir.Read("out.txt"), "from a file\n");
 }
 
@@ -59,7 +59,7 @@ TEST(Spawn, TheChildSeesNoFileTheCallerHasOpen) {
   r.output = dir / "fds.txt";
   int status = -1;
   ASSERT_EQ(
-      Spawn("sh", {"-c", "for f in /proc/$$/fd/*; do readlink \"$f\"; done"}, r, "", status),
+      Spawn("sh", {"-c", "for f in /proc/$$/fd/*; do readlink \"$f\"; done"}, r, "", status).Code(),
       kOk);
   std::string fds = dir.Read("fds.txt");
   EXPECT_NE(fds.find("fds.txt"), std::string::npos) << fds;
@@ -80,7 +80,7 @@ TEST(Spawn, TheChildStartsInTheWorkingFolderTheCallerStaysWhereItIs) {
   Redirections r;
   r.output = "out.txt";
   int status = -1;
-  const int code = Spawn("bin/where", {}, r, "WORK", status);
+  const int code = Spawn("bin/where", {}, r, "WORK", status).Code();
   char during[4096];
   const bool readable = getcwd(during, sizeof during) != nullptr;
   ASSERT_EQ(chdir(before), 0);
@@ -96,22 +96,26 @@ TEST(Spawn, Failures) {
   dir.Write("plain.txt", "not a program");
   Redirections r;
   int status = -1;
-  EXPECT_EQ(Spawn("no-such-program-here", {}, r, "", status), kFileNotFound);
-  EXPECT_EQ(Spawn(dir / "missing", {}, r, "", status), kFileNotFound);
-  EXPECT_EQ(Spawn(dir / "plain.txt", {}, r, "", status), kAccessDenied);
+  // Each failure names what was missing: the program, the working folder or the redirection.
+  EXPECT_EQ(Spawn("no-such-program-here", {}, r, "", status).Message(),
+            "run no-such-program-here: error 2 (file not found)");
+  EXPECT_EQ(Spawn(dir / "missing", {}, r, "", status).Code(), kFileNotFound);
+  EXPECT_EQ(Spawn(dir / "plain.txt", {}, r, "", status).Code(), kAccessDenied);
   r.output = dir / "nodir/out.txt";
-  EXPECT_EQ(Spawn("true", {}, r, "", status), kPathNotFound);
+  EXPECT_EQ(Spawn("true", {}, r, "", status).Message(),
+            "open " + r.output + ": error 3 (path not found)");
   r.output.clear();
-  EXPECT_EQ(Spawn("true", {}, r, dir / "nodir", status), kPathNotFound);
-  EXPECT_EQ(Spawn("true", {}, r, dir / "plain.txt", status), kPathNotFound);
+  EXPECT_EQ(Spawn("true", {}, r, dir / "nodir", status).Message(),
+            "find folder " + (dir / "nodir") + ": error 3 (path not found)");
+  EXPECT_EQ(Spawn("true", {}, r, dir / "plain.txt", status).Code(), kPathNotFound);
   r.input = dir / "missing.txt";
-  EXPECT_EQ(Spawn("true", {}, r, "", status), kFileNotFound);
+  EXPECT_EQ(Spawn("true", {}, r, "", status).Code(), kFileNotFound);
 }
 
 TEST(Spawn, ASignalGivesItsNumberAbove128) {
   Redirections r;
   int status = -1;
-  ASSERT_EQ(Spawn("sh", {"-c", "kill -TERM $$"}, r, "", status), kOk);
+  ASSERT_EQ(Spawn("sh", {"-c", "kill -TERM $$"}, r, "", status).Code(), kOk);
   EXPECT_EQ(status, 128 + 15);
 }
 

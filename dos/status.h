@@ -1,7 +1,9 @@
 // The one value a failure is carried in, from the platform layer up: the DOS error number, the
 // operation that failed and the DOS path it failed on, both filled in by the call that failed, so
-// callers pass it on as it is. A default Status is success and costs no allocation, so fallible
-// calls (File::Read and Write in the copy loops among them) return it on their fast path.
+// callers pass it on as it is. Every fallible call of the layer answers one (the files, the name
+// operations, path resolution, searches, child programs, the text files). A default Status is
+// success and costs no allocation, so fallible calls (File::Read and Write in the copy loops
+// among them) return it on their fast path.
 #pragma once
 
 #include <string>
@@ -34,8 +36,9 @@ class [[nodiscard]] Status {
   std::string path_;
 };
 
-// A failure of `operation` on `path` when code is not 0, else success: for calls that still
-// answer a bare DOS code.
+// A failure of `operation` on `path` when code is not 0, else success: for the layer's own steps
+// that answer a bare DOS code, and for callers above that wrap a code of their own (the message
+// bases' record helpers, pelk's archive reader) or keep a wording of their own.
 inline Status StatusOf(int code, const char* operation, const std::string& path) {
   return code == 0 ? Status() : Status(code, operation, path);
 }

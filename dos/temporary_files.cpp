@@ -43,18 +43,18 @@ std::string RandomText() {
 // folder it leads to, so a folder's entry is first unlinked: a link goes by itself, and only a
 // real folder, which unlink refuses, is emptied.
 Status RemoveEntry(const std::string& path, bool isFolder) {
-  if (!isFolder) return StatusOf(Delete(path), "delete", path);
-  if (Delete(path) == kOk) return Status();  // a link to a folder
+  if (!isFolder) return Delete(path);
+  if (Delete(path).Ok()) return Status();  // a link to a folder
   std::string folder = path;
   AddSeparator(folder);
   std::vector<FindEntry> entries;
-  const int found = FindFiles(folder + "*.*", kAttrHidden | kAttrDirectory, entries);
-  if (found != kOk && found != kFileNotFound) return Status(found, "search", folder + "*.*");
+  const Status found = FindFiles(folder + "*.*", kAttrHidden | kAttrDirectory, entries);
+  if (!found.Ok() && found.Code() != kFileNotFound) return found;
   for (const FindEntry& entry : entries) {
     Status removed = RemoveEntry(folder + entry.name, (entry.attributes & kAttrDirectory) != 0);
     if (!removed.Ok()) return removed;
   }
-  return StatusOf(RemoveDir(path), "remove folder", path);
+  return RemoveDir(path);
 }
 
 }  // namespace
@@ -91,12 +91,13 @@ Status MakeTemporaryFolder(const std::string& parent, std::string& path) {
   constexpr int kAttempts = 100;
   std::string folder = parent;
   AddSeparator(folder);
-  int code = kAccessDenied;
-  for (int n = 0; n < kAttempts && (code == kAccessDenied || code == kFileExists); ++n) {
+  Status made;
+  int attempts = 0;
+  do {
     path = folder + NewTemporaryName();
-    code = MakeDir(path);
-  }
-  return StatusOf(code, "make folder", path);
+    made = MakeDir(path);
+  } while (++attempts < kAttempts && (made.Code() == kAccessDenied || made.Code() == kFileExists));
+  return made;
 }
 
 Status RemoveLeftoverTemporaries(const std::string& directory, int& removed) {
@@ -104,10 +105,11 @@ Status RemoveLeftoverTemporaries(const std::string& directory, int& removed) {
   std::string folder = directory;
   AddSeparator(folder);
   std::vector<FindEntry> entries;
-  const int found = FindFiles(folder + kMask, kAttrDirectory, entries);
+  const Status found = FindFiles(folder + kMask, kAttrDirectory, entries);
   // A folder that does not exist holds none; whoever writes there says what is wrong with it.
-  if (found == kFileNotFound || found == kPathNotFound || found == kInvalidDrive) return Status();
-  if (found != kOk) return Status(found, "search", folder + kMask);
+  const int code = found.Code();
+  if (code == kFileNotFound || code == kPathNotFound || code == kInvalidDrive) return Status();
+  if (!found.Ok()) return found;
   for (const FindEntry& entry : entries) {
     long pid = 0;
     if (!ParseTemporaryName(entry.name, pid) || ProcessRuns(pid)) continue;

@@ -22,41 +22,41 @@ void TextReader::Reset() {
   size_ = 0;
   pos_ = 0;
   eof_ = false;
-  error_ = 0;
+  error_ = Status();
 }
 
-int TextReader::Open(const std::string& path) {
-  Close();
+Status TextReader::Open(const std::string& path) {
+  (void)Close();
   if (!block_) {
     block_.reset(static_cast<unsigned char*>(std::aligned_alloc(kPageSize, kBlockSize)));
-    if (!block_) return error_ = kOutOfMemory;
+    if (!block_) return error_ = Status(kOutOfMemory, "open", path);
   }
-  if (int code = file_.Open(path, Access::kRead).Code()) return error_ = code;
+  if (Status opened = file_.Open(path, Access::kRead); !opened.Ok()) return error_ = opened;
   fromFile_ = true;
-  return kOk;
+  return Status();
 }
 
 void TextReader::OpenBytes(std::string bytes) {
-  Close();
+  (void)Close();
   buffer_ = std::move(bytes);
   data_ = reinterpret_cast<const unsigned char*>(buffer_.data());
   size_ = buffer_.size();
 }
 
-int TextReader::Close() {
-  int code = fromFile_ ? file_.Close().Code() : kOk;
+Status TextReader::Close() {
+  Status closed = fromFile_ ? file_.Close() : Status();
   fromFile_ = false;
   buffer_.clear();
   Reset();
-  return code;
+  return closed;
 }
 
 bool TextReader::Refill() {
   if (!fromFile_ || eof_) return false;
   size_t got = 0;
-  if (int code = file_.Read(block_.get(), kBlockSize, got).Code()) error_ = code;
+  if (Status read = file_.Read(block_.get(), kBlockSize, got); !read.Ok()) error_ = read;
   data_ = block_.get();
-  size_ = error_ == 0 ? got : 0;
+  size_ = error_.Ok() ? got : 0;
   pos_ = 0;
   if (size_ == 0) eof_ = true;
   return size_ > 0;
@@ -83,19 +83,19 @@ bool TextReader::ReadLine(std::string& line, size_t maxLength) {
     if (c == kCtrlZ) {
       eof_ = true;
       size_ = pos_;  // nothing after it counts
-      return any && error_ == 0;
+      return any && error_.Ok();
     }
     any = true;
     if (c == kLf) return true;
     if (c == kCr) {
       unsigned char next;
       if (PeekByte(next) && next == kLf) ++pos_;
-      return error_ == 0;
+      return error_.Ok();
     }
     if (line.size() < maxLength) line += static_cast<char>(c);
   }
   eof_ = true;
-  return any && error_ == 0;
+  return any && error_.Ok();
 }
 
 }  // namespace dos

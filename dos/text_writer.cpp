@@ -10,48 +10,48 @@ constexpr size_t kFlushSize = 64 * 1024;
 
 }  // namespace
 
-int TextWriter::Create(const std::string& path) {
-  Close();
-  return file_.Create(path).Code();
+Status TextWriter::Create(const std::string& path) {
+  (void)Close();
+  return file_.Create(path);
 }
 
-int TextWriter::Append(const std::string& path) {
-  Close();
-  return file_.OpenAppend(path).Code();
+Status TextWriter::Append(const std::string& path) {
+  (void)Close();
+  return file_.OpenAppend(path);
 }
 
-int TextWriter::WriteLine(const std::string& text) {
-  if (int code = Write(text)) return code;
+Status TextWriter::WriteLine(const std::string& text) {
+  if (Status written = Write(text); !written.Ok()) return written;
   return Write("\r\n");
 }
 
-int TextWriter::Write(const std::string& text) {
-  if (!file_.IsOpen()) return kFileNotOpen;
-  if (error_ != 0) return error_;
+Status TextWriter::Write(const std::string& text) {
+  if (!file_.IsOpen()) return Status(kFileNotOpen, "write", file_.PathText());
+  if (!error_.Ok()) return error_;
   pending_ += text;
-  return pending_.size() >= kFlushSize ? Flush() : kOk;
+  return pending_.size() >= kFlushSize ? Flush() : Status();
 }
 
-int TextWriter::Flush() {
-  if (error_ == 0 && !pending_.empty()) {
-    if (!file_.IsOpen()) return kFileNotOpen;
-    error_ = file_.Write(pending_.data(), pending_.size()).Code();
+Status TextWriter::Flush() {
+  if (error_.Ok() && !pending_.empty()) {
+    if (!file_.IsOpen()) return Status(kFileNotOpen, "write", file_.PathText());
+    error_ = file_.Write(pending_.data(), pending_.size());
     pending_.clear();
   }
   return error_;
 }
 
-int TextWriter::Commit() {
-  if (int code = Flush()) return code;
-  return error_ = file_.Commit().Code();
+Status TextWriter::Commit() {
+  if (Status flushed = Flush(); !flushed.Ok()) return flushed;
+  return error_ = file_.Commit();
 }
 
-int TextWriter::Close() {
-  int code = Flush();
-  int closeCode = file_.Close().Code();
+Status TextWriter::Close() {
+  Status flushed = Flush();
+  Status closed = file_.Close();
   pending_.clear();
-  error_ = 0;
-  return code != 0 ? code : closeCode;
+  error_ = Status();
+  return flushed.Ok() ? closed : flushed;
 }
 
 }  // namespace dos

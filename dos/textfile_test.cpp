@@ -45,7 +45,7 @@ TEST(TextReader, LineEndsCtrlZAndOverlongLines) {
     TextReader reader;
     reader.OpenBytes(c.bytes);
     EXPECT_EQ(ReadAll(reader, c.maxLength), c.lines);
-    EXPECT_EQ(reader.Error(), kOk);
+    EXPECT_EQ(reader.Error().Code(), kOk);
     std::string line = "stale";
     EXPECT_FALSE(reader.ReadLine(line));  // stays at the end
     EXPECT_EQ(line, "");
@@ -59,16 +59,17 @@ TEST(TextReader, ReadsFromAFileAcrossItsReadBlocks) {
   std::string longLine(70000, 'y');
   dir.Write("tickets/FILE.TIC", first + "\r\n" + longLine + "\nEnd\r\n\x1a");
   TextReader reader;
-  ASSERT_EQ(reader.Open(dir / "TICKETS/file.tic"), kOk);
+  ASSERT_EQ(reader.Open(dir / "TICKETS/file.tic").Code(), kOk);
   std::vector<std::string> lines = ReadAll(reader, 100000);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], first);
   EXPECT_EQ(lines[1], longLine);
   EXPECT_EQ(lines[2], "End");
-  EXPECT_EQ(reader.Close(), kOk);
+  EXPECT_EQ(reader.Close().Code(), kOk);
 
-  EXPECT_EQ(reader.Open(dir / "missing.tic"), kFileNotFound);
-  EXPECT_EQ(reader.Error(), kFileNotFound);
+  EXPECT_EQ(reader.Open(dir / "missing.tic").Code(), kFileNotFound);
+  EXPECT_EQ(reader.Error().Message(),
+            "open " + (dir / "missing.tic") + ": error 2 (file not found)");
   std::string line;
   EXPECT_FALSE(reader.ReadLine(line));
 }
@@ -76,35 +77,36 @@ TEST(TextReader, ReadsFromAFileAcrossItsReadBlocks) {
 TEST(TextWriter, WritesCrLfAndAppends) {
   TestDir dir;
   TextWriter writer;
-  ASSERT_EQ(writer.Create(dir / "Pelk.Log"), kOk);
+  ASSERT_EQ(writer.Create(dir / "Pelk.Log").Code(), kOk);
   EXPECT_TRUE(writer.IsOpen());
-  ASSERT_EQ(writer.WriteLine("first"), kOk);
-  ASSERT_EQ(writer.Write("par"), kOk);
-  ASSERT_EQ(writer.WriteLine("tial"), kOk);
-  ASSERT_EQ(writer.Close(), kOk);
+  ASSERT_EQ(writer.WriteLine("first").Code(), kOk);
+  ASSERT_EQ(writer.Write("par").Code(), kOk);
+  ASSERT_EQ(writer.WriteLine("tial").Code(), kOk);
+  ASSERT_EQ(writer.Close().Code(), kOk);
   EXPECT_FALSE(writer.IsOpen());
   EXPECT_EQ(dir.Read("Pelk.Log"), "first\r\npartial\r\n");
 
-  ASSERT_EQ(writer.Append(dir / "PELK.LOG"), kOk);
-  ASSERT_EQ(writer.WriteLine("more"), kOk);
-  ASSERT_EQ(writer.Commit(), kOk);
+  ASSERT_EQ(writer.Append(dir / "PELK.LOG").Code(), kOk);
+  ASSERT_EQ(writer.WriteLine("more").Code(), kOk);
+  ASSERT_EQ(writer.Commit().Code(), kOk);
   EXPECT_EQ(dir.Read("Pelk.Log"), "first\r\npartial\r\nmore\r\n");
-  ASSERT_EQ(writer.Close(), kOk);
+  ASSERT_EQ(writer.Close().Code(), kOk);
 
-  ASSERT_EQ(writer.Append(dir / "new.log"), kOk);
-  ASSERT_EQ(writer.WriteLine("created"), kOk);
-  ASSERT_EQ(writer.Close(), kOk);
+  ASSERT_EQ(writer.Append(dir / "new.log").Code(), kOk);
+  ASSERT_EQ(writer.WriteLine("created").Code(), kOk);
+  ASSERT_EQ(writer.Close().Code(), kOk);
   EXPECT_EQ(dir.Read("new.log"), "created\r\n");
-  EXPECT_EQ(writer.WriteLine("closed"), kFileNotOpen);
+  EXPECT_EQ(writer.WriteLine("closed").Code(), kFileNotOpen);
 }
 
 TEST(TextWriter, ReportsTheFirstFailureAndWritesNothingAfterIt) {
   TextWriter writer;
-  ASSERT_EQ(writer.Append("/dev/full"), kOk);
-  ASSERT_EQ(writer.WriteLine("buffered"), kOk);
-  EXPECT_EQ(writer.Flush(), kDiskWriteError);
-  EXPECT_EQ(writer.WriteLine("later"), kDiskWriteError);
-  EXPECT_EQ(writer.Close(), kDiskWriteError);
+  ASSERT_EQ(writer.Append("/dev/full").Code(), kOk);
+  ASSERT_EQ(writer.WriteLine("buffered").Code(), kOk);
+  EXPECT_EQ(writer.Flush().Code(), kDiskWriteError);
+  EXPECT_EQ(writer.WriteLine("later").Code(), kDiskWriteError);
+  // The failure a later call answers is the first one, naming the file it happened on.
+  EXPECT_EQ(writer.Close().Message(), "write /dev/full: error 101 (disk write error)");
 }
 
 }  // namespace

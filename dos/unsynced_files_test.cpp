@@ -62,8 +62,8 @@ const Case kCases[] = {
      [](const TestDir& dir) {
        CreateWith(dir, "C.TXT", "lost", false);
        CreateWith(dir, "SUB/NAMED.TXT", "bytes lost", false);
-       ASSERT_EQ(CommitDir(dir / "SUB"), kOk);
-       ASSERT_EQ(Rename(dir / "C.TXT", dir / "D.TXT"), kOk);
+       ASSERT_EQ(CommitDir(dir / "SUB").Code(), kOk);
+       ASSERT_EQ(Rename(dir / "C.TXT", dir / "D.TXT").Code(), kOk);
      },
      [](const TestDir& dir) {
        EXPECT_FALSE(dir.Has("C.TXT"));
@@ -88,7 +88,7 @@ const Case kCases[] = {
        EXPECT_EQ(dir.Read("OLD.TXT"), "old and more");
      }},
     {"a deletion is kept", [](const TestDir& dir) { dir.Write("GONE.TXT", "x"); },
-     [](const TestDir& dir) { ASSERT_EQ(Delete(dir / "GONE.TXT"), kOk); },
+     [](const TestDir& dir) { ASSERT_EQ(Delete(dir / "GONE.TXT").Code(), kOk); },
      [](const TestDir& dir) { EXPECT_FALSE(dir.Has("GONE.TXT")); }},
 };
 
@@ -110,7 +110,7 @@ TEST(UnsyncedFilesTest, ACrashKeepsOnlyWhatWasCommitted) {
         {
           FaultInjection fault({.crashAt = steps + 1, .loseUnsynced = true});
           c.steps(dir);
-          MakeDir(dir / "AFTER");
+          (void)MakeDir(dir / "AFTER");
           std::exit(0);
         },
         ::testing::ExitedWithCode(99), "");

@@ -27,19 +27,20 @@ constexpr int64_t kToTheEnd = std::numeric_limits<int64_t>::max();
 struct Piece {
   uint32_t crc = 0;
   int64_t bytes = 0;
-  int error = 0;
+  dos::Status error;
 };
 
 // The running value from `crc` over up to `length` bytes from `offset`, stopping early when a
 // read returns no bytes.
 Piece CrcOfPiece(dos::File& file, int64_t offset, int64_t length, uint32_t crc,
                  AlignedBuffer& buffer) {
-  Piece piece{crc};
+  Piece piece;
+  piece.crc = crc;
   while (piece.bytes < length) {
     size_t want = static_cast<size_t>(std::min<int64_t>(buffer.Size(), length - piece.bytes));
     size_t got = 0;
-    piece.error = file.ReadAt(offset + piece.bytes, buffer.Data(), want, got).Code();
-    if (piece.error != 0 || got == 0) break;
+    piece.error = file.ReadAt(offset + piece.bytes, buffer.Data(), want, got);
+    if (!piece.error.Ok() || got == 0) break;
     piece.crc = Crc32UpdateBlock(piece.crc, buffer.Data(), got);
     piece.bytes += static_cast<int64_t>(got);
     ReleaseTimeSlice();
@@ -61,8 +62,8 @@ std::optional<Piece> CrcInTwoHalves(dos::File& file, int64_t size) {
   }
   Piece first = CrcOfPiece(file, 0, half, kCrc32Init, firstBuffer);
   worker.join();
-  if (first.error != 0) return first;
-  if (second.error != 0) return second;
+  if (!first.error.Ok()) return first;
+  if (!second.error.Ok()) return second;
   if (first.bytes != half) {  // the file shrank under us: the halves do not join
     return CrcOfPiece(file, 0, kToTheEnd, kCrc32Init, firstBuffer);
   }
@@ -83,7 +84,7 @@ uint32_t FileCrc32(const std::string& path) {
     AlignedBuffer buffer(kCrcBlockSize);
     piece = CrcOfPiece(file, 0, kToTheEnd, kCrc32Init, buffer);
   }
-  dos::ThrowIfError(piece->error, "read", path);
+  dos::ThrowIfError(piece->error);
   return ~piece->crc;
 }
 

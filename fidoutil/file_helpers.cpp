@@ -23,12 +23,12 @@ std::string BeforeLastSeparator(const std::string& path) {
 dos::File CreateDestination(const std::string& destination, const dos::File& source) {
   dos::File file;
   bool isSource = false;
-  int code = file.CreateUnlessSource(destination, source, isSource).Code();
-  if (code == dos::kPathNotFound) {
+  dos::Status created = file.CreateUnlessSource(destination, source, isSource);
+  if (created.Code() == dos::kPathNotFound) {
     MakeDirPath(BeforeLastSeparator(destination));
-    code = file.CreateUnlessSource(destination, source, isSource).Code();
+    created = file.CreateUnlessSource(destination, source, isSource);
   }
-  dos::ThrowIfError(code, "create", destination);
+  dos::ThrowIfError(created);
   return file;
 }
 
@@ -62,7 +62,7 @@ void CopyInto(const std::string& source, const std::string& destination,
   } catch (const dos::IoError&) {
     // A partial copy must not pass for the file later.
     (void)to.Close();
-    dos::Delete(destination);
+    (void)dos::Delete(destination);
     throw;
   }
 }
@@ -79,11 +79,11 @@ void MakeDirPath(const std::string& path) {
   std::string directory = path;
   if (dos::EndsWithSeparator(directory)) directory.pop_back();
   if (directory.empty()) return;
-  if (dos::MakeDir(directory) != dos::kPathNotFound) return;
+  if (dos::MakeDir(directory).Code() != dos::kPathNotFound) return;
   std::string parent = BeforeLastSeparator(directory);
   if (parent.empty()) return;
   MakeDirPath(parent);
-  dos::MakeDir(directory);
+  (void)dos::MakeDir(directory);
 }
 
 void CopyFile(const std::string& source, const std::string& destination) {
@@ -105,10 +105,10 @@ std::string RenameToFreeName(const std::string& from, const std::string& wanted)
   for (int n = 0; n <= kMaxAlternatives; ++n) {
     const std::string target =
         n == 0 ? wanted : directory + base + "_" + std::to_string(n) + extension;
-    const int rc = dos::Rename(from, target);
-    if (rc == 0) return target;
+    const dos::Status renamed = dos::Rename(from, target);
+    if (renamed.Ok()) return target;
     // A rename onto an existing name fails as access denied; only then is the next name tried.
-    if (rc != dos::kAccessDenied || !dos::Exists(target)) dos::ThrowIfError(rc, "rename", from);
+    if (renamed.Code() != dos::kAccessDenied || !dos::Exists(target)) dos::ThrowIfError(renamed);
   }
   throw dos::IoError(dos::kAccessDenied, "rename", from);
 }

@@ -22,7 +22,7 @@ void RequireStableRewrite(const config::Configuration& written) {
   for (const std::string& line : lines) text += line + "\r\n";
   dos::TextReader reader;
   reader.OpenBytes(text);
-  Require(config::ReadConfiguration(reader, "PELK.CFG") == written,
+  Require(config::ReadConfiguration(reader) == written,
           "a rewrite that reads back the same");
 }
 

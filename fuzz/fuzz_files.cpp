@@ -37,7 +37,7 @@ void MakeParents(const std::string& path) {
        slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
     if (scratch.madeDirs.insert(folder).second && !dos::IsDirectory(folder)) {
-      Require(dos::MakeDir(folder) == 0, "making a folder in the scratch folder");
+      Require(dos::MakeDir(folder).Ok(), "making a folder in the scratch folder");
     }
   }
 }
@@ -65,7 +65,7 @@ const std::string& ScratchDir() {
     const std::string root = std::filesystem::temp_directory_path().string();
     scratch.dir = root + "/pelk-fuzz-" + std::to_string(getpid()) + "/";
     if (!dos::IsDirectory(scratch.dir)) {
-      Require(dos::MakeDir(scratch.dir) == 0, "making the scratch folder");
+      Require(dos::MakeDir(scratch.dir).Ok(), "making the scratch folder");
     }
   }
   return scratch.dir;
@@ -75,7 +75,7 @@ void PlaceFiles(const std::string& dir, const std::vector<NamedFile>& files) {
   for (const NamedFile& file : files) {
     const std::string path = dir + file.name;
     if (file.bytes.empty()) {
-      if (dos::Exists(path)) Require(dos::Delete(path) == 0, "deleting a scratch file");
+      if (dos::Exists(path)) Require(dos::Delete(path).Ok(), "deleting a scratch file");
       continue;
     }
     MakeParents(path);

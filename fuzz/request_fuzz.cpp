@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> pieces = fuzz::SplitFiles(data, size, 2);
   dos::TextReader reader;
   reader.OpenBytes(pieces[0]);
-  mirt::ConfigImage image(config::ReadConfiguration(reader, "PELK.CFG"));
+  mirt::ConfigImage image(config::ReadConfiguration(reader));
   if (image.links.empty()) return 0;
 
   mirt::Request request;

@@ -133,7 +133,7 @@ bool ReadJournal(dos::TextReader& reader, Journal& journal) {
   if (!reader.ReadLine(line, kMaxJournalLine) || line != kHeader) return false;
   NetmailMessage* message = nullptr;
   while (reader.ReadLine(line, kMaxJournalLine)) {
-    if (line == kEnd) return reader.Error() == 0;
+    if (line == kEnd) return reader.Error().Ok();
     std::string_view key, value;
     if (!SplitLine(line, key, value)) return false;
     if (key == "config") {
@@ -159,33 +159,34 @@ bool ReadJournal(dos::TextReader& reader, Journal& journal) {
 void WriteJournal(const Journal& journal, const std::string& path) {
   const std::string temp = path + ".new";
   dos::TextWriter writer;
-  dos::ThrowIfError(writer.Create(temp), "create", temp);
-  int error = 0;
+  dos::ThrowIfError(writer.Create(temp));
+  dos::Status written;
   for (const std::string& line : JournalLines(journal)) {
-    if ((error = writer.WriteLine(line)) != 0) break;
+    written = writer.WriteLine(line);
+    if (!written.Ok()) break;
   }
-  if (error == 0) error = writer.Commit();
-  const int closeError = writer.Close();
-  if (error == 0) error = closeError;
-  if (error == 0) error = dos::Rename(temp, path);
-  if (error != 0) {
-    dos::Delete(temp);
-    throw dos::IoError(error, "write", path);
+  if (written.Ok()) written = writer.Commit();
+  const dos::Status closed = writer.Close();
+  if (written.Ok()) written = closed;
+  if (written.Ok()) written = dos::Rename(temp, path);
+  if (!written.Ok()) {
+    (void)dos::Delete(temp);
+    dos::ThrowIfError(written);
   }
   std::string directory = dos::DirectoryPart(path);
   if (directory.empty()) directory = ".";
-  dos::ThrowIfError(dos::CommitDir(directory), "commit", directory);
+  dos::ThrowIfError(dos::CommitDir(directory));
 }
 
 bool LoadJournal(const std::string& path, Journal& journal) {
   dos::TextReader reader;
-  const int error = reader.Open(path);
-  if (error == dos::kFileNotFound) return false;
-  dos::ThrowIfError(error, "open", path);
+  const dos::Status opened = reader.Open(path);
+  if (opened.Code() == dos::kFileNotFound) return false;
+  dos::ThrowIfError(opened);
   const bool whole = ReadJournal(reader, journal);
-  const int readError = reader.Error();
-  reader.Close();
-  dos::ThrowIfError(readError, "read", path);
+  const dos::Status read = reader.Error();
+  (void)reader.Close();
+  dos::ThrowIfError(read);
   if (!whole) throw dos::IoError(dos::kReadPastEnd, "read a whole journal from", path);
   return true;
 }

@@ -69,13 +69,13 @@ NetmailMessage HelpMessage(const std::vector<std::string>& helpText, const std::
 std::vector<std::string> LoadHelpText(const std::string& fileName) {
   const std::vector<std::string> noHelp = {"No help is available."};
   dos::TextReader reader;
-  if (reader.Open(fileName) != 0) return noHelp;
+  if (!reader.Open(fileName).Ok()) return noHelp;
   std::vector<std::string> lines;
   std::string line;
   while (reader.ReadLine(line, kHelpLineLength)) lines.push_back(line);
-  int error = reader.Error();
-  reader.Close();
-  return error == 0 ? lines : noHelp;
+  const bool whole = reader.Error().Ok();
+  (void)reader.Close();
+  return whole ? lines : noHelp;
 }
 
 const std::vector<std::string>& HelpText::Lines() {

@@ -27,7 +27,7 @@ ConfigImage TwoLinks() {
       "!LINK 2:200/10 SECRET out ZIP Ann Link\r\n"
       "!LINK 2:200/20.1 BOBPW out ZIP Bob Point\r\n"
       "FOO 12\r\nBAR 3\r\n");
-  return ConfigImage(config::ReadConfiguration(reader, "PELK.CFG"));
+  return ConfigImage(config::ReadConfiguration(reader));
 }
 
 Request RequestFrom(const fido::FidoAddress& origin, const std::string& name,
@@ -101,9 +101,9 @@ TEST(ProcessRequest, HelpComesFirstThenTheReply) {
   std::filesystem::path helpFile =
       std::filesystem::temp_directory_path() / "mirt_replies_test_MIRT.HLP";
   dos::TextWriter writer;
-  ASSERT_EQ(writer.Create(helpFile.string()), 0);
-  ASSERT_EQ(writer.Write("How to use me.\r\n\r\n" + std::string(300, 'h') + "\r\n"), 0);
-  ASSERT_EQ(writer.Close(), 0);
+  ASSERT_EQ(writer.Create(helpFile.string()).Code(), 0);
+  ASSERT_EQ(writer.Write("How to use me.\r\n\r\n" + std::string(300, 'h') + "\r\n").Code(), 0);
+  ASSERT_EQ(writer.Close().Code(), 0);
 
   ConfigImage image = TwoLinks();
   HelpText help(helpFile.string());

@@ -73,7 +73,7 @@ Outcome RunRequest(const std::string& areas, const std::string& text) {
   }
   dos::TextReader reader;
   reader.OpenBytes(file);
-  ConfigImage image(config::ReadConfiguration(reader, "PELK.CFG"));
+  ConfigImage image(config::ReadConfiguration(reader));
   config::LinkEntry* link = FindLink(image, kRequester);
   EXPECT_NE(link, nullptr);
   CommandResults results = RunCommands(image, *link, kRequester, CommandLines(text));
@@ -300,7 +300,7 @@ TEST(RunCommands, ResultLinesStopAt150AndAreCutTo80) {
 TEST(RunCommands, CompressionNeedsTheLinksFolderBeforeIt) {
   dos::TextReader reader;
   reader.OpenBytes("C:\\IN\\\r\n!ADDRESS 2:200/5\r\n!LINK 2:200/10 SECRET\r\n");
-  ConfigImage image(config::ReadConfiguration(reader, "PELK.CFG"));
+  ConfigImage image(config::ReadConfiguration(reader));
   CommandResults results = RunCommands(image, image.links[0], kRequester, CommandLines("%A ZIP\r"));
   EXPECT_EQ(results.replyLines.Lines(),
             std::vector<std::string>{
@@ -308,7 +308,7 @@ TEST(RunCommands, CompressionNeedsTheLinksFolderBeforeIt) {
   std::string text;
   for (const std::string& line : ConfigLines(image)) text += line + "\r\n";
   reader.OpenBytes(text);
-  const config::Configuration again = config::ReadConfiguration(reader, "PELK.CFG");
+  const config::Configuration again = config::ReadConfiguration(reader);
   ASSERT_EQ(again.links.size(), 1u);
   EXPECT_EQ(again.links[0].outboundDir, "");
   EXPECT_EQ(again.links[0].compression, "");

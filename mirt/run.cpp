@@ -75,7 +75,7 @@ std::unique_ptr<msgbase::MsgBase> OpenNetmail(const config::MainConfig& main, Op
                                                            : msgbase::OpenOrCreateMsgArea(area, id);
   if (status.Code() == msgbase::kNoMessageArea) {
     std::string host;
-    const bool unmapped = dos::HostPath(netmailPath, host) == dos::kInvalidDrive;
+    const bool unmapped = dos::HostPath(netmailPath, host).Code() == dos::kInvalidDrive;
     report.Failure(
         0, "netmail folder " + netmailPath +
                (unmapped ? " cannot be opened; " + dos::LastDriveHint() : " does not exist"));
@@ -119,7 +119,7 @@ Journal DecideOutcome(const ConfigImage& image, const std::vector<Request>& requ
 // Whether PELK.CFG is the file the journal's run wrote.
 bool ConfigIsTheJournals(const std::string& configFile, const Journal& journal) {
   int64_t size = 0;
-  dos::ThrowIfError(dos::FileSize(configFile, size), "read the size of", configFile);
+  dos::ThrowIfError(dos::FileSize(configFile, size));
   return size == journal.configSize && fido::FileCrc32(configFile) == journal.configCrc;
 }
 
@@ -200,7 +200,7 @@ bool FinishJournal(const Journal& journal, const std::string& journalFile,
   if (!DeliverMessages(journal, main, finishing, report) || !SettleRequests(journal, main, report)) {
     return false;
   }
-  if (int code = dos::Delete(journalFile)) {
+  if (int code = dos::Delete(journalFile).Code()) {
     report.Failure(code, "delete " + journalFile);
     return false;
   }
@@ -216,7 +216,7 @@ bool FinishStoppedRun(const std::string& journalFile, const config::MainConfig& 
   if (ConfigIsTheJournals(configFile, stopped)) {
     return FinishJournal(stopped, journalFile, main, Finishing::kStoppedRun, report);
   }
-  dos::ThrowIfError(dos::Delete(journalFile), "delete", journalFile);
+  dos::ThrowIfError(dos::Delete(journalFile));
   return true;
 }
 

@@ -94,7 +94,7 @@ bool FileExistsByName(const std::string& name) {
 
 int64_t FileSizeByName(const std::string& name) {
   int64_t size = 0;
-  return dos::FileSize(name, size) == 0 ? size : -1;
+  return dos::FileSize(name, size).Ok() ? size : -1;
 }
 
 uint16_t ReadFileAt(const std::string& name, void* buffer, size_t count, int64_t position) {
@@ -145,7 +145,7 @@ dos::Status UniqueTempName(const std::string& directory, std::string& name) {
   std::string path;
   if (dos::Status s = file.CreateUnique(dir, path); !s.Ok()) return s;
   if (dos::Status s = file.Close(); !s.Ok()) return s;
-  if (int code = dos::Delete(path)) return dos::Status(code, "delete", path);
+  if (dos::Status s = dos::Delete(path); !s.Ok()) return s;
   name = path;
   return dos::Status();
 }
@@ -153,7 +153,7 @@ dos::Status UniqueTempName(const std::string& directory, std::string& name) {
 dos::Status PlaceWholeFile(const std::string& folder, const std::string& name,
                            const std::string& bytes) {
   const std::string where = folder.empty() ? "." : folder;
-  if (int code = dos::CommitDir(where)) return dos::Status(code, "commit folder", where);
+  if (dos::Status committed = dos::CommitDir(where); !committed.Ok()) return committed;
   dos::File file;
   std::string aside;
   dos::Status placed = file.CreateUnique(where, aside);
@@ -161,12 +161,12 @@ dos::Status PlaceWholeFile(const std::string& folder, const std::string& name,
   placed = file.Write(bytes.data(), bytes.size());
   if (placed.Ok()) placed = file.Commit();
   if (dos::Status closed = file.Close(); placed.Ok()) placed = closed;
-  if (placed.Ok()) placed = dos::StatusOf(dos::Rename(aside, name), "rename to", name);
+  if (placed.Ok()) placed = dos::Rename(aside, name);
   if (!placed.Ok()) {
     (void)dos::Delete(aside);
     return FileExistsByName(name) ? dos::Status() : placed;
   }
-  return dos::StatusOf(dos::CommitDir(where), "commit folder", where);
+  return dos::CommitDir(where);
 }
 
 bool MakePath(const std::string& path) {
@@ -175,7 +175,7 @@ bool MakePath(const std::string& path) {
   if (!dos::IsDirectory(dir)) {
     // Each level in turn; a separator right after a drive's ":" names no directory.
     for (size_t i = 1; i < dir.size(); ++i) {
-      if (dos::IsSeparator(dir[i]) && dir[i - 1] != ':') dos::MakeDir(dir.substr(0, i));
+      if (dos::IsSeparator(dir[i]) && dir[i - 1] != ':') (void)dos::MakeDir(dir.substr(0, i));
     }
   }
   return dos::IsDirectory(dir);

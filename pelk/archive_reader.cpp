@@ -105,7 +105,7 @@ la_int64_t ArchiveReader::SeekCallback(archive*, void* self, la_int64_t offset, 
 ArchiveListing ListArchive(const std::string& path) {
   ArchiveListing listing;
   ArchiveReader reader;
-  dos::ThrowIfError(reader.Open(path), "open", path);
+  dos::ThrowIfError(dos::StatusOf(reader.Open(path), "open", path));
   archive_entry* entry = nullptr;
   while (reader.Next(entry)) {
     const char* name = archive_entry_pathname(entry);
@@ -120,7 +120,7 @@ ArchiveListing ListArchive(const std::string& path) {
 
 std::optional<ArchiverKind> InProcessKind(const std::string& path) {
   ArchiveReader reader;
-  dos::ThrowIfError(reader.Open(path), "open", path);
+  dos::ThrowIfError(dos::StatusOf(reader.Open(path), "open", path));
   return reader.Kind();
 }
 
@@ -140,16 +140,18 @@ bool ExtractEntry(ArchiveReader& reader, const std::string& targetDir, const std
     if (budget < 0) return kOverLimit;
     return out.Write(data, size).Code();
   });
-  const int closed = out.Close().Code();
-  if (code != dos::kOk || closed != dos::kOk || !reader.Damage().empty()) {
-    dos::Delete(temporary);
-    if (code != kOverLimit) dos::ThrowIfError(code != dos::kOk ? code : closed, "write", temporary);
+  const dos::Status closed = out.Close();
+  if (code != dos::kOk || !closed.Ok() || !reader.Damage().empty()) {
+    (void)dos::Delete(temporary);
+    if (code != kOverLimit) {
+      dos::ThrowIfError(code != dos::kOk ? dos::Status(code, "write", temporary) : closed);
+    }
     return false;
   }
   try {
     written = dos::NamePart(fido::RenameToFreeName(temporary, targetDir + name));
   } catch (const dos::IoError&) {
-    dos::Delete(temporary);
+    (void)dos::Delete(temporary);
     throw;
   }
   return true;
@@ -161,7 +163,7 @@ UnpackResult ExtractArchive(const std::string& path, const std::string& targetDi
                             const std::string& mask, int64_t limit) {
   UnpackResult result;
   ArchiveReader reader;
-  dos::ThrowIfError(reader.Open(path), "open", path);
+  dos::ThrowIfError(dos::StatusOf(reader.Open(path), "open", path));
   archive_entry* entry = nullptr;
   int64_t budget = limit;
   while (reader.Next(entry)) {

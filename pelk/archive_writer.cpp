@@ -171,17 +171,19 @@ std::string AddToZip(const std::string& archivePath, const std::vector<std::stri
   for (size_t i = 0; error.empty() && i < files.size(); ++i) error = AddFile(writer, files[i]);
   if (error.empty()) error = writer.Close();
   if (error.empty()) {
-    if (int code = dos::Replace(temporary, archivePath)) {
-      error = FileError("rename", archivePath, code);
+    if (const dos::Status replaced = dos::Replace(temporary, archivePath); !replaced.Ok()) {
+      error = replaced.Message();
     }
   }
   // The tickets are deleted once the archive lists them: its new name must last.
   if (error.empty()) {
-    if (int code = dos::CommitDir(directory)) return FileError("commit", directory, code);
+    if (const dos::Status committed = dos::CommitDir(directory); !committed.Ok()) {
+      return committed.Message();
+    }
   }
   if (!error.empty()) {
     writer.Abandon();
-    dos::Delete(temporary);
+    (void)dos::Delete(temporary);
   }
   return error;
 }

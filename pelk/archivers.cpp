@@ -52,10 +52,10 @@ std::string StatusText(uint16_t status) {
 // A child runs in another folder than ours: it gets the absolute host path.
 std::string ChildPath(const std::string& dosPath) {
   std::string host;
-  dos::ThrowIfError(dos::HostPathForCreate(dosPath, host), "resolve", dosPath);
+  dos::ThrowIfError(dos::HostPathForCreate(dosPath, host));
   if (host.starts_with("/")) return host;
   std::string current;
-  dos::ThrowIfError(dos::CurrentDir(current), "get current directory", ".");
+  dos::ThrowIfError(dos::CurrentDir(current));
   return current + host;
 }
 
@@ -102,7 +102,7 @@ int64_t SizeOfFiles(const StagingFolder& folder) {
   int64_t total = 0;
   for (const std::string& name : folder.Files()) {
     int64_t size = 0;
-    dos::ThrowIfError(dos::FileSize(folder.Path() + name, size), "size", folder.Path() + name);
+    dos::ThrowIfError(dos::FileSize(folder.Path() + name, size));
     total += size;
   }
   return total;

@@ -43,10 +43,10 @@ void DescriptionFromDiz(RunContext& ctx, TicketInfo& ticket) {
   ctx.screen.ShowDescType(DescType::kFileIdDiz);
   ticket.descLines.clear();
   dos::TextReader reader;
-  dos::ThrowIfError(reader.Open(diz), "open", diz);
+  dos::ThrowIfError(reader.Open(diz));
   std::string line;
   while (reader.ReadLine(line, kMaxDizLine)) AddDescLine(ticket, line);
-  dos::ThrowIfError(reader.Error(), "read", diz);
+  dos::ThrowIfError(reader.Error());
   while (!ticket.descLines.empty() && Blank(ticket.descLines.back())) ticket.descLines.pop_back();
 }
 

@@ -41,7 +41,7 @@ class DizBbs {
     bbs.AddLink("2:280/2", "secret", "Jan Two");
     link3 = bbs.AddLink("2:280/3", "pw3", "Jim Three");
     bbs.AddFileArea(12);
-    for (const char* kind : {"IDX", "HDR", "TXT"}) dos::MakeDir(bbs.FileBaseDir() + kind);
+    for (const char* kind : {"IDX", "HDR", "TXT"}) (void)dos::MakeDir(bbs.FileBaseDir() + kind);
   }
   void Ticket(const std::string& area = "UTILS") {
     bbs.AddTicket("FOO.TIC", {"Area " + area, "File FOO.ZIP", "Desc Greeting", "From 2:280/2",

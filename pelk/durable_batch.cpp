@@ -55,10 +55,10 @@ void DurableBatch::NoteWritten() {
   committedFolders_.clear();
   for (const std::string& path : written_) {
     dos::File file;
-    const int rc = file.Open(path, dos::Access::kRead).Code();
+    const dos::Status opened = file.Open(path, dos::Access::kRead);
     // One gone already was taken by someone else (a mailer that sent it): nothing to keep.
-    if (rc == dos::kFileNotFound) continue;
-    dos::ThrowIfError(rc, "open", path);
+    if (opened.Code() == dos::kFileNotFound) continue;
+    dos::ThrowIfError(opened);
     dos::ThrowIfError(commits_.Add(file));
     folders.insert(FolderOf(path));
   }
@@ -72,11 +72,9 @@ void DurableBatch::FlushAndDelete() {
   dos::ThrowIfError(inFlight_.commits.Flush());
   std::deque<std::string>& remaining = inFlight_.remaining;
   while (!remaining.empty()) {
-    const int rc = dos::Delete(remaining.front());
+    const dos::Status deleted = dos::Delete(remaining.front());
     // One already gone was taken by someone else: nothing to keep.
-    if (rc != dos::kOk && rc != dos::kFileNotFound) {
-      dos::ThrowIfError(rc, "delete", remaining.front());
-    }
+    if (deleted.Code() != dos::kFileNotFound) dos::ThrowIfError(deleted);
     inFlight_.deleted.push_back(std::move(remaining.front()));
     remaining.pop_front();
   }

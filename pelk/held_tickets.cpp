@@ -12,20 +12,20 @@ namespace pelk {
 
 void ReleaseHeldTickets(const std::string& inboundDir) {
   std::vector<dos::FindEntry> held;
-  int found = dos::FindFiles(inboundDir + "*" + kHeldTicketExtension, 0, held);
-  if (found == dos::kFileNotFound) return;
-  dos::ThrowIfError(found, "search", inboundDir + "*" + kHeldTicketExtension);
+  const dos::Status found = dos::FindFiles(inboundDir + "*" + kHeldTicketExtension, 0, held);
+  if (found.Code() == dos::kFileNotFound) return;
+  dos::ThrowIfError(found);
   for (const dos::FindEntry& entry : held) {
     const std::string from = inboundDir + entry.name;
     const std::string to =
         inboundDir + entry.name.substr(0, entry.name.find('.')) + kLinkTicketExtension;
-    int code = dos::Rename(from, to);
+    const dos::Status renamed = dos::Rename(from, to);
     // The other ticket of that name is still waiting in the inbound; replacing it would lose it.
-    if (code == dos::kAccessDenied && dos::Exists(to)) {
+    if (renamed.Code() == dos::kAccessDenied && dos::Exists(to)) {
       std::fprintf(stderr, "pelk: held ticket %s kept: %s exists\n", from.c_str(), to.c_str());
       continue;
     }
-    dos::ThrowIfError(code, "rename", from);
+    dos::ThrowIfError(renamed);
   }
 }
 

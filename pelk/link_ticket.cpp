@@ -49,13 +49,13 @@ std::string WriteWholeTicket(const std::string& directory, const std::string& te
   dos::File file;
   std::string path;
   dos::ThrowIfError(file.CreateUnique(directory, path));
-  int written = file.Write(text.data(), text.size()).Code();
-  if (written == 0) written = commits.Add(file).Code();
-  if (written == 0) written = file.Close().Code();
-  if (written != 0) {
+  dos::Status written = file.Write(text.data(), text.size());
+  if (written.Ok()) written = commits.Add(file);
+  if (written.Ok()) written = file.Close();
+  if (!written.Ok()) {
     (void)file.Close();
-    dos::Delete(path);
-    dos::ThrowIfError(written, "write", path);
+    (void)dos::Delete(path);
+    dos::ThrowIfError(written);
   }
   return path;
 }
@@ -131,16 +131,16 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
     }
     // A rename never replaces, so a name that is taken (in any case) fails it and needs no look
     // beforehand; a ticket of that name made meanwhile keeps its name.
-    const int rc = dos::Rename(temporary, path);
-    if (rc == dos::kAccessDenied && dos::Exists(path)) continue;
-    if (rc != 0) {
-      dos::Delete(temporary);
-      dos::ThrowIfError(rc, "rename", temporary);
+    const dos::Status renamed = dos::Rename(temporary, path);
+    if (renamed.Code() == dos::kAccessDenied && dos::Exists(path)) continue;
+    if (!renamed.Ok()) {
+      (void)dos::Delete(temporary);
+      dos::ThrowIfError(renamed);
     }
     lastNumber_[directory] = number;
     return path;
   }
-  dos::Delete(temporary);
+  (void)dos::Delete(temporary);
   throw dos::IoError(dos::kFileExists, "create", directory + "PE??????" + extension);
 }
 

@@ -7,26 +7,24 @@
 namespace pelk {
 
 void Log::Open(const std::string& path) {
-  path_ = path;
-  dos::ThrowIfError(writer_.Append(path), "open", path);
+  dos::ThrowIfError(writer_.Append(path));
 }
 
 void Log::WriteLog(const std::string& text) {
   fido::ReleaseTimeSlice();
   if (text.empty()) {
-    dos::ThrowIfError(writer_.WriteLine(""), "write", path_);
+    dos::ThrowIfError(writer_.WriteLine(""));
     screen_.NewLine();
   } else {
     dos::ThrowIfError(
-        writer_.WriteLine(fido::ShortDateText() + " " + fido::ShortTimeText() + ": " + text),
-        "write", path_);
+        writer_.WriteLine(fido::ShortDateText() + " " + fido::ShortTimeText() + ": " + text));
   }
   // A run that stops on an error keeps every line written before it.
-  dos::ThrowIfError(writer_.Flush(), "write", path_);
+  dos::ThrowIfError(writer_.Flush());
 }
 
 void Log::Close() {
-  if (writer_.IsOpen()) dos::ThrowIfError(writer_.Close(), "close", path_);
+  if (writer_.IsOpen()) dos::ThrowIfError(writer_.Close());
 }
 
 }  // namespace pelk

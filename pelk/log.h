@@ -25,7 +25,6 @@ class Log {
  private:
   Screen& screen_;
   dos::TextWriter writer_;
-  std::string path_;
 };
 
 }  // namespace pelk

@@ -26,7 +26,7 @@ class LoggedFileBaseTest : public ::testing::Test {
 
   void MakeFolders() {
     for (const char* kind : {"IDX", "HDR", "TXT"}) {
-      ASSERT_EQ(dos::MakeDir(bbs_.FileBaseDir() + kind), 0);
+      ASSERT_EQ(dos::MakeDir(bbs_.FileBaseDir() + kind).Code(), 0);
     }
   }
   void Add(const std::string& name) {

@@ -71,7 +71,7 @@ void FileAttachWriter::Send(const std::string& toName, const std::string& subjec
   netmail.CommitInto(commits);
   const uint16_t written = netmail.WriteMessage();
   netmail.CommitInto(nullptr);
-  dos::ThrowIfError(written, "write file attach into", netmailDir_);
+  dos::ThrowIfError(dos::StatusOf(written, "write file attach into", netmailDir_));
   waiting_.insert(StoredSubject(subject));
 }
 

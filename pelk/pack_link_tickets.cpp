@@ -22,7 +22,7 @@ constexpr const char* kSeparateTickets = "TIC";
 std::vector<std::string> WaitingTickets(const std::string& outboundDir) {
   std::vector<dos::FindEntry> entries;
   std::vector<std::string> names;
-  if (dos::FindFiles(outboundDir + "*.TIC", 0, entries) != dos::kOk) return names;
+  if (!dos::FindFiles(outboundDir + "*.TIC", 0, entries).Ok()) return names;
   for (const dos::FindEntry& entry : entries) names.push_back(entry.name);
   return names;
 }
@@ -36,7 +36,7 @@ std::optional<ArchiverKind> PackingKind(const std::string& compression) {
 
 // Tickets that cannot be deleted stay and are packed again by the next run.
 void DeletePackedTickets(const std::string& outboundDir, const std::vector<std::string>& names) {
-  for (const std::string& name : names) dos::Delete(outboundDir + name);
+  for (const std::string& name : names) (void)dos::Delete(outboundDir + name);
 }
 
 void SendSingly(const RunContext& ctx, const config::LinkEntry& link, FileAttachWriter& attaches) {

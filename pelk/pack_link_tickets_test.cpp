@@ -68,7 +68,7 @@ TEST(PackLinkTicketsTest, SinglyOrInTheDaysArchive) {
   const std::string singly = b.bbs.AddLink("2:280/3", "pw3", "Jim Three", "TIC");
   const std::string packed = b.bbs.AddLink("2:280/4", "pw4", "Joe Four", "zip");
   b.bbs.AddFileArea(12);
-  for (const char* kind : {"IDX", "HDR", "TXT"}) dos::MakeDir(b.bbs.FileBaseDir() + kind);
+  for (const char* kind : {"IDX", "HDR", "TXT"}) (void)dos::MakeDir(b.bbs.FileBaseDir() + kind);
   b.bbs.AddEcho("UTILS 12 @2:280/3 @2:280/4");
   for (const char* name : {"FOO", "BAR"}) {
     b.bbs.AddFile(std::string(name) + ".ZIP", "data");

@@ -257,9 +257,9 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
 
   // The copy holds the received file's bytes, so their size stands in when it cannot be read.
   int64_t size = 0;
-  if (int rc = dos::FileSize(destination, size); rc != 0) {
+  if (int rc = dos::FileSize(destination, size).Code(); rc != 0) {
     Notice("!! I/O Error: " + fido::NumberText(rc), "I/O Error: " + fido::NumberText(rc));
-    dos::FileSize(t.receivedPath, size);
+    (void)dos::FileSize(t.receivedPath, size);
   }
 
   fileBase_.AddToFileBase(ctx_.ra.fileBaseDir, static_cast<uint16_t>(t.echo.areaNumber), file,

@@ -47,7 +47,7 @@ class Bbs {
     link2_ = bbs.AddLink("2:280/2", "secret", "Jan Two");
     link3_ = bbs.AddLink("2:280/3", "pw3", "Jim Three");
     bbs.AddFileArea(12);
-    for (const char* kind : {"IDX", "HDR", "TXT"}) dos::MakeDir(bbs.FileBaseDir() + kind);
+    for (const char* kind : {"IDX", "HDR", "TXT"}) (void)dos::MakeDir(bbs.FileBaseDir() + kind);
   }
   Names Inbound() const { return BbsFixture::List(bbs.InboundDir()); }
   Names Link2() const { return BbsFixture::List(link2_); }
@@ -428,7 +428,7 @@ TEST(ProcessTicketTest, DosPaths) {
   BbsFixture bbs(testdata::PathStyle::kDos);
   const std::string link = bbs.AddLink("2:280/3", "pw3", "Jim Three");
   bbs.AddFileArea(12);
-  for (const char* kind : {"IDX", "HDR", "TXT"}) dos::MakeDir(bbs.FileBaseDir() + kind);
+  for (const char* kind : {"IDX", "HDR", "TXT"}) (void)dos::MakeDir(bbs.FileBaseDir() + kind);
   bbs.AddEcho("UTILS 12 @2:280/3");
   bbs.AddTicket("FOO.TIC", Ticket({"From 2:280/3", "Pw PW3"}));
   bbs.AddFile("FOO.ZIP", kContents);

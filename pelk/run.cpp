@@ -46,8 +46,8 @@ void AnchorPaths(config::Configuration& config) {
 void ProcessTickets(RunContext& ctx) {
   const std::string mask = ctx.config.main.inboundDir + "*.TIC";
   std::vector<dos::FindEntry> tickets;
-  int found = dos::FindFiles(mask, 0, tickets);
-  if (found != dos::kFileNotFound) dos::ThrowIfError(found, "search", mask);
+  const dos::Status found = dos::FindFiles(mask, 0, tickets);
+  if (found.Code() != dos::kFileNotFound) dos::ThrowIfError(found);
   TicketProcessor processor(ctx);
   for (const dos::FindEntry& entry : tickets) {
     fido::ReleaseTimeSlice();
@@ -61,7 +61,7 @@ void ProcessTickets(RunContext& ctx) {
 int RunPelk(const std::vector<std::string>& args, Screen& screen) {
   Log log(screen);
   RunContext ctx(screen, log);
-  dos::ThrowIfError(dos::CurrentDir(ctx.startDir), "get current directory", ".");
+  dos::ThrowIfError(dos::CurrentDir(ctx.startDir));
   ctx.configPath = args.empty() ? kDefaultConfigName : args[0];
   ctx.raDir = Anchored(Environment("RA"));
 

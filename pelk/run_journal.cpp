@@ -117,8 +117,8 @@ void RunJournal::Posted() { Append({'Q', "", "", ""}); }
 
 void RunJournal::Remove() {
   (void)file_.Close();
-  const int rc = dos::Delete(path_);
-  if (rc != dos::kFileNotFound) dos::ThrowIfError(rc, "delete", path_);
+  const dos::Status deleted = dos::Delete(path_);
+  if (deleted.Code() != dos::kFileNotFound) dos::ThrowIfError(deleted);
   tickets_.clear();
   unposted_.clear();
   postingUndecided_ = false;

@@ -117,7 +117,7 @@ PathCheck CheckPath(const std::string& rawPath) {
   if (HasDrive(path)) {
     const char letter = fido::UpperChar(path[0]);
     std::string host;
-    if (letter < 'A' || letter > 'Z' || dos::HostPath(path.substr(0, 2) + "\\", host) != dos::kOk) {
+    if (letter < 'A' || letter > 'Z' || !dos::HostPath(path.substr(0, 2) + "\\", host).Ok()) {
       check.error = -4;
       return check;
     }
@@ -125,7 +125,7 @@ PathCheck CheckPath(const std::string& rawPath) {
   const std::string directory = dos::DirectoryPart(path);
   check.hasDirectory = !directory.empty();
   std::string current;
-  if (!dos::IsSeparator(path.empty() ? ' ' : path[0]) && dos::CurrentDir(current) != dos::kOk) {
+  if (!dos::IsSeparator(path.empty() ? ' ' : path[0]) && !dos::CurrentDir(current).Ok()) {
     check.error = -1;
     return check;
   }
@@ -237,7 +237,7 @@ uint16_t RunSwapped(const std::string& program, std::vector<std::string> args,
     return static_cast<uint16_t>(kRedirectionFailed | (code & 0xFF));
   }
   int exitStatus = 0;
-  if (int code = dos::Spawn(path, args, redirections, workingDir, exitStatus)) {
+  if (int code = dos::Spawn(path, args, redirections, workingDir, exitStatus).Code()) {
     return static_cast<uint16_t>(kStartFailed | (code & 0xFF));
   }
   return static_cast<uint16_t>(exitStatus & 0xFF);

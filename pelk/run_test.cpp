@@ -263,7 +263,7 @@ TEST(PelkRun, DrawsTheScreenOnlyOnATerminal) {
 // The current directory as the system call gives it.
 std::string CurrentDirectory() {
   std::string current;
-  return dos::CurrentDir(current) == dos::kOk ? current : "";
+  return dos::CurrentDir(current).Ok() ? current : "";
 }
 
 // Watches the current directory from a thread of its own, as pelk's own threads would see it,
@@ -302,7 +302,7 @@ TEST(RunPelk, RelativePathsCountFromTheStartFolderWhichNeverChanges) {
   bbs.AddLink("2:280/2", "secret", "Jan Two");
   const std::string out = bbs.AddLink("2:280/3", "pw3", "Jim Three", "ARJ");
   bbs.AddFileArea(12);
-  for (const char* kind : {"IDX", "HDR", "TXT"}) dos::MakeDir(bbs.FileBaseDir() + kind);
+  for (const char* kind : {"IDX", "HDR", "TXT"}) (void)dos::MakeDir(bbs.FileBaseDir() + kind);
   bbs.AddEcho("UTILS 12 @2:280/3");
   bbs.AddFile("FOO.ZIP", HandMadeZip({{"FILE_ID.DIZ", "A tool\r\n"}}));
   bbs.AddTicket("FOO.TIC", {"Area UTILS", "File FOO.ZIP", "From 2:280/2", "Pw secret"});
@@ -320,7 +320,7 @@ TEST(RunPelk, RelativePathsCountFromTheStartFolderWhichNeverChanges) {
   std::filesystem::remove(bbs.InboundDir() + "FOO.TIC");
 
   const std::string before = CurrentDirectory();
-  ASSERT_EQ(dos::ChangeDir(bbs.Root()), 0);
+  ASSERT_EQ(dos::ChangeDir(bbs.Root()).Code(), 0);
   dos::ScopedEnv ra("RA", "ra/");
   dos::ScopedEnv clock("FIDO_CLOCK", BbsFixture::kDefaultClock);
   DirectoryWatch watch;
@@ -333,7 +333,7 @@ TEST(RunPelk, RelativePathsCountFromTheStartFolderWhichNeverChanges) {
   }
   const std::vector<std::string> seen = watch.Stop();
   const std::string after = CurrentDirectory();
-  ASSERT_EQ(dos::ChangeDir(before), 0);
+  ASSERT_EQ(dos::ChangeDir(before).Code(), 0);
 
   EXPECT_EQ(failure, "");
   EXPECT_EQ(exitCode, 0);
@@ -359,13 +359,13 @@ TEST(RunPelk, AFailureLeavesTheCurrentDirectory) {
   BbsFixture bbs;
   bbs.WriteAll();
   const std::string before = CurrentDirectory();
-  ASSERT_EQ(dos::ChangeDir(bbs.Root()), 0);
+  ASSERT_EQ(dos::ChangeDir(bbs.Root()).Code(), 0);
   dos::ScopedEnv ra("RA", (bbs.Root() + "NORA").c_str());
   dos::ScopedEnv clock("FIDO_CLOCK", BbsFixture::kDefaultClock);
   Screen screen;
   EXPECT_THROW(RunPelk({}, screen), dos::IoError);
   const std::string after = CurrentDirectory();
-  ASSERT_EQ(dos::ChangeDir(before), 0);
+  ASSERT_EQ(dos::ChangeDir(before).Code(), 0);
   EXPECT_EQ(after, bbs.Root());
   EXPECT_EQ(screen.Row(16).substr(32, 13), "Last message:");  // the screen was drawn
 }
@@ -375,16 +375,16 @@ TEST(RunPelk, ShowsThatItReadsRasFiles) {
   BbsFixture bbs;
   bbs.WriteAll();
   std::string before;
-  ASSERT_EQ(dos::CurrentDir(before), 0);
+  ASSERT_EQ(dos::CurrentDir(before).Code(), 0);
   setenv("RA", bbs.RaDir().c_str(), 1);
   setenv("FIDO_CLOCK", BbsFixture::kDefaultClock, 1);
   Screen screen;
-  ASSERT_EQ(dos::ChangeDir(bbs.Root()), 0);
+  ASSERT_EQ(dos::ChangeDir(bbs.Root()).Code(), 0);
   EXPECT_EQ(RunPelk({}, screen), 0);
   EXPECT_EQ(screen.Row(14).substr(27, 19), "Reading MESSAGES.RA");  // nothing came after it
   unsetenv("RA");
   unsetenv("FIDO_CLOCK");
-  ASSERT_EQ(dos::ChangeDir(before), 0);
+  ASSERT_EQ(dos::ChangeDir(before).Code(), 0);
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ TEST(SameFolderTest, SpellingsOfOneFolder) {
   ASSERT_EQ(symlink(in.c_str(), (root + "linked").c_str()), 0);
   EXPECT_TRUE(SameFolder(in, root + "linked/"));
   std::string current;
-  ASSERT_EQ(dos::CurrentDir(current), 0);
-  ASSERT_EQ(dos::ChangeDir(root), 0);
+  ASSERT_EQ(dos::CurrentDir(current).Code(), 0);
+  ASSERT_EQ(dos::ChangeDir(root).Code(), 0);
   EXPECT_TRUE(SameFolder(in, "inbound/"));
-  ASSERT_EQ(dos::ChangeDir(current), 0);
+  ASSERT_EQ(dos::ChangeDir(current).Code(), 0);
   unsetenv("DOS_DRIVE_X");
 }
 

@@ -13,14 +13,14 @@ StagingFolder::StagingFolder(const std::string& parentDir) {
 }
 
 StagingFolder::~StagingFolder() {
-  for (const std::string& name : Files()) dos::Delete(path_ + name);
-  dos::RemoveDir(path_);
+  for (const std::string& name : Files()) (void)dos::Delete(path_ + name);
+  (void)dos::RemoveDir(path_);
 }
 
 std::vector<std::string> StagingFolder::Files() const {
   std::vector<dos::FindEntry> entries;
   std::vector<std::string> names;
-  if (dos::FindFiles(path_ + "*.*", dos::kAttrHidden, entries) != dos::kOk) return names;
+  if (!dos::FindFiles(path_ + "*.*", dos::kAttrHidden, entries).Ok()) return names;
   for (const dos::FindEntry& entry : entries) names.push_back(entry.name);
   return names;
 }

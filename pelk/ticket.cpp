@@ -128,9 +128,9 @@ TicketInfo ReadTicket(const std::string& path, const config::MainConfig& config)
     reader.OpenBytes(std::move(bytes));
     return ReadTicketFrom(reader, config);
   }
-  dos::ThrowIfError(reader.Open(path), "open", path);
+  dos::ThrowIfError(reader.Open(path));
   TicketInfo ticket = ReadTicketFrom(reader, config);
-  dos::ThrowIfError(reader.Error(), "read", path);
+  dos::ThrowIfError(reader.Error());
   return ticket;
 }
 

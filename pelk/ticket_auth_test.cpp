@@ -16,7 +16,7 @@ TEST(TicketAuthTest, SenderAndPassword) {
   reader.OpenBytes(
       "D:\\IN\n!ADDRESS 2:280/1\n!LINK 2:280/2 Secret C:\\OUT\\2\\ TIC Jan\n"
       "UTILS 12 @2:280/2\nPASS @2:280/2\nGONE kill @2:280/2\nNOLINKS\n");
-  const config::Configuration config = config::ReadConfiguration(reader, "PELK.CFG");
+  const config::Configuration config = config::ReadConfiguration(reader);
   struct Case {
     const char* what;
     bool hasSender;

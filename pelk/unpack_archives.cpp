@@ -84,9 +84,9 @@ void UnpackTicketArchives(RunContext& ctx) {
   const std::string& inbound = ctx.config.main.inboundDir;
   const std::string mask = inbound + ctx.config.main.allticsMask;
   std::vector<dos::FindEntry> archives;
-  const int found = dos::FindFiles(mask, 0, archives);
-  if (found == dos::kFileNotFound) return;
-  dos::ThrowIfError(found, "search", mask);
+  const dos::Status found = dos::FindFiles(mask, 0, archives);
+  if (found.Code() == dos::kFileNotFound) return;
+  dos::ThrowIfError(found);
   for (const dos::FindEntry& entry : archives) {
     fido::ReleaseTimeSlice();
     ctx.log.WriteLog(">> Unpacking " + entry.name);
@@ -121,7 +121,7 @@ void UnpackTicketArchives(RunContext& ctx) {
     if (!unpacked.problem.empty()) {
       SetAside(ctx, path, unpacked.problem);
     } else {
-      dos::ThrowIfError(dos::Delete(path), "delete", path);
+      dos::ThrowIfError(dos::Delete(path));
     }
   }
 }

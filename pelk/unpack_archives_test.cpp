@@ -34,7 +34,7 @@ class UnpackBbs {
     bbs.AddLink("2:280/2", "secret", "Jan Two");
     bbs.AddFileArea(12);
     bbs.AddEcho("UTILS 12");
-    for (const char* kind : {"IDX", "HDR", "TXT"}) dos::MakeDir(bbs.FileBaseDir() + kind);
+    for (const char* kind : {"IDX", "HDR", "TXT"}) (void)dos::MakeDir(bbs.FileBaseDir() + kind);
     bbs.WriteAll();
   }
   // Packs the named files of a scratch folder with the shell command ("zip -q", "arj a -y",

@@ -16,7 +16,7 @@ int64_t UnpackLimit(int64_t archiveSize, int64_t freeSpace) {
 
 int64_t UnpackLimitFor(const std::string& archivePath, const std::string& folder) {
   int64_t size = 0;
-  dos::ThrowIfError(dos::FileSize(archivePath, size), "size", archivePath);
+  dos::ThrowIfError(dos::FileSize(archivePath, size));
   int64_t freeSpace = 0;
   dos::ThrowIfError(dos::FreeSpace(folder, freeSpace));
   return UnpackLimit(size, freeSpace);

@@ -64,14 +64,13 @@ void FileBase::AddToFileBase(const std::string& fileBaseDir, uint16_t area,
 
 dos::File FileBase::OpenOrCreate(const std::string& path) {
   dos::File file;
-  int rc = file.Open(path, dos::Access::kReadWrite).Code();
-  if (rc == dos::kFileNotFound) {
+  const dos::Status opened = file.Open(path, dos::Access::kReadWrite);
+  if (opened.Code() == dos::kFileNotFound) {
     if (observer_ != nullptr) observer_->CreatedAreaFile(path);
-    rc = file.Create(path).Code();
-    dos::ThrowIfError(rc, "create", path);
+    dos::ThrowIfError(file.Create(path));
     return file;
   }
-  dos::ThrowIfError(rc, "open", path);
+  dos::ThrowIfError(opened);
   return file;
 }
 

@@ -62,7 +62,7 @@ void CheckSize(const FdbArea& area, const AreaRecord& record, const std::string&
   }
   const std::string path = fido::WithBackslash(filesDir) + record.header.fileName;
   int64_t size = 0;
-  if (dos::FileSize(path, size) != 0) {
+  if (!dos::FileSize(path, size).Ok()) {
     problems.push_back(RecordLabel(area, record) + ": " + path + " is missing");
   } else if (size != record.header.size) {
     problems.push_back(RecordLabel(area, record) + ": size " + Num(record.header.size) +

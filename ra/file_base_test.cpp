@@ -74,7 +74,7 @@ class FileBaseTest : public ::testing::Test {
   void SetUp() override {
     setenv("FIDO_CLOCK", BbsFixture::kDefaultClock, 1);
     for (const char* kind : {"IDX", "HDR", "TXT"}) {
-      ASSERT_EQ(dos::MakeDir(bbs_.FileBaseDir() + kind), 0);
+      ASSERT_EQ(dos::MakeDir(bbs_.FileBaseDir() + kind).Code(), 0);
     }
   }
   void TearDown() override { unsetenv("FIDO_CLOCK"); }

@@ -156,10 +156,10 @@ int RunWriter(const std::string& dir, const std::string& areaId, int writer) {
     const std::string subject = Subject(writer, i);
     std::ofstream(redirect.input, std::ios::binary | std::ios::trunc) << Body(subject);
     int status = 0;
-    const int rc =
+    const dos::Status ran =
         dos::Spawn(kMsgtool, {"post", areaId, "--from", "Writer " + w, "--subject", subject},
                    redirect, "", status);
-    if (rc != 0 || status != 0) {
+    if (!ran.Ok() || status != 0) {
       ++failures;
       continue;
     }
@@ -222,7 +222,7 @@ TEST_P(ConcurrentWriters, EveryMessageStoredOnceUnderItsOwnNumber) {
     dos::Redirections redirect;
     redirect.output = dir_.Path() + "/list.json";
     int status = 0;
-    ASSERT_EQ(dos::Spawn(kMsgtool, {"list", listed, "--json"}, redirect, "", status), 0);
+    ASSERT_EQ(dos::Spawn(kMsgtool, {"list", listed, "--json"}, redirect, "", status).Code(), 0);
     ASSERT_EQ(status, 0) << listed;
     std::istringstream lines(dir_.Read("list.json"));
     for (std::string line; std::getline(lines, line);) {

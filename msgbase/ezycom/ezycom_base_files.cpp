@@ -25,8 +25,8 @@ void CreateZeroFileIfMissing(const std::string& directory, const std::string& pa
   if (FileExistsByName(path)) return;
   std::string aside;
   if (!UniqueTempName(directory, aside).Ok()) return;
-  if (ExtendFile(aside, static_cast<int64_t>(size)) != 0 || dos::Rename(aside, path) != 0) {
-    dos::Delete(aside);
+  if (ExtendFile(aside, static_cast<int64_t>(size)) != 0 || !dos::Rename(aside, path).Ok()) {
+    (void)dos::Delete(aside);
   }
 }
 

@@ -63,7 +63,7 @@ void FidoMsgBase::SetDefaultZone(uint16_t zone) { defaultZone_ = zone; }
 void FidoMsgBase::DropPending() {
   if (!pending_) return;
   file_.Close();
-  dos::Delete(tempName_);
+  (void)dos::Delete(tempName_);
   pending_ = false;
 }
 
@@ -242,11 +242,10 @@ uint16_t FidoMsgBase::WriteMessage() {
   // A folder that cannot be made durable may lose the message at a power cut: the store failed,
   // and the message is taken out again rather than left for a caller to store twice.
   const std::string folder = directory_.empty() ? "." : directory_;
-  const dos::Status committed = commits_ != nullptr
-                                    ? commits_->AddFolder(folder)
-                                    : dos::StatusOf(dos::CommitDir(folder), "commit folder", folder);
+  const dos::Status committed =
+      commits_ != nullptr ? commits_->AddFolder(folder) : dos::CommitDir(folder);
   if (!committed.Ok()) {
-    if (dos::Delete(MessagePath(number)) == 0) present_.Set(number, false);
+    if (dos::Delete(MessagePath(number)).Ok()) present_.Set(number, false);
     return Finish(committed);
   }
   current_ = number;
@@ -261,12 +260,12 @@ uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {
     // A rename never replaces a file, nor a name differing only in case: when another program
     // stored its message under the number since the scan, the rename fails and only then is the
     // folder looked at again.
-    const int code = dos::Rename(tempName_, MessagePath(number));
-    if (code == 0) {
+    const dos::Status renamed = dos::Rename(tempName_, MessagePath(number));
+    if (renamed.Ok()) {
       present_.Set(number, true);
       return 0;
     }
-    if (!dos::Exists(MessagePath(number))) return Record(code, "rename to", MessagePath(number));
+    if (!dos::Exists(MessagePath(number))) return Record(renamed);
     // The other program may have stored more than one; whatever holds this name (a folder, say,
     // which the scan does not count) keeps the number from being tried again.
     RescanMessages();

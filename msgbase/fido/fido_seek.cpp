@@ -70,9 +70,9 @@ uint16_t FidoMsgBase::DeleteMessage() {
     file_.Close();
     reading_ = false;
   }
-  const int code = dos::Delete(MessagePath(current_));
-  if (code == 0) present_.Set(current_, false);
-  return Finish(code, "delete", MessagePath(current_));
+  const dos::Status deleted = dos::Delete(MessagePath(current_));
+  if (deleted.Ok()) present_.Set(current_, false);
+  return Finish(deleted);
 }
 
 int32_t FidoMsgBase::GetLastRead(int32_t userKey) {

@@ -30,7 +30,7 @@ int32_t MessageNumberOfName(const std::string& name) {
 void PresenceMap::Rescan(const std::string& directory) {
   Clear();
   std::vector<dos::FindEntry> entries;
-  if (dos::FindFiles(directory + "*.MSG", dos::kAttrReadOnly | dos::kAttrArchive, entries) != 0) {
+  if (!dos::FindFiles(directory + "*.MSG", dos::kAttrReadOnly | dos::kAttrArchive, entries).Ok()) {
     return;
   }
   for (const dos::FindEntry& entry : entries) {

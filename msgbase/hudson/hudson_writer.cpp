@@ -44,7 +44,7 @@ std::string EncodeTextBlocks(const std::string& text) {
 // Cuts a file back to `size` bytes; a size below 0 means the file did not exist before.
 void CutFileTo(const std::string& path, int64_t size) {
   if (size < 0) {
-    dos::Delete(path);
+    (void)dos::Delete(path);
     return;
   }
   dos::File file;

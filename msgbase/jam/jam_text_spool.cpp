@@ -54,7 +54,7 @@ dos::Status TextSpool::CopyTo(dos::File& out) {
 dos::Status TextSpool::DropSpill() {
   if (!spill_.IsOpen()) return dos::Status();
   dos::Status status = spill_.Close();
-  const dos::Status deleted = dos::StatusOf(dos::Delete(spillPath_), "delete", spillPath_);
+  const dos::Status deleted = dos::Delete(spillPath_);
   if (status.Ok()) status = deleted;
   spillPath_.clear();
   return status;

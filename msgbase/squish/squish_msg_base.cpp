@@ -34,7 +34,7 @@ void SquishMsgBase::SetAreaPath(const std::string& areaText) {
   std::string path = areaText;
   if (!IsAbsolute(path)) {
     std::string current;
-    if (dos::CurrentDir(current) == 0) path = current + path;
+    if (dos::CurrentDir(current).Ok()) path = current + path;
   }
   // The extension of the name goes; a dot in a directory name is part of that name.
   std::string name = dos::NamePart(path);

@@ -129,8 +129,8 @@ TEST_F(SquishReaderTest, LastReadNumbersBeyondTheFile) {
 
 TEST_F(SquishReaderTest, TheAreaTextBecomesAnAbsoluteBaseName) {
   std::string before;
-  ASSERT_EQ(dos::CurrentDir(before), 0);
-  ASSERT_EQ(dos::ChangeDir(dir_.Path()), 0);
+  ASSERT_EQ(dos::CurrentDir(before).Code(), 0);
+  ASSERT_EQ(dos::ChangeDir(dir_.Path()).Code(), 0);
   const struct {
     const char* areaText;
     const char* file;  // the ".sqd" made, relative to the test folder
@@ -151,7 +151,7 @@ TEST_F(SquishReaderTest, TheAreaTextBecomesAnAbsoluteBaseName) {
     const std::string sqd = dir_.Read(c.file);
     EXPECT_EQ(sqd.substr(24, dir_.Path().size()), dir_.Path());
   }
-  ASSERT_EQ(dos::ChangeDir(before), 0);
+  ASSERT_EQ(dos::ChangeDir(before).Code(), 0);
 }
 
 }  // namespace
