@@ -48,6 +48,7 @@ void JamMsgBase::StartNewMessage() {
   header_ = MsgHeader{};
   subfields_.clear();
   prelude_.clear();
+  epilogue_.clear();
   MessageHeader& h = Fields();
   h = MessageHeader{};
   fido::PackedDateTime now = fido::CurrentPackedTime();
