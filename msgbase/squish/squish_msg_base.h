@@ -236,6 +236,9 @@ class SquishMsgBase : public MsgBase {
   squish::Xmsg xmsg_;
 
   std::string text_;
+  // Reading: the control information as control lines; the text positions before the text's
+  // first one.
+  std::string control_;
   int64_t textPos_ = 0;
   bool endOfText_ = false;
 

@@ -20,6 +20,7 @@ constexpr char kLf = '\n';
 
 void SquishMsgBase::ClearText() {
   text_.clear();
+  control_.clear();
   textPos_ = 0;
 }
 
