@@ -38,7 +38,7 @@ bool PreludePrefix(uint16_t kind, std::string_view& prefix) {
       prefix = "\x01";
       return true;
     case kFlags:
-      prefix = "\x01" "FLAGS: ";
+      prefix = "\x01" "FLAGS ";
       return true;
     default:
       return false;
