@@ -124,7 +124,8 @@ class JamMsgBase : public MsgBase {
   // True when the current message's record and fixed header say it is live; the fixed header is
   // then in header_.
   bool CurrentIsLive();
-  void AddToPrelude(std::string_view prefix, std::string_view text);
+  // False when the current message's stored text ends in the middle of a line.
+  bool TextEndsItsLine();
   void ApplySubfield(uint16_t kind, std::string_view text);
   // The storage steps of WriteMessage, under the lock; a failure cuts the files back.
   uint16_t StoreMessage();
@@ -156,8 +157,10 @@ class JamMsgBase : public MsgBase {
   // Writing.
   jam::TextSpool spool_;
 
-  // Reading: text positions below 0 are in the prelude.
+  // Reading: text positions below 0 are in the prelude, those past the text's end in the
+  // epilogue (the SEEN-BY and PATH lines).
   std::string prelude_;
+  std::string epilogue_;
   int64_t textPos_ = 0;
   int64_t textStart_ = 0;
   int64_t textEnd_ = -1;

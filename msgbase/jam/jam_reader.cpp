@@ -1,5 +1,5 @@
 // Reading a JAM base: the index window, the seeks, the header with its subfields, and the text
-// with the control lines shown ahead of it.
+// with the control lines shown ahead of it and the SEEN-BY and PATH lines after it.
 #include <algorithm>
 #include <string_view>
 
@@ -18,7 +18,8 @@ namespace {
 
 constexpr char kCr = '\r';
 
-// The prefix of the control line a subfield is shown as, or none for the other kinds.
+// The prefix of the control line a subfield is shown as ahead of the text, or none for the other
+// kinds.
 bool PreludePrefix(uint16_t kind, std::string_view& prefix) {
   switch (kind) {
     case kMsgId:
@@ -36,18 +37,23 @@ bool PreludePrefix(uint16_t kind, std::string_view& prefix) {
     case kOtherKludge:
       prefix = "\x01";
       return true;
-    case kSeenBy:
-      prefix = "\x01SEEN-BY: ";
-      return true;
-    case kPathLine:
-      prefix = "\x01PATH: ";
-      return true;
     case kFlags:
-      prefix = "\x01" "FLAGS: ";
+      prefix = "\x01" "FLAGS ";
       return true;
     default:
       return false;
   }
+}
+
+// Adds one line to a buffer of lines shown around the text; what does not fit is dropped.
+void AddShownLine(std::string& lines, std::string_view prefix, std::string_view text) {
+  auto add = [&lines](std::string_view part) {
+    size_t room = kPreludeCapacity - lines.size();
+    lines.append(part.substr(0, room));
+  };
+  add(prefix);
+  add(text);
+  add(std::string_view(&kCr, 1));
 }
 
 }  // namespace
@@ -158,6 +164,7 @@ void JamMsgBase::ReadHeader() {
   h.toName.clear();
   h.subject.clear();
   prelude_.clear();
+  epilogue_.clear();
   if (!SeekFound()) return;
   IndexRecord record;
   uint16_t rc = LocateIndexRecord(record);
@@ -177,6 +184,15 @@ void JamMsgBase::ReadHeader() {
   h.dest = {};
   ForEachSubfield(subfields_, header_.subfieldLen,
                   [this](uint16_t kind, std::string_view text) { ApplySubfield(kind, text); });
+  if (!epilogue_.empty() && !TextEndsItsLine()) epilogue_.insert(0, 1, kCr);
+}
+
+bool JamMsgBase::TextEndsItsLine() {
+  if (header_.txtLen == 0) return true;
+  char last = '\0';
+  size_t got = 0;
+  Record(textFile_.ReadAt(static_cast<int64_t>(header_.offset) + header_.txtLen - 1, &last, 1, got));
+  return got == 1 && (last == kCr || last == '\n');
 }
 
 void JamMsgBase::ApplySubfield(uint16_t kind, std::string_view text) {
@@ -204,21 +220,19 @@ void JamMsgBase::ApplySubfield(uint16_t kind, std::string_view text) {
     case kRequestedFile:
       if (IsFileReq()) h.subject = fido::CutTo(text, kSubjectWidth);
       break;
+    case kSeenBy:
+      // Seen-by lines follow the text as plain lines, the path line as a control line.
+      AddShownLine(epilogue_, "SEEN-BY: ", fido::CutTo(text, kPreludeLineWidth));
+      break;
+    case kPathLine:
+      AddShownLine(epilogue_, "\x01PATH: ", fido::CutTo(text, kPreludeLineWidth));
+      break;
     default:
-      if (PreludePrefix(kind, prefix)) AddToPrelude(prefix, fido::CutTo(text, kPreludeLineWidth));
+      if (PreludePrefix(kind, prefix)) {
+        AddShownLine(prelude_, prefix, fido::CutTo(text, kPreludeLineWidth));
+      }
       break;
   }
-}
-
-void JamMsgBase::AddToPrelude(std::string_view prefix, std::string_view text) {
-  // What does not fit is dropped; the message text after the prelude is delivered in full.
-  auto add = [this](std::string_view part) {
-    size_t room = kPreludeCapacity - prelude_.size();
-    prelude_.append(part.substr(0, room));
-  };
-  add(prefix);
-  add(text);
-  add(std::string_view(&kCr, 1));
 }
 
 void JamMsgBase::StartReadText() {
@@ -248,6 +262,13 @@ char JamMsgBase::ReadChar() {
     if (++textPos_ == 0) textPos_ = textStart_;
     return c;
   }
+  if (textPos_ > textEnd_) {
+    // Past the stored text: the lines shown after it, then NUL.
+    size_t index = static_cast<size_t>(textPos_ - textEnd_ - 1);
+    if (index >= epilogue_.size()) return '\0';
+    ++textPos_;
+    return epilogue_[index];
+  }
   int64_t held = static_cast<int64_t>(textWindow_.size());
   if (textPos_ < textWindowStart_ || textPos_ >= textWindowStart_ + held) {
     textWindowStart_ = std::max<int64_t>(0, textPos_ - kTextWindowLead);
@@ -267,7 +288,8 @@ char JamMsgBase::ReadChar() {
 }
 
 bool JamMsgBase::EndOfText() {
-  return textPos_ >= 0 && (textPos_ > textEnd_ || textPos_ < textStart_);
+  return textPos_ >= 0 &&
+         (textPos_ > textEnd_ + static_cast<int64_t>(epilogue_.size()) || textPos_ < textStart_);
 }
 
 bool JamMsgBase::LastLineWrapped() { return LineOpen; }

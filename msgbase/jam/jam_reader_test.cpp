@@ -154,10 +154,38 @@ TEST_F(JamReaderTest, ControlLinesComeAheadOfTheText) {
   EXPECT_EQ(base_.ReadLine(79), "");
 }
 
+TEST_F(JamReaderTest, SeenByAndPathLinesFollowTheText) {
+  base_.StartNewMessage();
+  base_.WriteKludge("\x01MSGID: 2:250/1 1234abcd");
+  base_.WriteKludge("\x01PATH: 250/1");
+  base_.WriteKludge("\x01PATH: 250/2");
+  base_.WriteKludge("\x01PATH: 250/3");
+  base_.WriteLine("Hi");
+  ASSERT_EQ(base_.WriteMessage(), 0);
+  // A tosser stores the seen-by lines in their own subfields: the first two path subfields become
+  // seen-by ones, byte by byte.
+  std::string headers = Read(".jhr");
+  for (std::string line : {"250/1", "250/2"}) {
+    std::string path = std::string("\xD2\x07\0\0\x05\0\0\0", 8) + line;
+    size_t at = headers.find(path);
+    ASSERT_NE(at, std::string::npos);
+    headers[at] = '\xD1';
+  }
+  Write(".jhr", headers);
+  base_.SeekFirst(1);
+  base_.ReadHeader();
+  EXPECT_EQ(ReadAllText(base_),
+            "\x01MSGID: 2:250/1 1234abcd\rHi\rSEEN-BY: 250/1\rSEEN-BY: 250/2\r\x01PATH: 250/3\r");
+  base_.StartReadText();
+  EXPECT_EQ(base_.ReadTextLine(79), "Hi");
+  EXPECT_EQ(base_.ReadTextLine(79), "SEEN-BY: 250/1");
+  EXPECT_EQ(base_.ReadTextLine(79), "SEEN-BY: 250/2");
+}
+
 TEST_F(JamReaderTest, LongPreludeIsCutAndTheTextFollowsInFull) {
   base_.StartNewMessage();
   std::string seenBy(200, 's');
-  for (int i = 0; i < 30; ++i) base_.WriteKludge("\x01PATH: " + seenBy);
+  for (int i = 0; i < 30; ++i) base_.WriteKludge("\x01Via " + seenBy);
   std::string text(9000, 't');
   base_.WriteText(text);
   ASSERT_EQ(base_.WriteMessage(), 0);
@@ -165,7 +193,7 @@ TEST_F(JamReaderTest, LongPreludeIsCutAndTheTextFollowsInFull) {
   base_.ReadHeader();
   std::string all = ReadAllText(base_);
   ASSERT_EQ(all.size(), kPreludeCapacity + text.size() + 2);
-  EXPECT_EQ(all.substr(0, 8), "\x01PATH: s");
+  EXPECT_EQ(all.substr(0, 7), "\x01Via ss");
   EXPECT_EQ(all.substr(kPreludeCapacity), text + "\r\n");
 }
 

@@ -48,6 +48,7 @@ void JamMsgBase::StartNewMessage() {
   header_ = MsgHeader{};
   subfields_.clear();
   prelude_.clear();
+  epilogue_.clear();
   MessageHeader& h = Fields();
   h = MessageHeader{};
   fido::PackedDateTime now = fido::CurrentPackedTime();
@@ -92,6 +93,10 @@ void JamMsgBase::WriteKludge(const std::string& line) {
     header_.replyCrc = NameCrc(id);
   } else if (s.starts_with("PATH")) {
     AppendSubfield(subfields_, kPathLine, KludgeValue(after("PATH"), kSubfieldAreaSize));
+  } else if (s.starts_with("FLAGS ")) {
+    AppendSubfield(subfields_, kFlags, KludgeValue(after("FLAGS"), kSubfieldAreaSize));
+  } else if (s.starts_with("Via ")) {
+    AppendSubfield(subfields_, kTrace, KludgeValue(after("Via"), kSubfieldAreaSize));
   } else {
     AppendSubfield(subfields_, kOtherKludge, fido::StripBoth(s));
   }

@@ -176,7 +176,7 @@ TEST_F(JamWriterTest, EveryFieldAndControlLine) {
   e.txtLen = 5;
   e.cost = 7;
   e.subfields = Sub(4, "2:250/1 12345678") + Sub(5, "2:250/2 87654321") + Sub(7, "Pelk 1.0") +
-                Sub(2002, "250/1") + Sub(2000, "FLAGS DIR") + Sub(3, "Bob") + Sub(2, "Ann") +
+                Sub(2002, "250/1") + Sub(2003, "DIR") + Sub(3, "Bob") + Sub(2, "Ann") +
                 Sub(6, "All of it") + Sub(1, "2:250/107.1") + Sub(0, "2:250/1");
   EXPECT_EQ(Read(".jhr").substr(kBaseHeaderSize), HeaderBytes(e));
   EXPECT_EQ(Read(".jdt"), "Text\r");

@@ -55,8 +55,8 @@ uint16_t SquishMsgBase::WriteXmsgAt(int64_t offset, const Xmsg& xmsg) {
   return Finish(dataFile_.WriteAt(offset, bytes.data(), bytes.size()));
 }
 
-uint16_t SquishMsgBase::WriteFrameText(uint32_t offset) {
-  return Finish(dataFile_.WriteAt(TextOffset(offset), text_.data(), text_.size()));
+uint16_t SquishMsgBase::WriteFrameText(uint32_t offset, const std::string& stored) {
+  return Finish(dataFile_.WriteAt(TextOffset(offset), stored.data(), stored.size()));
 }
 
 bool SquishMsgBase::PatchLink(uint32_t offset, bool nextLink, uint32_t value, uint16_t type) {

@@ -62,6 +62,8 @@ class SquishMsgBase : public MsgBase {
   // Characters beyond squish::kTextBufferSize are dropped.
   void WriteChar(char c) override;
   void WriteLine(const std::string& text) override;
+  // Control lines go into the control information ahead of the text.
+  void WriteKludge(const std::string& line) override;
   // kLockFailed when the lock cannot be had, kNoIndex without an index in memory, a DOS code when
   // the frame cannot be written; nothing is stored then.
   uint16_t WriteMessage() override;
@@ -182,8 +184,8 @@ class SquishMsgBase : public MsgBase {
   void TakeBackAppended(uint32_t f, const squish::BaseHeader& before);
   uint16_t ReadXmsgAt(int64_t offset, squish::Xmsg& xmsg);
   uint16_t WriteXmsgAt(int64_t offset, const squish::Xmsg& xmsg);
-  // The text buffer after the message header record of the frame at `offset`.
-  uint16_t WriteFrameText(uint32_t offset);
+  // The control information and text after the message header record of the frame at `offset`.
+  uint16_t WriteFrameText(uint32_t offset, const std::string& stored);
   // The control information and text of the current frame into the text buffer.
   void ReadFrameText();
   void ClearText();
@@ -236,6 +238,11 @@ class SquishMsgBase : public MsgBase {
   squish::Xmsg xmsg_;
 
   std::string text_;
+  // Reading: the control information as control lines; the text positions before the text's
+  // first one.
+  std::string control_;
+  // Writing: the control lines WriteKludge was given.
+  std::vector<std::string> kludges_;
   int64_t textPos_ = 0;
   bool endOfText_ = false;
 

@@ -69,7 +69,14 @@ void SquishMsgBase::ReadHeader() {
   LoadXmsgFields();
 }
 
-void SquishMsgBase::StartReadText() { ReadFrameText(); }
+void SquishMsgBase::StartReadText() {
+  ReadFrameText();
+  // The control information is shown as control lines ahead of the text: they take the text
+  // positions right before the text's first one.
+  const size_t control = std::min<size_t>(frame_.controlLength, text_.size());
+  control_ = ControlInfoLines(std::string_view(text_).substr(0, control));
+  textPos_ -= static_cast<int64_t>(control_.size());
+}
 
 void SquishMsgBase::ReadFrameText() {
   text_.clear();
@@ -95,6 +102,16 @@ void SquishMsgBase::ReadFrameText() {
 }
 
 char SquishMsgBase::ReadChar() {
+  const int64_t textStart = int64_t{frame_.controlLength} + 1;
+  if (textPos_ < textStart) {
+    const int64_t index = textPos_ - (textStart - static_cast<int64_t>(control_.size()));
+    if (index < 0) {
+      endOfText_ = true;
+      return '\0';
+    }
+    ++textPos_;
+    return control_[static_cast<size_t>(index)];
+  }
   // The text position counts from 1.
   if (textPos_ < 1 || textPos_ > static_cast<int64_t>(text_.size()) ||
       text_[static_cast<size_t>(textPos_ - 1)] == '\0') {

@@ -70,17 +70,21 @@ TEST_F(SquishReaderTest, TheChainIsVisibleFromTheHeaders) {
   EXPECT_EQ(SquishProbe::GetNextFrameOfs(base_), 0u);
 }
 
-TEST_F(SquishReaderTest, ControlInformationIsSkipped) {
-  ASSERT_EQ(Store("All",
-                  "\x01"
-                  "CTRL\rBody\r"),
-            0);
-  Patch32(".sqd", 256 + kFrameControlLengthOffset, 6);
+TEST_F(SquishReaderTest, ControlInformationComesAheadOfTheTextAsControlLines) {
+  // As other programs write it: the lines one after the other, no line ends, a NUL.
+  const std::string control("\x01MSGID: 2:250/1 abcd\x01PID: X 1\x01" "CHRS: CP437 2\0", 44);
+  ASSERT_EQ(Store("All", control + "Body\r"), 0);
+  Patch32(".sqd", 256 + kFrameControlLengthOffset, static_cast<uint32_t>(control.size()));
   base_.SeekFirst(1);
   base_.ReadHeader();
-  EXPECT_EQ(ReadAllText(base_), "Body\r");
+  EXPECT_EQ(ReadAllText(base_), "\x01MSGID: 2:250/1 abcd\r\x01PID: X 1\r\x01" "CHRS: CP437 2\rBody\r");
   base_.StartReadText();
-  EXPECT_EQ(base_.GetTextPos(), 7);
+  EXPECT_EQ(base_.ReadTextLine(79), "Body");
+  // The text itself begins right after the control information.
+  base_.StartReadText();
+  EXPECT_EQ(base_.ReadLine(79), "\x01MSGID: 2:250/1 abcd");
+  base_.SetTextPos(static_cast<int32_t>(control.size()) + 1);
+  EXPECT_EQ(base_.ReadLine(79), "Body");
 }
 
 TEST_F(SquishReaderTest, ALineIsAtMostAShortText) {

@@ -9,6 +9,8 @@ namespace msgbase::squish {
 
 namespace {
 
+constexpr char kControlStart = '\x01';
+
 // Packed dates are stored with the date word first.
 void PutSwappedDate(fido::ByteWriter& w, fido::PackedDateTime packed) {
   w.U16(static_cast<uint16_t>(packed >> 16));
@@ -159,6 +161,31 @@ IndexRecord DecodeIndexRecord(std::string_view bytes) {
   record.umsgid = r.U32();
   record.hash = r.U32();
   return record;
+}
+
+std::string ControlInfoLines(std::string_view info) {
+  info = info.substr(0, info.find('\0'));
+  std::string lines;
+  for (size_t at = info.find(kControlStart); at != std::string_view::npos;) {
+    size_t next = info.find(kControlStart, at + 1);
+    std::string_view line = info.substr(at, next == std::string_view::npos ? next : next - at);
+    // Some writers end each line with a CR of their own.
+    while (line.size() > 1 && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.size() > 1) {
+      lines.append(line);
+      lines += '\r';
+    }
+    at = next;
+  }
+  return lines;
+}
+
+std::string EncodeControlInfo(const std::vector<std::string>& lines) {
+  if (lines.empty()) return {};
+  std::string info;
+  for (const std::string& line : lines) info += line;
+  info += '\0';
+  return info;
 }
 
 }  // namespace msgbase::squish

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fidoutil/address.h"
 #include "fidoutil/date_time.h"
@@ -90,6 +91,12 @@ struct Xmsg {
 std::string EncodeXmsg(const Xmsg& xmsg);
 // Missing bytes read as zeros.
 Xmsg DecodeXmsg(std::string_view bytes);
+
+// The control information after the header record: control lines, each begun by 01h, one after
+// the other with no line ends, and a NUL. Shown as the lines each ended by a CR; the lines given
+// with their 01h and without a line end.
+std::string ControlInfoLines(std::string_view info);
+std::string EncodeControlInfo(const std::vector<std::string>& lines);
 
 struct IndexRecord {
   uint32_t offset = 0;

@@ -169,6 +169,22 @@ TEST(FreeFrameCacheTest, TakesTheSmallestFrameLongerThanNeeded) {
   EXPECT_EQ(taken->offset, 5000u);
 }
 
+TEST(SquishRecordsTest, ControlInformationAsLines) {
+  struct Case {
+    std::string info;
+    std::string lines;
+  } cases[] = {
+      {std::string("\x01MSGID: 2:250/1 1\x01PID: X\0", 26), "\x01MSGID: 2:250/1 1\r\x01PID: X\r"},
+      // Lines some writers end with a CR, no NUL at all, empty lines and bytes after the NUL.
+      {"\x01" "A\r\x01\x01" "B\r\n", "\x01" "A\r\x01" "B\r"},
+      {std::string("\x01" "A\0\x01" "B", 4), "\x01" "A\r"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ControlInfoLines(c.info), c.lines) << c.info;
+  EXPECT_EQ(EncodeControlInfo({"\x01" "A", "\x01" "B 1"}), std::string("\x01" "A\x01" "B 1\0", 7));
+  EXPECT_EQ(EncodeControlInfo({}), "");
+}
+
 TEST(FreeFrameCacheTest, HoldsAFixedNumberOfFrames) {
   FreeFrameCache cache;
   cache.Reset(true);

@@ -15,11 +15,13 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
+constexpr char kControlStart = '\x01';
 
 }  // namespace
 
 void SquishMsgBase::ClearText() {
   text_.clear();
+  control_.clear();
   textPos_ = 0;
 }
 
@@ -28,6 +30,7 @@ void SquishMsgBase::StartNewMessage() {
   Fields() = MessageHeader{};
   frame_ = {};
   ClearText();
+  kludges_.clear();
   endOfText_ = false;
   LineOpen = false;
 }
@@ -53,6 +56,13 @@ void SquishMsgBase::WriteLine(const std::string& text) {
   WriteChar(kCr);
 }
 
+void SquishMsgBase::WriteKludge(const std::string& line) {
+  std::string kludge = line.starts_with(kControlStart) ? line : kControlStart + line;
+  // A line end would end the control line early for every reader.
+  std::erase_if(kludge, [](char c) { return c == kCr || c == kLf || c == '\0'; });
+  kludges_.push_back(std::move(kludge));
+}
+
 uint16_t SquishMsgBase::WriteMessage() {
   StoreXmsgFields();
   const MessageHeader& h = Fields();
@@ -69,14 +79,14 @@ uint16_t SquishMsgBase::WriteMessage() {
     UnlockBase();
     return Finish(dos::Status(kNoIndex, "store a message in", FileName(kIndexExt)));
   }
-  // The stored text ends with one NUL, counted in the message length; the buffer keeps the text
-  // as composed.
-  text_ += '\0';
-  const uint32_t msgLength = static_cast<uint32_t>(kXmsgSize + text_.size());
+  // The control information, then the text with one NUL after it, counted in the message length;
+  // the buffer keeps the text as composed.
+  const std::string control = EncodeControlInfo(kludges_);
+  const std::string stored = control + text_ + '\0';
+  const uint32_t msgLength = static_cast<uint32_t>(kXmsgSize + stored.size());
   std::optional<FreeFrame> reused = FindFreeFrame(msgLength);
   const uint32_t f = reused ? reused->offset : AppendOffset();
   if (!reused && int64_t{f} + int64_t(frameHeaderLength_) + msgLength > int64_t{UINT32_MAX}) {
-    text_.pop_back();
     UnlockBase();
     return Finish(dos::Status(kBaseFull, "store a message in", FileName(kDataExt)));
   }
@@ -87,14 +97,14 @@ uint16_t SquishMsgBase::WriteMessage() {
   frame_.prev = header_.lastFrame != f ? header_.lastFrame : 0;
   frame_.frameLength = reused ? reused->header.frameLength : msgLength;
   frame_.msgLength = msgLength;
+  frame_.controlLength = static_cast<uint32_t>(control.size());
   frame_.type = kMessageFrame;
   currentFrame_ = f;
   currentGone_ = true;  // until it is stored
   // The frame is written whole before any chain points at it.
   uint16_t rc = WriteFrameHeaderAt(f, frame_);
   if (rc == 0) rc = WriteXmsgAt(XmsgOffset(f), xmsg_);
-  if (rc == 0) rc = WriteFrameText(f);
-  text_.pop_back();
+  if (rc == 0) rc = WriteFrameText(f, stored);
   if (rc != 0) {
     // The release may fail as well; the failure told is the store's.
     const dos::Status failure = LastStatus();

@@ -128,12 +128,19 @@ bool KindOf(const std::string& name, uint8_t& kind) {
   return true;
 }
 
-// Each input line, LF or CR LF ended, becomes one WriteLine; a last line without an end too.
+// Each input line, LF or CR LF ended, becomes one WriteLine; a last line without an end too. The
+// control lines (begun by 01h) ahead of the first line of text go where the base keeps them.
 void WriteInputText(MsgBase& base, std::istream& in) {
   std::string line;
+  bool inText = false;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    base.WriteLine(line);
+    inText = inText || !line.starts_with('\x01');
+    if (inText) {
+      base.WriteLine(line);
+    } else {
+      base.WriteKludge(line);
+    }
   }
 }
 

@@ -181,6 +181,37 @@ TEST_F(MsgTool, LastReadIsStoredAndShown) {
 
 // JAM keeps the user number in UserID (all 32 bits) and, given --user, the name's CRC in UserCRC,
 // by which other readers find the record.
+// Control lines ahead of a posted text are kept where other programs look for them: Squish's
+// control information and JAM's subfields, not the text; read shows them ahead of the text.
+TEST_F(MsgTool, PostedControlLinesGoToTheControlAreaAndReadBack) {
+  const std::string text = "\x01MSGID: 2:250/1 1234abcd\r\n\x01PID: Poster 1\n\x01" "CHRS: CP437 2\n"
+                           "Hello\n\x01NOTE: in the text\n";
+  const std::string squish = "S" + dir_.Path() + "/sq/base";
+  const std::string jam = "J" + dir_.Path() + "/jam/base";
+  for (const std::string& area : {squish, jam}) {
+    ASSERT_EQ(Tool({"post", area}, text).code, 0) << area;
+    const ToolRun read = Tool({"read", area, "1"});
+    ASSERT_EQ(read.code, 0) << read.err;
+    const std::string shown = read.out.substr(read.out.find("\n\n") + 2);
+    EXPECT_EQ(shown,
+              "^AMSGID: 2:250/1 1234abcd\n^APID: Poster 1\n^ACHRS: CP437 2\nHello\n"
+              "^ANOTE: in the text\n")
+        << area;
+  }
+  const std::string control("\x01MSGID: 2:250/1 1234abcd\x01PID: Poster 1\x01" "CHRS: CP437 2\0", 53);
+  const std::string sqd = dir_.Read("sq/base.sqd");
+  const size_t at = sqd.find(control + "Hello\r\x01NOTE: in the text\r");
+  ASSERT_NE(at, std::string::npos);
+  // The frame's control length, 20 bytes into the frame header (which is 28 bytes before the
+  // 238-byte message header record).
+  const size_t frame = at - 238 - 28;
+  EXPECT_EQ(static_cast<unsigned char>(sqd[frame + 20]), control.size());
+  EXPECT_EQ(dir_.Read("jam/base.jdt"), "Hello\r\x01NOTE: in the text\r");
+  const std::string jhr = dir_.Read("jam/base.jhr");
+  EXPECT_NE(jhr.find(std::string("\x04\0\0\0\x10\0\0\0" "2:250/1 1234abcd", 24)), std::string::npos);
+  EXPECT_NE(jhr.find(std::string("\x07\0\0\0\x08\0\0\0" "Poster 1", 16)), std::string::npos);
+}
+
 TEST_F(MsgTool, JamLastReadTakesAUserNameAndKeysOf32Bits) {
   const std::string jam = "J" + dir_.Path() + "/jam/base";
   ASSERT_EQ(Tool({"post", jam}, "text\n").code, 0);
