@@ -62,8 +62,9 @@ class SquishMsgBase : public MsgBase {
   // Characters beyond squish::kTextBufferSize are dropped.
   void WriteChar(char c) override;
   void WriteLine(const std::string& text) override;
-  // kLockFailed when the lock cannot be had, kNoIndex without an index in memory, a DOS code when
-  // the frame cannot be written; nothing is stored then.
+  // kLockFailed when the lock cannot be had, kNoIndex without an index in memory, kNoUmsgidLeft
+  // when the base has given its last UMSGID, a DOS code when the frame cannot be written; nothing
+  // is stored then.
   uint16_t WriteMessage() override;
 
   char ReadChar() override;

@@ -69,6 +69,10 @@ uint16_t SquishMsgBase::WriteMessage() {
     UnlockBase();
     return Finish(dos::Status(kNoIndex, "store a message in", FileName(kIndexExt)));
   }
+  if (UmsgidsUsedUp(header_.nextUmsgid)) {
+    UnlockBase();
+    return Finish(dos::Status(kNoUmsgidLeft, "give a message number in", FileName(kDataExt)));
+  }
   // The stored text ends with one NUL, counted in the message length; the buffer keeps the text
   // as composed.
   text_ += '\0';
@@ -128,7 +132,8 @@ uint16_t SquishMsgBase::WriteMessage() {
   header_.lastFrame = f;
   if (!reused) header_.endFrame = static_cast<uint32_t>(XmsgOffset(f) + msgLength);
 
-  const uint32_t umsgid = header_.nextUmsgid++;
+  const uint32_t umsgid = header_.nextUmsgid;
+  header_.nextUmsgid = UmsgidAfter(umsgid);
   index_.push_back({f, umsgid, IndexHash(xmsg_)});
   MarkIndexChanged(index_.size() - 1, index_.size());
   header_.numMsgs = static_cast<uint32_t>(index_.size());
