@@ -153,8 +153,8 @@ constexpr uint32_t kBlankUmsgid = 0xFFFFFFFF;
 // ".sql": one UMSGID per user record number.
 constexpr size_t kLastReadRecordSize = 4;
 
-// A message's text (control lines included) is composed and read in a buffer of this size; the
-// NUL that ends a stored text comes on top.
+// The room a message's text (control lines included) is given at first; a longer one grows it,
+// the format sets no limit.
 constexpr size_t kTextBufferSize = 34000;
 // Free frames the cache remembers.
 constexpr size_t kFreeCacheEntries = 500;

@@ -59,7 +59,7 @@ class SquishMsgBase : public MsgBase {
   bool UnlockBase() override;
 
   void WriteText(const std::string& text) override;
-  // Characters beyond squish::kTextBufferSize are dropped.
+  // The text is kept whole: a frame holds any length.
   void WriteChar(char c) override;
   void WriteLine(const std::string& text) override;
   // kLockFailed when the lock cannot be had, kNoIndex without an index in memory, kNoUmsgidLeft

@@ -1,5 +1,5 @@
-// Files another program wrote: index records it left past the message count, and the UMSGIDs a
-// base runs out of.
+// Files another program wrote: index records it left past the message count, the UMSGIDs a
+// base runs out of, a text longer than this backend's first buffer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +77,30 @@ TEST_F(SquishPeerFilesTest, ABaseThatGaveItsLastUmsgidRefusesTheStore) {
     EXPECT_GE(U32At(after, kBaseNextUmsgidOffset), 2u);  // never below the count
     EXPECT_EQ(Read(".sqi"), sqi);
   }
+}
+
+TEST_F(SquishPeerFilesTest, ALongTextAnotherProgramWroteIsReadWhole) {
+  // The second message's frame is rewritten with a text of 40,005 bytes and its NUL, the frame
+  // and message lengths counting them, the way a peer stores it at the end of the file.
+  std::string text;
+  for (size_t i = 0; text.size() < 40005; ++i) text += "line " + std::to_string(i) + "\r";
+  text.resize(40005);
+  const uint32_t frame = FrameOffset(2);
+  std::string sqd = Read(".sqd").substr(0, frame + kFrameHeaderSize + kXmsgSize);
+  sqd += text + '\0';
+  const uint32_t length = static_cast<uint32_t>(kXmsgSize + text.size() + 1);
+  PutU32(sqd, frame + kFrameLengthOffset, length);
+  PutU32(sqd, frame + kFrameMsgLengthOffset, length);
+  PutU32(sqd, frame + kFrameControlLengthOffset, 0);
+  PutU32(sqd, kBaseEndFrameOffset, static_cast<uint32_t>(sqd.size()));
+  Write(".sqd", sqd);
+
+  SquishMsgBase base;
+  base.SetAreaPath(AreaText());
+  ASSERT_EQ(base.OpenBase(), 0);
+  base.SeekFirst(2);
+  base.ReadHeader();
+  EXPECT_EQ(ReadAllText(base), text);
 }
 
 }  // namespace

@@ -37,10 +37,8 @@ void SquishMsgBase::WriteText(const std::string& text) {
 }
 
 void SquishMsgBase::WriteChar(char c) {
-  if (text_.size() < kTextBufferSize) {
-    text_ += c;
-    textPos_ = static_cast<int64_t>(text_.size());
-  }
+  text_ += c;
+  textPos_ = static_cast<int64_t>(text_.size());
   if (c == kCr) {
     LineOpen = false;
   } else if (c != kLf) {
