@@ -140,6 +140,8 @@ class EzyMsgBase : public MsgBase {
   // Writing: the text so far.
   std::string newText_;
   bool lastWasCr_ = false;
+  // Characters were dropped past the most a message holds.
+  bool textCut_ = false;
 
   // Reading: the current message's text (at most the read limit) and the position in it.
   std::string text_;
