@@ -135,7 +135,6 @@ constexpr size_t kLastReadWordSize = 2;
 
 // Result codes of this backend.
 constexpr uint16_t kAppendDenied = 5;         // the text file stayed held by another writer
-constexpr uint16_t kTextCut = 98;  // WriteMessage stored the text cut to kReadTextLimit bytes
 constexpr uint16_t kNoCurrentMessage = 13;    // no message stands where the operation needs one
 constexpr uint16_t kTextBeyondFile = 400;     // a header's text offset lies beyond the text file
 constexpr uint16_t kNoSuchArea = 5001;        // the area text names an area outside 1 to 999

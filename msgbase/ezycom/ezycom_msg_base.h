@@ -51,7 +51,8 @@ class EzyMsgBase : public MsgBase {
   // Characters that would leave no room for the closing CR and NUL are dropped.
   void WriteChar(char c) override;
   void WriteLine(const std::string& text) override;
-  // 0, ezycom::kAppendDenied when the text file stays held by another writer, else a DOS code.
+  // 0, ezycom::kAppendDenied when the text file stays held by another writer, kTextCut when the
+  // message is stored with its text cut to kReadTextLimit bytes, else a DOS code.
   // Failures with the shared files are not reported: the message itself is stored.
   uint16_t WriteMessage() override;
 

@@ -155,7 +155,6 @@ inline constexpr std::string_view kFromPointKludge = "\001FMPT ";
 inline constexpr uint16_t kInfoUnreadable = 1;  // OpenBase cannot read msginfo.bbs
 inline constexpr uint16_t kLockNotTaken = 5;    // the update lock is held elsewhere
 inline constexpr uint16_t kBaseFull = 99;       // msgtxt.bbs or the message numbers are used up
-inline constexpr uint16_t kTextCut = 98;  // WriteMessage stored the text cut to the most a message holds
 inline constexpr uint16_t kWindowUnreadable = 1000;   // an index or addressee window cannot be read
 inline constexpr uint16_t kTextShort = 1111;          // fewer text blocks than the header gives
 inline constexpr uint16_t kTextUnseekable = 2222;     // msgtxt.bbs cannot be positioned

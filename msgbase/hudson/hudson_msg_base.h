@@ -59,7 +59,7 @@ class HudsonMsgBase : public MsgBase {
   void SetTime(const std::string& time) override;
 
   void WriteText(const std::string& text) override;
-  // Characters beyond 64 blocks are dropped.
+  // Characters beyond 64 blocks are dropped; WriteMessage then answers kTextCut.
   void WriteChar(char c) override;
   void WriteLine(const std::string& text) override;
   uint16_t WriteMessage() override;
