@@ -96,8 +96,8 @@ uint16_t EzyMsgBase::WriteMessage() {
     code = Record(text.Close());
   }
   if (code == 0 && textCut_) {
-    return Finish(dos::Status(kTextCut, "store whole (text cut to " +
-                                            std::to_string(kReadTextLimit) + " bytes) a message in",
+    return Finish(dos::Status(kTextCut, "store the text whole (a message holds at most " +
+                                            std::to_string(kReadTextLimit) + " bytes) in",
                               HeaderPath()));
   }
   return Finish(code, "store a message in", HeaderPath());

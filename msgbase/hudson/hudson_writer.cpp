@@ -171,8 +171,8 @@ uint16_t HudsonMsgBase::WriteMessage() {
   }
   currentRecord_ = static_cast<int32_t>(marks.header / static_cast<int64_t>(kHeaderRecordSize));
   if (textCut_) {
-    return Finish(dos::Status(kTextCut, "store whole (text cut to " +
-                                            std::to_string(kMaxTextLength) + " bytes) a message in",
+    return Finish(dos::Status(kTextCut, "store the text whole (a message holds at most " +
+                                            std::to_string(kMaxTextLength) + " bytes) in",
                               info));
   }
   ClearLastStatus();

@@ -137,7 +137,7 @@ TEST(HudsonWriterTest, TextBeyondSixtyFourBlocksIsCutAndSaidSo) {
   dos::TestDir dir;
   auto base = OpenBoard(dir, 1);
   ASSERT_EQ(Store(*base, {.text = std::string(64 * 255 + 10, 'y')}), kTextCut);
-  EXPECT_NE(base->LastStatus().Operation().find("cut to 16320 bytes"), std::string::npos);
+  EXPECT_NE(base->LastStatus().Operation().find("at most 16320 bytes"), std::string::npos);
   EXPECT_EQ(base->GetMsgCount(), 1);
   ASSERT_EQ(Store(*base, {.text = std::string(64 * 255 - 1, 'y')}), 0);
   std::string text = dir.Read("msgtxt.bbs");

@@ -262,8 +262,8 @@ int PostCommand(const CommandLine& line) {
   const int32_t number = area->GetMsgNumber();
   if (code == msgbase::kTextCut) {
     // Stored, yet not as given: the caller must know.
-    std::cerr << "msgtool: message " << number << " was stored, but "
-              << area->LastStatus().Message() << "\n";
+    std::cerr << "msgtool: the text was cut to the most a message holds; message " << number
+              << " is stored: " << area->LastStatus().Message() << "\n";
     return kFailure;
   }
   if (StoreRemovedTheFirstMessage(*area, firstWasThere, countBefore)) {

@@ -202,8 +202,8 @@ TEST_F(MsgTool, APostCutToTheFormatsLimitFails) {
   const std::string ezycom = "E0012" + dir_.Path() + "/ezy/";
   const ToolRun cut = Tool({"post", ezycom}, text);
   EXPECT_EQ(cut.code, 1);
-  EXPECT_NE(cut.err.find("msgtool: message 1 was stored, but "), std::string::npos);
-  EXPECT_NE(cut.err.find("cut to 16000 bytes"), std::string::npos);
+  EXPECT_NE(cut.err.find("msgtool: the text was cut to the most a message holds; message 1 is stored: "), std::string::npos);
+  EXPECT_NE(cut.err.find("at most 16000 bytes"), std::string::npos);
   EXPECT_EQ(Tool({"list", ezycom}).code, 0);
   const std::string squish = "S" + dir_.Path() + "/sq/base";
   dir_.MakeDir("sq");
