@@ -37,6 +37,9 @@
 
 namespace msgbase {
 
+// WriteMessage stored the message, its text cut to the most the format holds.
+constexpr uint16_t kTextCut = 7777;
+
 // The kind of an area, given by SetAreaKind; backends mark written messages by it.
 enum AreaKind : uint8_t {
   kLocalArea = 0,
@@ -101,7 +104,9 @@ class MsgBase {
   virtual void WriteLine(const std::string& text) = 0;
   // A control line; the caller passes it with its leading 01h. The base writes it as a text line.
   virtual void WriteKludge(const std::string& line);
-  // Stores the message being built at the end of the base under the next number.
+  // Stores the message being built at the end of the base under the next number. kTextCut: it is
+  // stored, but with the text cut to the most a message of the format holds (LastStatus says how
+  // many bytes).
   virtual uint16_t WriteMessage() = 0;
 
   // The current message's text.

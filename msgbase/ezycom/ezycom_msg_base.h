@@ -51,7 +51,8 @@ class EzyMsgBase : public MsgBase {
   // Characters that would leave no room for the closing CR and NUL are dropped.
   void WriteChar(char c) override;
   void WriteLine(const std::string& text) override;
-  // 0, ezycom::kAppendDenied when the text file stays held by another writer, else a DOS code.
+  // 0, ezycom::kAppendDenied when the text file stays held by another writer, kTextCut when the
+  // message is stored with its text cut to kReadTextLimit bytes, else a DOS code.
   // Failures with the shared files are not reported: the message itself is stored.
   uint16_t WriteMessage() override;
 
@@ -140,6 +141,8 @@ class EzyMsgBase : public MsgBase {
   // Writing: the text so far.
   std::string newText_;
   bool lastWasCr_ = false;
+  // Characters were dropped past the most a message holds.
+  bool textCut_ = false;
 
   // Reading: the current message's text (at most the read limit) and the position in it.
   std::string text_;

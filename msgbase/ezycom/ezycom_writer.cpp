@@ -46,6 +46,7 @@ void EzyMsgBase::StartNewMessage() {
   MessageHeader& h = Fields();
   h = MessageHeader{};
   newText_.clear();
+  textCut_ = false;
   lastWasCr_ = false;
   LineOpen = false;
   const fido::PackedDateTime now = fido::CurrentPackedTime();
@@ -58,7 +59,10 @@ void EzyMsgBase::WriteText(const std::string& text) {
 }
 
 void EzyMsgBase::WriteChar(char c) {
-  if (newText_.size() + kClosingBytes >= kTextBufferSize) return;
+  if (newText_.size() + kClosingBytes >= kTextBufferSize) {
+    textCut_ = true;
+    return;
+  }
   if (c == kCr) {
     lastWasCr_ = true;
     LineOpen = false;
@@ -90,6 +94,11 @@ uint16_t EzyMsgBase::WriteMessage() {
   if (code == 0) {
     UpdateSharedFiles();
     code = Record(text.Close());
+  }
+  if (code == 0 && textCut_) {
+    return Finish(dos::Status(kTextCut, "store the text whole (a message holds at most " +
+                                            std::to_string(kReadTextLimit) + " bytes) in",
+                              HeaderPath()));
   }
   return Finish(code, "store a message in", HeaderPath());
 }

@@ -202,8 +202,9 @@ TEST_F(EzyWriterTest, EveryTextEndsWithOneCrAndANul) {
   }
 }
 
-TEST_F(EzyWriterTest, ALongTextKeepsRoomForItsEnd) {
-  ASSERT_EQ(Store("All", std::string(20000, 'x')), 0);
+TEST_F(EzyWriterTest, ALongTextIsCutKeepingRoomForItsEndAndSaidSo) {
+  ASSERT_EQ(Store("All", std::string(20000, 'x')), kTextCut);
+  EXPECT_NE(base_.LastStatus().Operation().find("at most 16000 bytes"), std::string::npos);
   EXPECT_EQ(Texts(), std::string(15999, 'x') + std::string("\r\0", 2));
   EXPECT_EQ(U32At(Record(1), kTextLengthOffset), kTextBufferSize);
 }

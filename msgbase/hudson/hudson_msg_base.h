@@ -59,7 +59,7 @@ class HudsonMsgBase : public MsgBase {
   void SetTime(const std::string& time) override;
 
   void WriteText(const std::string& text) override;
-  // Characters beyond 64 blocks are dropped.
+  // Characters beyond 64 blocks are dropped; WriteMessage then answers kTextCut.
   void WriteChar(char c) override;
   void WriteLine(const std::string& text) override;
   uint16_t WriteMessage() override;
@@ -195,6 +195,8 @@ class HudsonMsgBase : public MsgBase {
   // Writing: the text being built, at most 64 blocks of characters.
   std::string newText_;
   bool lastWasCr_ = true;
+  // Characters were dropped past the most a message holds.
+  bool textCut_ = false;
 
   // Reading: the walk over msgidx.bbs, a window of records at a time.
   std::vector<hudson::IndexRecord> window_;

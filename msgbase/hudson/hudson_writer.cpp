@@ -1,5 +1,6 @@
 // Building and storing a message, rewriting a header in place, deleting a message.
 #include <algorithm>
+#include <string>
 
 #include "dos/errors.h"
 #include "dos/file.h"
@@ -55,6 +56,7 @@ void CutFileTo(const std::string& path, int64_t size) {
 
 void HudsonMsgBase::StartNewMessage() {
   newText_.clear();
+  textCut_ = false;
   header_ = Header{};
   header_.postTime = kBlankTime;
   header_.postDate = kBlankDate;
@@ -95,7 +97,10 @@ void HudsonMsgBase::SetOrigAddr(const fido::FidoAddress& address) {
 }
 
 void HudsonMsgBase::WriteChar(char c) {
-  if (newText_.size() >= kMaxTextLength) return;
+  if (newText_.size() >= kMaxTextLength) {
+    textCut_ = true;
+    return;
+  }
   if (c == kCr) {
     lastWasCr_ = true;
   } else if (c != kLf && c != kSoftCr) {
@@ -165,6 +170,11 @@ uint16_t HudsonMsgBase::WriteMessage() {
     return Finish(code, "store a message in", info);
   }
   currentRecord_ = static_cast<int32_t>(marks.header / static_cast<int64_t>(kHeaderRecordSize));
+  if (textCut_) {
+    return Finish(dos::Status(kTextCut, "store the text whole (a message holds at most " +
+                                            std::to_string(kMaxTextLength) + " bytes) in",
+                              info));
+  }
   ClearLastStatus();
   return 0;
 }

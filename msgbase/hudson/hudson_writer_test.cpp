@@ -133,14 +133,17 @@ TEST(HudsonWriterTest, FullBlockWithoutLineEndGetsASecondBlockForTheCr) {
   EXPECT_EQ(dir.Read("msgtxt.bbs").substr(2 * kTextBlockSize), Block(""));
 }
 
-TEST(HudsonWriterTest, TextBeyondSixtyFourBlocksIsDropped) {
+TEST(HudsonWriterTest, TextBeyondSixtyFourBlocksIsCutAndSaidSo) {
   dos::TestDir dir;
   auto base = OpenBoard(dir, 1);
-  ASSERT_EQ(Store(*base, {.text = std::string(64 * 255 + 10, 'y')}), 0);
+  ASSERT_EQ(Store(*base, {.text = std::string(64 * 255 + 10, 'y')}), kTextCut);
+  EXPECT_NE(base->LastStatus().Operation().find("at most 16320 bytes"), std::string::npos);
+  EXPECT_EQ(base->GetMsgCount(), 1);
+  ASSERT_EQ(Store(*base, {.text = std::string(64 * 255 - 1, 'y')}), 0);
   std::string text = dir.Read("msgtxt.bbs");
-  ASSERT_EQ(text.size(), 64 * kTextBlockSize);
+  ASSERT_EQ(text.size(), 2 * 64 * kTextBlockSize);
   // The last block is full: no room is left for the line end either.
-  EXPECT_EQ(text.substr(63 * kTextBlockSize), Block(std::string(255, 'y')));
+  EXPECT_EQ(text.substr(63 * kTextBlockSize, kTextBlockSize), Block(std::string(255, 'y')));
 }
 
 TEST(HudsonWriterTest, NetmailPointsWriteTheirControlLinesFirst) {

@@ -87,8 +87,11 @@ uint16_t SquishMsgBase::OpenBase() {
     }
   }
   if (OpenSqi() != 0) return Finish(kIndexNotOpen, "open", FileName(kIndexExt));
+  // The index takes as many records as the base header counts messages.
+  if (const uint16_t rc = OpenSqd(); rc != 0) return rc;
   ReadIndex();
-  return OpenSqd();
+  ClearLastStatus();
+  return 0;
 }
 
 uint16_t SquishMsgBase::CloseBase() {
@@ -165,7 +168,7 @@ bool SquishMsgBase::LockBase() {
     freeCache_.Reset(false);
     // A UMSGID is never given twice, even when the header's counter was damaged.
     if (indexLoaded_ && header_.nextUmsgid <= GetMaxUmsgid())
-      header_.nextUmsgid = GetMaxUmsgid() + 1;
+      header_.nextUmsgid = UmsgidAfter(GetMaxUmsgid());
   }
   lockHeld_ = true;
   lockLevel_ = 1;
@@ -195,8 +198,19 @@ uint16_t SquishMsgBase::ReadIndex() {
   int64_t size = 0;
   const std::string name = indexFile_.PathText();
   if (dos::Status s = indexFile_.Size(size); !s.Ok()) return Finish(s);
+  // Under the lock the count in memory is the newest; it may not be written yet.
+  uint32_t inUse = header_.numMsgs;
+  if (!lockHeld_) {
+    uint8_t count[4] = {};
+    size_t got = 0;
+    int rc = dataFile_.ReadAt(kBaseNumMsgsOffset, count, sizeof count, got).Code();
+    if (rc == 0 && got < sizeof count) rc = dos::kReadPastEnd;
+    if (rc != 0) return Finish(dos::Status(rc, "read the message count of", dataFile_.PathText()));
+    inUse = fido::ByteReader(count, sizeof count).U32();
+  }
   try {
-    std::string bytes(static_cast<size_t>(size / kIndexRecordSize) * kIndexRecordSize, '\0');
+    const size_t inIndex = std::min<uint64_t>(static_cast<uint64_t>(size) / kIndexRecordSize, inUse);
+    std::string bytes(inIndex * kIndexRecordSize, '\0');
     size_t got = 0;
     if (dos::Status s = indexFile_.ReadAt(0, bytes.data(), bytes.size(), got); !s.Ok()) {
       return Finish(s);

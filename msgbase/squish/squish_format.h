@@ -145,12 +145,16 @@ inline constexpr HeaderFormat kHeaderFormat{
 // ".sqi": frame offset, UMSGID, hash of the addressee (bit 31 set for a message marked received).
 constexpr size_t kIndexRecordSize = 12;
 constexpr uint32_t kReceivedHashBit = 0x80000000;
+// Only the base header's message count of records are in use; the records past them are left over
+// (a deleting program may blank the last one: offset 0, UMSGID and hash kBlankUmsgid). A UMSGID is
+// never kBlankUmsgid nor 0: a base whose next UMSGID would be refuses the store.
+constexpr uint32_t kBlankUmsgid = 0xFFFFFFFF;
 
 // ".sql": one UMSGID per user record number.
 constexpr size_t kLastReadRecordSize = 4;
 
-// A message's text (control lines included) is composed and read in a buffer of this size; the
-// NUL that ends a stored text comes on top.
+// The room a message's text (control lines included) is given at first; a longer one grows it,
+// the format sets no limit.
 constexpr size_t kTextBufferSize = 34000;
 // Free frames the cache remembers.
 constexpr size_t kFreeCacheEntries = 500;
@@ -164,5 +168,6 @@ constexpr uint16_t kBaseFull = 101;      // a frame would end beyond 32-bit offs
 constexpr uint16_t kIndexPositionFailed = 300;
 constexpr uint16_t kNoIndex = 999;         // no index in memory
 constexpr uint16_t kBadBaseHeader = 1001;  // a base-header or frame-header length out of range
+constexpr uint16_t kNoUmsgidLeft = 1002;   // WriteMessage: every UMSGID of the base is given
 
 }  // namespace msgbase::squish

@@ -86,7 +86,7 @@ uint16_t SquishMsgBase::RebuildIndex() {
       header_.lastFrame = index.empty() ? 0 : index.back().offset;
       header_.numMsgs = header_.highMsg = static_cast<uint32_t>(index.size());
       if (!index.empty() && header_.nextUmsgid <= index.back().umsgid) {
-        header_.nextUmsgid = index.back().umsgid + 1;
+        header_.nextUmsgid = UmsgidAfter(index.back().umsgid);
       }
       // The index is in place: a header left as it was is set right by the next store.
       (void)WriteBaseHeader();

@@ -59,13 +59,14 @@ class SquishMsgBase : public MsgBase {
   bool UnlockBase() override;
 
   void WriteText(const std::string& text) override;
-  // Characters beyond squish::kTextBufferSize are dropped.
+  // The text is kept whole: a frame holds any length.
   void WriteChar(char c) override;
   void WriteLine(const std::string& text) override;
   // Control lines go into the control information ahead of the text.
   void WriteKludge(const std::string& line) override;
-  // kLockFailed when the lock cannot be had, kNoIndex without an index in memory, a DOS code when
-  // the frame cannot be written; nothing is stored then.
+  // kLockFailed when the lock cannot be had, kNoIndex without an index in memory, kNoUmsgidLeft
+  // when the base has given its last UMSGID, a DOS code when the frame cannot be written; nothing
+  // is stored then.
   uint16_t WriteMessage() override;
 
   char ReadChar() override;

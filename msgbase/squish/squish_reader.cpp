@@ -88,10 +88,13 @@ void SquishMsgBase::ReadFrameText() {
     return;
   }
   // Control information and text: the message length less its header record, never more than the
-  // frame holds nor than the buffer takes; a file that ends sooner gives what it has.
+  // frame holds nor than the file has past the header record (a damaged length asks no more).
   const uint32_t stored = std::min(frame_.msgLength, frame_.frameLength);
-  const size_t wanted =
-      std::min<size_t>(stored > kXmsgSize ? stored - kXmsgSize : 0, kTextBufferSize);
+  int64_t fileSize = 0;
+  (void)dataFile_.Size(fileSize);
+  const int64_t inFile = std::max<int64_t>(fileSize - TextOffset(currentFrame_), 0);
+  const size_t wanted = static_cast<size_t>(
+      std::min<int64_t>(stored > kXmsgSize ? stored - kXmsgSize : 0, inFile));
   text_.resize(wanted);
   size_t got = 0;
   if (int rc = dataFile_.ReadAt(TextOffset(currentFrame_), text_.data(), wanted, got).Code()) {

@@ -105,6 +105,14 @@ struct IndexRecord {
   friend bool operator==(const IndexRecord&, const IndexRecord&) = default;
 };
 
+// The UMSGID a base gives after this one; kBlankUmsgid once none is left (it stays there, and
+// keeps the header's count of messages below it).
+constexpr uint32_t UmsgidAfter(uint32_t umsgid) {
+  return umsgid < kBlankUmsgid - 1 ? umsgid + 1 : kBlankUmsgid;
+}
+// No UMSGID is left to give.
+constexpr bool UmsgidsUsedUp(uint32_t next) { return next == 0 || next == kBlankUmsgid; }
+
 std::string EncodeIndexRecord(const IndexRecord& record);
 // `bytes` holds at least kIndexRecordSize bytes (missing ones read as zeros).
 IndexRecord DecodeIndexRecord(std::string_view bytes);

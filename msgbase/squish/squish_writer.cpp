@@ -40,10 +40,8 @@ void SquishMsgBase::WriteText(const std::string& text) {
 }
 
 void SquishMsgBase::WriteChar(char c) {
-  if (text_.size() < kTextBufferSize) {
-    text_ += c;
-    textPos_ = static_cast<int64_t>(text_.size());
-  }
+  text_ += c;
+  textPos_ = static_cast<int64_t>(text_.size());
   if (c == kCr) {
     LineOpen = false;
   } else if (c != kLf) {
@@ -78,6 +76,10 @@ uint16_t SquishMsgBase::WriteMessage() {
   if (!indexLoaded_) {
     UnlockBase();
     return Finish(dos::Status(kNoIndex, "store a message in", FileName(kIndexExt)));
+  }
+  if (UmsgidsUsedUp(header_.nextUmsgid)) {
+    UnlockBase();
+    return Finish(dos::Status(kNoUmsgidLeft, "give a message number in", FileName(kDataExt)));
   }
   // The control information, then the text with one NUL after it, counted in the message length;
   // the buffer keeps the text as composed.
@@ -138,7 +140,8 @@ uint16_t SquishMsgBase::WriteMessage() {
   header_.lastFrame = f;
   if (!reused) header_.endFrame = static_cast<uint32_t>(XmsgOffset(f) + msgLength);
 
-  const uint32_t umsgid = header_.nextUmsgid++;
+  const uint32_t umsgid = header_.nextUmsgid;
+  header_.nextUmsgid = UmsgidAfter(umsgid);
   index_.push_back({f, umsgid, IndexHash(xmsg_)});
   MarkIndexChanged(index_.size() - 1, index_.size());
   header_.numMsgs = static_cast<uint32_t>(index_.size());

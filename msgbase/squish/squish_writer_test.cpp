@@ -356,14 +356,15 @@ TEST_F(SquishWriterTest, TheIndexHasNoFixedCapacity) {
   EXPECT_EQ(ReadAllText(base_), "text 6000\r");
 }
 
-TEST_F(SquishWriterTest, TextBeyondTheBufferIsDropped) {
+TEST_F(SquishWriterTest, ATextLongerThanTheFirstBufferIsStoredWhole) {
+  const std::string text(kTextBufferSize + 6005, 'x');
   base_.StartNewMessage();
-  base_.WriteText(std::string(kTextBufferSize + 10, 'x'));
+  base_.WriteText(text);
   ASSERT_EQ(base_.WriteMessage(), 0);
   base_.SeekFirst(1);
   base_.ReadHeader();
-  EXPECT_EQ(ReadAllText(base_), std::string(kTextBufferSize, 'x'));
-  EXPECT_EQ(U32At(Read(".sqd"), 256 + 16), kXmsgSize + kTextBufferSize + 1);
+  EXPECT_EQ(ReadAllText(base_), text);
+  EXPECT_EQ(U32At(Read(".sqd"), 256 + 16), kXmsgSize + text.size() + 1);
 }
 
 }  // namespace

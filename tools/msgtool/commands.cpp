@@ -263,8 +263,16 @@ int PostCommand(const CommandLine& line) {
   for (const AttributeName* attribute : attributes) area->SetAttribute(attribute->attribute, true);
   WriteInputText(*area, std::cin);
   const uint16_t code = area->WriteMessage();
-  if (code != 0) return FailInArea("storing the message failed", area->LastStatus(), code);
+  if (code != 0 && code != msgbase::kTextCut) {
+    return FailInArea("storing the message failed", area->LastStatus(), code);
+  }
   const int32_t number = area->GetMsgNumber();
+  if (code == msgbase::kTextCut) {
+    // Stored, yet not as given: the caller must know.
+    std::cerr << "msgtool: the text was cut to the most a message holds; message " << number
+              << " is stored: " << area->LastStatus().Message() << "\n";
+    return kFailure;
+  }
   if (StoreRemovedTheFirstMessage(*area, firstWasThere, countBefore)) {
     std::cerr << "msgtool: the area keeps at most " << area->GetMsgCount()
               << " messages; the oldest was removed (post --max N creates a base that keeps N, "

@@ -226,6 +226,21 @@ TEST_F(MsgTool, JamLastReadTakesAUserNameAndKeysOf32Bits) {
   EXPECT_EQ(tooLarge.err, "msgtool: usage: msgtool lastread AREAID KEY [NUMBER] [--user NAME]\n");
 }
 
+// A text longer than the format holds is stored cut, and the post says so and fails; Squish
+// keeps any length.
+TEST_F(MsgTool, APostCutToTheFormatsLimitFails) {
+  const std::string text(20000, 'x');
+  const std::string ezycom = "E0012" + dir_.Path() + "/ezy/";
+  const ToolRun cut = Tool({"post", ezycom}, text);
+  EXPECT_EQ(cut.code, 1);
+  EXPECT_NE(cut.err.find("msgtool: the text was cut to the most a message holds; message 1 is stored: "), std::string::npos);
+  EXPECT_NE(cut.err.find("at most 16000 bytes"), std::string::npos);
+  EXPECT_EQ(Tool({"list", ezycom}).code, 0);
+  const std::string squish = "S" + dir_.Path() + "/sq/base";
+  dir_.MakeDir("sq");
+  EXPECT_EQ(Tool({"post", squish}, text).code, 0);
+}
+
 // Ezycom's lastcomb.bbs lies in the message base folder; without the size of a user's record only
 // user 0's word has a place, and any other user's is refused with the code.
 TEST_F(MsgTool, EzycomLastReadFailsWhereAKeyHasNoPlace) {
