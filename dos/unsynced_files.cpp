@@ -49,16 +49,19 @@ UnsyncedFiles::Opening UnsyncedFiles::BeforeOpen(const char* path, int flags) {
   return opening;
 }
 
-void UnsyncedFiles::AfterOpen(const Opening& opening, int fd) {
-  Key key;
+bool UnsyncedFiles::IsFirstChange(int fd, Key& key) {
   bool directory = false;
-  if (!KeyOf(fd, key, directory) || directory) return;
+  if (!KeyOf(fd, key, directory) || directory) return false;
   ++clock_;
   auto known = entries_.find(key);
-  if (known != entries_.end()) {
-    known->second.lastChange = clock_;
-    return;
-  }
+  if (known == entries_.end()) return true;
+  known->second.lastChange = clock_;
+  return false;
+}
+
+void UnsyncedFiles::AfterOpen(const Opening& opening, int fd) {
+  Key key;
+  if (!IsFirstChange(fd, key)) return;
   if (opening.existed && !opening.snapshot) return;  // opened, not changed yet
   Entry entry;
   entry.path = PathOf(fd);
@@ -73,14 +76,7 @@ void UnsyncedFiles::AfterOpen(const Opening& opening, int fd) {
 
 void UnsyncedFiles::BeforeWrite(int fd) {
   Key key;
-  bool directory = false;
-  if (!KeyOf(fd, key, directory) || directory) return;
-  ++clock_;
-  auto known = entries_.find(key);
-  if (known != entries_.end()) {
-    known->second.lastChange = clock_;
-    return;
-  }
+  if (!IsFirstChange(fd, key)) return;
   Entry entry;
   entry.path = PathOf(fd);
   entry.lastChange = clock_;

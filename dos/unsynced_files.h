@@ -64,6 +64,9 @@ class UnsyncedFiles {
   };
 
   bool KeyOf(int fd, Key& key, bool& directory) const;
+  // Notes a change of the regular file behind fd: true, with its key, when nothing is known of the
+  // file yet; a file already known only takes the time of the change.
+  bool IsFirstChange(int fd, Key& key);
   std::string PathOf(int fd) const;
   bool ReadWhole(const std::string& path, std::string& content) const;
 
