@@ -8,24 +8,12 @@
 #include "fidoutil/number_text.h"
 #include "fidoutil/path_text.h"
 #include "fidoutil/time_slice.h"
+#include "ra/ra_format.h"
 
 namespace ra {
 namespace {
 
-// Field offsets of the records read.
-constexpr size_t kConfigVersionAt = 0;
-constexpr size_t kConfigMsgBasePathAt = 995;
-constexpr size_t kConfigFileBasePathAt = 3089;
-constexpr size_t kAreaNumberAt = 0;
-constexpr size_t kAreaNameLengthAt = 4;
-constexpr size_t kMsgAreaFlagsAt = 47;
-constexpr size_t kMsgAreaJamPathAt = 145;
-constexpr size_t kFileAreaPathAt = 46;
-constexpr uint8_t kMsgAreaJamFlag = 0x80;
-// Capacities of the path texts (the length byte not counted).
-constexpr size_t kConfigPathCapacity = 255;
-constexpr size_t kJamPathCapacity = kMessagesRaRecordSize - kMsgAreaJamPathAt - 1;
-constexpr size_t kFileAreaPathCapacity = 79;
+using namespace format;
 
 // The whole file in memory; RA's files are small.
 std::string ReadWholeFile(const std::string& path) {
@@ -59,9 +47,8 @@ ConfigRa ReadConfigRa(const std::string& path) {
   ConfigRa config;
   reader.SeekTo(kConfigVersionAt);
   config.version = reader.U16();
-  config.msgBaseDir = TextAt(reader, kConfigMsgBasePathAt, kConfigPathCapacity);
-  config.fileBaseDir =
-      fido::WithBackslash(TextAt(reader, kConfigFileBasePathAt, kConfigPathCapacity));
+  config.msgBaseDir = TextAt(reader, kConfigMsgBasePathAt, kConfigPathRead);
+  config.fileBaseDir = fido::WithBackslash(TextAt(reader, kConfigFileBasePathAt, kConfigPathRead));
   return config;
 }
 
@@ -97,7 +84,7 @@ std::vector<RaMsgArea> ReadMessagesRa(const std::string& path, const ConfigRa& c
           bool jam = position > kMaxHudsonBoards || (reader.U8() & kMsgAreaJamFlag) != 0;
           // A Hudson board is its record's position, in either layout.
           area.areaId =
-              jam ? "J" + TextAt(reader, kMsgAreaJamPathAt, kJamPathCapacity)
+              jam ? "J" + TextAt(reader, kMsgAreaJamPathAt, kMsgAreaJamPathCapacity)
                   : "H" + fido::ZeroPad(static_cast<int64_t>(position), 3) + config.msgBaseDir;
         }
         areas.push_back(area);
