@@ -28,16 +28,6 @@ std::string TooLongForRa(const SkeletonLayout& at) {
   return "";
 }
 
-// The folder's parents from the root down, then the folder itself.
-std::vector<std::string> FolderAndParents(const std::string& folder) {
-  std::vector<std::string> folders;
-  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
-       slash = folder.find('/', slash + 1)) {
-    folders.push_back(folder.substr(0, slash + 1));
-  }
-  return folders;
-}
-
 // A folder's path without its separator: a file of that name does not answer to the path with one.
 std::string Unterminated(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
 
@@ -62,31 +52,22 @@ void WriteNewFile(const Skeleton::File& wanted) {
 
 std::string SkeletonObstacle(const Skeleton& skeleton) {
   if (std::string tooLong = TooLongForRa(skeleton.layout); !tooLong.empty()) return tooLong;
-  for (const std::string& folder : FolderAndParents(skeleton.layout.root)) {
-    if (IsFileWhereFolderGoes(folder)) {
-      return Unterminated(folder) +
-             " is a file, not a folder: choose another folder for the system";
-    }
-  }
   for (const std::string& folder : skeleton.folders) {
     if (IsFileWhereFolderGoes(folder)) {
       return Unterminated(folder) +
-             " is a file where the system needs a folder: move it away, or choose "
-             "another folder";
+             " is a file where the system needs a folder: move it away, or choose another folder";
     }
   }
   for (const Skeleton::File& file : skeleton.files) {
     if (dos::Exists(file.path)) {
       return file.path +
-             " exists, and pelk-setup writes over no file: move it away, or "
-             "choose an empty folder";
+             " exists, and pelk-setup writes over no file: move it away, or choose an empty folder";
     }
   }
   return "";
 }
 
 void MakeSkeleton(const Skeleton& skeleton) {
-  for (const std::string& folder : FolderAndParents(skeleton.layout.root)) MakeFolder(folder);
   for (const std::string& folder : skeleton.folders) MakeFolder(folder);
   for (const Skeleton::File& file : skeleton.files) WriteNewFile(file);
 }

@@ -16,6 +16,16 @@ std::string ConfigText(const config::Configuration& config) {
   return text;
 }
 
+// The folder's parents from the root down, then the folder itself.
+std::vector<std::string> FolderAndParents(const std::string& folder) {
+  std::vector<std::string> folders;
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    folders.push_back(folder.substr(0, slash + 1));
+  }
+  return folders;
+}
+
 void AddRaFiles(Skeleton& skeleton) {
   const SkeletonLayout& at = skeleton.layout;
   skeleton.files.push_back(
@@ -57,19 +67,12 @@ Skeleton PlanSkeleton(const std::string& rootDir, const fido::FidoAddress& addre
   skeleton.linkOutboundDir = at.outboundDir + fido::NumberText(skeleton.linkAddress.net) + "." +
                              fido::NumberText(skeleton.linkAddress.node) + "/";
   // RA makes the three folders of its file database when the sysop sets it up; pelk expects them.
-  skeleton.folders = {at.raDir,
-                      at.fileBaseDir,
-                      at.fileBaseDir + "IDX/",
-                      at.fileBaseDir + "HDR/",
-                      at.fileBaseDir + "TXT/",
-                      at.msgBaseDir,
-                      at.jamDir,
-                      at.root + "files/",
-                      at.fileAreaDir,
-                      at.inboundDir,
-                      at.outboundDir,
-                      skeleton.linkOutboundDir,
-                      at.netmailDir};
+  skeleton.folders = FolderAndParents(at.root);
+  skeleton.folders.insert(
+      skeleton.folders.end(),
+      {at.raDir, at.fileBaseDir, at.fileBaseDir + "IDX/", at.fileBaseDir + "HDR/",
+       at.fileBaseDir + "TXT/", at.msgBaseDir, at.jamDir, at.root + "files/", at.fileAreaDir,
+       at.inboundDir, at.outboundDir, skeleton.linkOutboundDir, at.netmailDir});
   AddRaFiles(skeleton);
   skeleton.files.push_back({at.configFile, ConfigText(SampleConfiguration(skeleton))});
   return skeleton;

@@ -44,7 +44,7 @@ struct Skeleton {
   bool sampleAddress = false;  // no address was given: kSampleAddress stands in
   fido::FidoAddress linkAddress;
   std::string linkOutboundDir;
-  std::vector<std::string> folders;  // below the root, parents before children
+  std::vector<std::string> folders;  // DIR and its parents, then those below it, parents first
   std::vector<File> files;
 };
 
