@@ -59,6 +59,8 @@ std::string LhaOutput::Start(dos::File& file) {
 }
 
 std::string LhaOutput::Add(archive_entry* entry, const Source& source) {
+  // Folders and links of an old archive made elsewhere: pelk never unpacks them.
+  if (archive_entry_filetype(entry) != AE_IFREG) return "";
   const char* stored = archive_entry_pathname(entry);
   const std::string name = dos::NamePart(stored != nullptr ? stored : "");
   const uint32_t modified = UnixTime(archive_entry_mtime(entry));

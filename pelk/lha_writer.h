@@ -12,8 +12,9 @@ namespace pelk {
 class LhaOutput : public ArchiveOutput {
  public:
   std::string Start(dos::File& file) override;
-  // Stores the entry under its name without folders. An entry's header is written before its
-  // bytes, and again with their size and CRC once they are all in.
+  // Stores a plain file under its name without folders (an old archive's folders and links are
+  // left out). An entry's header is written before its bytes, and again with their size and CRC
+  // once they are all in.
   std::string Add(archive_entry* entry, const Source& source) override;
   std::string Finish() override;
 
