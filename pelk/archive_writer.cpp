@@ -13,7 +13,9 @@
 #include "fidoutil/date_time.h"
 #include "fidoutil/text.h"
 #include "fidoutil/time_slice.h"
+#include "pelk/archive_output.h"
 #include "pelk/archive_reader.h"
+#include "pelk/lha_writer.h"
 
 namespace pelk {
 namespace {
@@ -29,29 +31,25 @@ std::string FileError(const std::string& operation, const std::string& path, int
   return dos::IoError(code, operation, path).what();
 }
 
-// The new archive, written through the platform layer.
-class ZipWriter {
+// ZIP through libarchive, which hands its bytes to the file.
+class ZipOutput : public ArchiveOutput {
  public:
-  ZipWriter() : archive_(archive_write_new()) {
+  ZipOutput() : archive_(archive_write_new()) {
     archive_write_set_format_zip(archive_);
     archive_write_set_bytes_in_last_block(archive_, 1);
   }
-  ~ZipWriter() { archive_write_free(archive_); }
-  ZipWriter(const ZipWriter&) = delete;
-  ZipWriter& operator=(const ZipWriter&) = delete;
+  ~ZipOutput() override { archive_write_free(archive_); }
+  ZipOutput(const ZipOutput&) = delete;
+  ZipOutput& operator=(const ZipOutput&) = delete;
 
-  std::string Open(const std::string& directory, std::string& path) {
-    if (int code = file_.CreateUnique(directory, path).Code()) {
-      return FileError("create", directory, code);
-    }
+  std::string Start(dos::File& file) override {
+    file_ = &file;
     if (archive_write_open(archive_, this, nullptr, &WriteCallback, nullptr) != ARCHIVE_OK) {
       return Failure();
     }
     return "";
   }
-  // Writes the header, then the bytes the source yields (a callable filling a sink).
-  template <typename Source>
-  std::string Add(archive_entry* entry, Source source) {
+  std::string Add(archive_entry* entry, const Source& source) override {
     if (archive_write_header(archive_, entry) != ARCHIVE_OK) return Failure();
     std::string error;
     const int code = source([this, &error](const void* data, size_t size) {
@@ -66,19 +64,16 @@ class ZipWriter {
     if (archive_write_finish_entry(archive_) != ARCHIVE_OK) return Failure();
     return "";
   }
-  std::string Close() {
+  std::string Finish() override {
     if (archive_write_close(archive_) != ARCHIVE_OK) return Failure();
-    if (int code = file_.Commit().Code()) return FileError("commit", file_.PathText(), code);
-    if (int code = file_.Close().Code()) return FileError("close", file_.PathText(), code);
     return "";
   }
-  void Abandon() { (void)file_.Close(); }
 
  private:
   static la_ssize_t WriteCallback(archive* a, void* self, const void* data, size_t size) {
-    auto* writer = static_cast<ZipWriter*>(self);
-    if (int code = writer->file_.Write(data, size).Code()) {
-      archive_set_error(a, code, "%s", FileError("write", writer->file_.PathText(), code).c_str());
+    dos::File& file = *static_cast<ZipOutput*>(self)->file_;
+    if (int code = file.Write(data, size).Code()) {
+      archive_set_error(a, code, "%s", FileError("write", file.PathText(), code).c_str());
       return -1;
     }
     return static_cast<la_ssize_t>(size);
@@ -89,7 +84,7 @@ class ZipWriter {
   }
 
   archive* archive_;
-  dos::File file_;
+  dos::File* file_ = nullptr;
 };
 
 // The file's modification time for its entry; the packed time is local, as ZIP's is.
@@ -108,7 +103,7 @@ time_t ModificationTime(const dos::File& file) {
   return std::mktime(&tm);
 }
 
-std::string AddFile(ZipWriter& writer, const std::string& path) {
+std::string AddFile(ArchiveOutput& output, const std::string& path) {
   dos::File in;
   if (int code = in.Open(path, dos::Access::kRead).Code()) return FileError("open", path, code);
   int64_t size = 0;
@@ -121,7 +116,7 @@ std::string AddFile(ZipWriter& writer, const std::string& path) {
   archive_entry_set_mtime(entry.get(), ModificationTime(in), 0);
   std::vector<char> block(kCopyBlock);
   int readError = dos::kOk;
-  std::string error = writer.Add(entry.get(), [&](auto sink) {
+  std::string error = output.Add(entry.get(), [&](const ArchiveOutput::Sink& sink) {
     size_t got = 0;
     while ((readError = in.Read(block.data(), block.size(), got).Code()) == dos::kOk && got > 0) {
       fido::ReleaseTimeSlice();
@@ -142,7 +137,7 @@ bool Replaced(const std::string& storedName, const std::vector<std::string>& fil
 }
 
 // Copies the old archive's entries that no new file replaces.
-std::string CopyOldEntries(ZipWriter& writer, const std::string& archivePath,
+std::string CopyOldEntries(ArchiveOutput& output, const std::string& archivePath,
                            const std::vector<std::string>& files) {
   ArchiveReader reader;
   if (int code = reader.Open(archivePath)) return FileError("open", archivePath, code);
@@ -150,7 +145,8 @@ std::string CopyOldEntries(ZipWriter& writer, const std::string& archivePath,
   while (reader.Next(entry)) {
     const char* name = archive_entry_pathname(entry);
     if (name != nullptr && Replaced(name, files)) continue;
-    std::string error = writer.Add(entry, [&reader](auto sink) { return reader.ReadData(sink); });
+    std::string error = output.Add(
+        entry, [&reader](const ArchiveOutput::Sink& sink) { return reader.ReadData(sink); });
     if (!error.empty()) return error;
     if (!reader.Damage().empty()) break;
   }
@@ -158,18 +154,28 @@ std::string CopyOldEntries(ZipWriter& writer, const std::string& archivePath,
   return "";
 }
 
-}  // namespace
-
-std::string AddToZip(const std::string& archivePath, const std::vector<std::string>& files) {
+// The new archive is written beside the old one and renamed over it. The output goes before the
+// file it writes into: a ZIP output given up on still flushes into it as it goes.
+template <typename Output>
+std::string AddToArchive(const std::string& archivePath, const std::vector<std::string>& files) {
   std::string directory = dos::DirectoryPart(archivePath);
   if (directory.empty()) directory = ".";
-  ZipWriter writer;
+  dos::File file;
   std::string temporary;
-  std::string error = writer.Open(directory, temporary);
-  if (!error.empty()) return error;
-  if (dos::Exists(archivePath)) error = CopyOldEntries(writer, archivePath, files);
-  for (size_t i = 0; error.empty() && i < files.size(); ++i) error = AddFile(writer, files[i]);
-  if (error.empty()) error = writer.Close();
+  if (int code = file.CreateUnique(directory, temporary).Code()) {
+    return FileError("create", directory, code);
+  }
+  Output output;
+  std::string error = output.Start(file);
+  if (error.empty() && dos::Exists(archivePath)) error = CopyOldEntries(output, archivePath, files);
+  for (size_t i = 0; error.empty() && i < files.size(); ++i) error = AddFile(output, files[i]);
+  if (error.empty()) error = output.Finish();
+  if (error.empty()) {
+    if (const dos::Status committed = file.Commit(); !committed.Ok()) error = committed.Message();
+  }
+  if (error.empty()) {
+    if (const dos::Status closed = file.Close(); !closed.Ok()) error = closed.Message();
+  }
   if (error.empty()) {
     if (const dos::Status replaced = dos::Replace(temporary, archivePath); !replaced.Ok()) {
       error = replaced.Message();
@@ -182,10 +188,20 @@ std::string AddToZip(const std::string& archivePath, const std::vector<std::stri
     }
   }
   if (!error.empty()) {
-    writer.Abandon();
+    (void)file.Close();
     (void)dos::Delete(temporary);
   }
   return error;
+}
+
+}  // namespace
+
+std::string AddToZip(const std::string& archivePath, const std::vector<std::string>& files) {
+  return AddToArchive<ZipOutput>(archivePath, files);
+}
+
+std::string AddToLha(const std::string& archivePath, const std::vector<std::string>& files) {
+  return AddToArchive<LhaOutput>(archivePath, files);
 }
 
 }  // namespace pelk

@@ -32,11 +32,19 @@ ChildArchiver ChildArchiverOf(ArchiverKind kind) {
   switch (kind) {
     case ArchiverKind::kArj: return {"arj", {"e", "-y"}, {"a", "-y", "-e"}};
     case ArchiverKind::kArc: return {"arc", {"eo"}, {"a"}};
-    case ArchiverKind::kLha: return {"lha", {}, {"a"}};
     case ArchiverKind::kRar: return {"rar", {}, {"a", "-ep", "-y"}};
-    case ArchiverKind::kZip: break;
+    case ArchiverKind::kZip:
+    case ArchiverKind::kLha: break;
   }
   return {"", {}, {}};
+}
+
+// The kinds written in process, and how; the others are packed by their programs.
+using InProcessPacker = std::string (*)(const std::string&, const std::vector<std::string>&);
+InProcessPacker InProcessPackerOf(ArchiverKind kind) {
+  if (kind == ArchiverKind::kZip) return &AddToZip;
+  if (kind == ArchiverKind::kLha) return &AddToLha;
+  return nullptr;
 }
 
 bool ReadInProcess(ArchiverKind kind) {
@@ -197,11 +205,11 @@ Unpacked UnpackArchive(Screen& screen, const std::string& archivePath,
 
 Packed PackArchive(Screen& screen, ArchiverKind kind, const std::string& archivePath,
                    const std::string& folder, const std::vector<std::string>& names) {
-  if (kind == ArchiverKind::kZip) {
+  if (const InProcessPacker pack = InProcessPackerOf(kind)) {
     std::vector<std::string> paths;
     for (const std::string& name : names) paths.push_back(folder + name);
     Packed packed;
-    packed.problem = AddToZip(archivePath, paths);
+    packed.problem = pack(archivePath, paths);
     if (!packed.problem.empty()) return packed;
   } else {
     const ChildArchiver archiver = ChildArchiverOf(kind);

@@ -1,9 +1,9 @@
 // The archivers: unpacking an archive of any of the five kinds without its folders into a private
 // folder, within a limit of bytes, and adding files to an archive, creating it when it is missing.
 //
-// ZIP, RAR and LHA archives are read in process; ZIP archives are written in process. ARJ and
-// ARC archives are unpacked and packed by the `arj` and `arc` programs, LHA and RAR archives
-// packed by `lha` and `rar`, each found along PATH. The screen is drawn again after each of them.
+// ZIP, RAR and LHA archives are read in process; ZIP and LHA archives are written in process.
+// ARJ and ARC archives are unpacked and packed by the `arj` and `arc` programs, RAR archives
+// packed by `rar`, each found along PATH. The screen is drawn again after each of them.
 #pragma once
 
 #include <cstdint>

@@ -233,8 +233,8 @@ TEST_F(ArchiversTest, PacksEachKindAndListsWhatIsIn) {
   struct Case {
     ArchiverKind kind;
     const char* name;
-  } cases[] = {{ArchiverKind::kZip, "p.zip"}, {ArchiverKind::kArj, "p.arj"},
-               {ArchiverKind::kArc, "p.arc"}};
+  } cases[] = {{ArchiverKind::kZip, "p.zip"}, {ArchiverKind::kLha, "p.lzh"},
+               {ArchiverKind::kArj, "p.arj"}, {ArchiverKind::kArc, "p.arc"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Packed first = PackArchive(screen_, c.kind, out / c.name, src, {"A.TIC", "-rf.TIC"});

@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "fidoutil/byte_codec.h"
+#include "pelk/lha_format.h"
 
 namespace pelk {
-
-// CRC-16 as LHA uses it (polynomial A001h, reflected, starting at 0).
-inline uint16_t LhaCrc16(const std::string& bytes) {
-  uint16_t crc = 0;
-  for (unsigned char c : bytes) {
-    crc ^= c;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
-  }
-  return crc;
-}
 
 // Stored ("-lh0-") entries: name and contents.
 inline std::string HandMadeLha(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -36,7 +27,7 @@ inline std::string HandMadeLha(const std::vector<std::pair<std::string, std::str
     h.U32(0);    // time, Unix
     h.U8(0x20);  // attribute
     h.U8(2);     // header level
-    h.U16(LhaCrc16(data));
+    h.U16(lha::Crc16(data));
     h.U8('U');   // made on Unix
     h.U16(kCommonHeaderSize);
     h.U8(kCommonHeader);
@@ -46,7 +37,7 @@ inline std::string HandMadeLha(const std::vector<std::pair<std::string, std::str
     h.U8(kFileNameHeader);
     h.Bytes(name);
     h.U16(0);  // no further extended header
-    h.PatchU16(crcAt, LhaCrc16(h.Data()));
+    h.PatchU16(crcAt, lha::Crc16(h.Data()));
     archive += h.Data() + data;
   }
   return archive + '\0';  // the end of the archive

@@ -15,14 +15,15 @@ namespace {
 
 constexpr uint32_t kSecondsPerDay = 86400;
 
-// The text before a line's first blank, compared exactly.
-std::string Keyword(const std::string& line) {
-  return fido::LeftOf(line, fido::FirstCharPos(' ', line));
+// Whether the text before the line's first blank is the keyword (given in upper case), in any
+// case.
+bool HasKeyword(const std::string& line, const char* upperKeyword) {
+  return fido::UpperText(fido::LeftOf(line, fido::FirstCharPos(' ', line))) == upperKeyword;
 }
 
-size_t FindKeyword(const std::vector<std::string>& lines, size_t from, const char* keyword) {
+size_t FindKeyword(const std::vector<std::string>& lines, size_t from, const char* upperKeyword) {
   for (size_t i = from; i < lines.size(); ++i) {
-    if (Keyword(lines[i]) == keyword) return i;
+    if (HasKeyword(lines[i], upperKeyword)) return i;
   }
   return lines.size();
 }
@@ -30,11 +31,11 @@ size_t FindKeyword(const std::vector<std::string>& lines, size_t from, const cha
 // Copies the block of lines with the keyword that begins at or after `cursor` and moves the
 // cursor past it. Without such a block the cursor stays, so a missing Origin or Path does not
 // cost the blocks after it.
-void CarryBlock(const std::vector<std::string>& lines, size_t& cursor, const char* keyword,
+void CarryBlock(const std::vector<std::string>& lines, size_t& cursor, const char* upperKeyword,
                 std::string& out) {
-  size_t i = FindKeyword(lines, cursor, keyword);
+  size_t i = FindKeyword(lines, cursor, upperKeyword);
   if (i == lines.size()) return;
-  while (i < lines.size() && Keyword(lines[i]) == keyword) out += lines[i++] + "\r\n";
+  while (i < lines.size() && HasKeyword(lines[i], upperKeyword)) out += lines[i++] + "\r\n";
   cursor = i;
 }
 
@@ -78,7 +79,7 @@ std::string LinkTicketText(const config::MainConfig& config, const TicketInfo& t
   std::string out;
   AddLine(out, "Area " + ticket.area);
   size_t cursor = 0;
-  const size_t origin = FindKeyword(received, 0, "Origin");
+  const size_t origin = FindKeyword(received, 0, "ORIGIN");
   if (origin < received.size()) {
     AddLine(out, received[origin]);
     cursor = origin + 1;
@@ -92,16 +93,17 @@ std::string LinkTicketText(const config::MainConfig& config, const TicketInfo& t
   }
   AddLine(out, "Crc " + fido::HexText8(ticket.crc));
   AddLine(out, "Created by Pelk 2.0");
-  CarryBlock(received, cursor, "Path", out);
+  CarryBlock(received, cursor, "PATH", out);
   AddLine(out, "Path " + self + " " +
                    fido::NumberText(fido::PackedToUnix(fido::PackTime(now.dateTime))) + " " +
                    PathDateText(now));
-  CarryBlock(received, cursor, "Seenby", out);
+  CarryBlock(received, cursor, "SEENBY", out);
   if (!ticket.seenBy.Contains(config.mainAddress)) AddLine(out, "Seenby " + self);
   for (const fido::FidoAddress& link : echo.links) {
     if (!ticket.seenBy.Contains(link)) AddLine(out, "Seenby " + fido::AddrToText(link));
   }
   AddLine(out, "Pw " + password);
+  for (const std::string& line : ticket.passedOn) AddLine(out, line);
   return out;
 }
 

@@ -1,6 +1,6 @@
 // Tickets written for links next to the forwarded file, and the held tickets of pass-through
 // echoes: made from TicketInfo, the configuration and the received ticket, whose Origin, Path and
-// Seenby lines are carried over.
+// Seenby lines are carried over, and whose lines pelk does not write itself are passed on.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,8 @@ uint32_t TicketNumberAt(const fido::DateTimeRec& t);
 std::string TicketFileName(uint32_t number, const std::string& extension);
 
 // The text of a ticket for a link (or a held ticket, with an empty password), lines ended by
-// CR LF; the received ticket's own lines come from `ticket.lines`.
+// CR LF: pelk's own lines, with the received ticket's Origin, Path and Seenby lines among them
+// (from `ticket.lines`), then the lines it passes on unchanged (`ticket.passedOn`).
 std::string LinkTicketText(const config::MainConfig& config, const TicketInfo& ticket,
                            const std::string& password, const config::FileEcho& echo,
                            const fido::ClockReading& now);

@@ -73,7 +73,26 @@ TEST_F(LinkTicketTest, EveryRowInItsOrder) {
                    "Replaces FOO*.ZIP", "Desc A fine file", "LDesc Line one", "LDesc Line two",
                    "Crc 1a2b3c4d", "Created by Pelk 2.0", "Path 2:280/9 1000 Mon",
                    "Path 2:280/8 1001 Tue", kPathLine, "Seenby 2:280/9", "Seenby 2:280/3",
-                   "Seenby 2:280/1", "Seenby 2:280/2", "Seenby 2:280/2", "Pw linkpw"}));
+                   "Seenby 2:280/1", "Seenby 2:280/2", "Seenby 2:280/2", "Pw linkpw",
+                   "Areadesc Utilities", "Size 1234"}));
+}
+
+// A ticket as today's processors write it: the lines pelk does not write again go to each link
+// unchanged, in their order, after pelk's own; the per-link ones (From, To, Pw) do not.
+TEST_F(LinkTicketTest, AModernTicketIsPassedOnWhole) {
+  const std::string longName = "Foo Tool " + std::string(250, 'v') + ".tar.gz";
+  EXPECT_EQ(
+      Text({"AREA UTILS", "AREADESC Utilities for all", "ORIGIN 2:280/9", "FROM 2:280/9",
+            "TO 2:280/1", "FILE FOO.ZIP", "LFILE " + longName, "SIZE 1234", "DATE 1705312800",
+            "DESC A fine file", "LDESC Line one", "MAGIC FOO", "CRC 1A2B3C4D",
+            "CREATED by Other 1.0", "X-Signed-By Jane", "PATH 2:280/9 1705312800 Mon Jan 15",
+            "SEENBY 2:280/9", "SEENBY 2:280/1", "PW secret"}),
+      Lines({"Area UTILS", "ORIGIN 2:280/9", "From 2:280/1", "File FOO.ZIP", "Desc A fine file",
+             "LDesc Line one", "Crc 1a2b3c4d", "Created by Pelk 2.0",
+             "PATH 2:280/9 1705312800 Mon Jan 15", kPathLine, "SEENBY 2:280/9", "SEENBY 2:280/1",
+             "Seenby 2:280/2", "Seenby 2:280/3", "Seenby 2:280/2", "Pw linkpw",
+             "AREADESC Utilities for all", "LFILE " + longName, "SIZE 1234", "DATE 1705312800",
+             "MAGIC FOO", "X-Signed-By Jane"}));
 }
 
 // Which received lines are carried over, and which Seenby rows are added.
@@ -94,12 +113,13 @@ TEST_F(LinkTicketTest, CarriedLinesAndAddedSeenbys) {
        {"Area UTILS", "Origin 2:280/9", "From 2:280/1", "File FOO.ZIP",
         "Desc No description available", "Crc 00000000", "Created by Pelk 2.0", "Path 2:280/9 1 x",
         kPathLine, "Seenby 2:280/1", "Seenby 2:280/3", "Pw linkpw"}},
-      {"upper-case SEENBY is read as seen-by but not carried; we are in it",
+      {"upper-case SEENBY lines are carried as Seenby lines are; we are in them",
        {"Area UTILS", "File FOO.ZIP", "Origin 2:280/9", "Path 2:280/9 1 x", "SEENBY 2:280/1",
         "SEENBY 2:280/3"},
        {"Area UTILS", "Origin 2:280/9", "From 2:280/1", "File FOO.ZIP",
         "Desc No description available", "Crc 00000000", "Created by Pelk 2.0", "Path 2:280/9 1 x",
-        kPathLine, "Seenby 2:280/2", "Seenby 2:280/2", "Pw linkpw"}},
+        kPathLine, "SEENBY 2:280/1", "SEENBY 2:280/3", "Seenby 2:280/2", "Seenby 2:280/2",
+        "Pw linkpw"}},
       {"a ticket without Origin keeps its Path and Seenby blocks",
        {"Area UTILS", "File FOO.ZIP", "Path 2:280/9 1 x", "Seenby 2:280/9"},
        {"Area UTILS", "From 2:280/1", "File FOO.ZIP", "Desc No description available",

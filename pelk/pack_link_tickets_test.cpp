@@ -12,6 +12,7 @@
 
 #include "dos/fsops.h"
 #include "msgbase/fido/fido_format.h"
+#include "pelk/archive_kind.h"
 #include "pelk/archive_reader.h"
 #include "testdata/fixture.h"
 
@@ -123,24 +124,33 @@ TEST(PackLinkTicketsTest, WaitingTicketsAndFilesAreAttachedOnce) {
 }
 
 // The second run of a day adds to the archive the first made and writes no second attach; the
-// next day has an archive of its own.
+// next day has an archive of its own. ZIP and LHA archives are both written by pelk itself, so
+// no archiver needs to be on PATH and nothing is said on standard error.
 TEST(PackLinkTicketsTest, TwoRunsOnOneDayGiveOneAttach) {
-  PackBbs b;
-  const std::string out = b.bbs.AddLink("2:280/2", "secret", "Jan Two", "ZIP");
-  const std::string archive = out + "ALLTICS.005";
-  PackBbs::PutTicket(out, "A.TIC");
-  ASSERT_EQ(b.Run().exitCode, 0);
-  PackBbs::PutTicket(out, "B.TIC");
-  ASSERT_EQ(b.Run().exitCode, 0);
-  EXPECT_EQ(BbsFixture::List(out), Names{"ALLTICS.005"});
-  EXPECT_EQ(PackBbs::InArchive(out + "ALLTICS.005"), (Names{"A.TIC", "B.TIC"}));
-  EXPECT_EQ(b.Attaches(), (std::vector<std::pair<std::string, std::string>>{{"Jan Two", archive}}));
+  for (const char* compression : {"ZIP", "LHA"}) {
+    SCOPED_TRACE(compression);
+    PackBbs b;
+    const std::string out = b.bbs.AddLink("2:280/2", "secret", "Jan Two", compression);
+    const std::string archive = out + "ALLTICS.005";
+    const testdata::EnvChanges noArchivers{{"PATH", b.bbs.Root() + "nowhere"}};
+    PackBbs::PutTicket(out, "A.TIC");
+    ASSERT_EQ(b.Run(noArchivers).exitCode, 0);
+    PackBbs::PutTicket(out, "B.TIC");
+    const testdata::RunResult second = b.Run(noArchivers);
+    ASSERT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.err, "");
+    EXPECT_EQ(BbsFixture::List(out), Names{"ALLTICS.005"});
+    EXPECT_EQ(KindOfArchive(archive), KindOfLetter(compression[0]));
+    EXPECT_EQ(PackBbs::InArchive(out + "ALLTICS.005"), (Names{"A.TIC", "B.TIC"}));
+    EXPECT_EQ(b.Attaches(),
+              (std::vector<std::pair<std::string, std::string>>{{"Jan Two", archive}}));
 
-  b.bbs.SetClock("2026-03-06 08:00:00");
-  PackBbs::PutTicket(out, "C.TIC");
-  ASSERT_EQ(b.Run().exitCode, 0);
-  EXPECT_EQ(BbsFixture::List(out), (Names{"ALLTICS.005", "ALLTICS.006"}));
-  EXPECT_EQ(b.Attaches().size(), 2u);
+    b.bbs.SetClock("2026-03-06 08:00:00");
+    PackBbs::PutTicket(out, "C.TIC");
+    ASSERT_EQ(b.Run(noArchivers).exitCode, 0);
+    EXPECT_EQ(BbsFixture::List(out), (Names{"ALLTICS.005", "ALLTICS.006"}));
+    EXPECT_EQ(b.Attaches().size(), 2u);
+  }
 }
 
 // An archive of the day whose attach no longer waits gets a new one with the tickets added to it:

@@ -5,21 +5,12 @@
 #include "fidoutil/number_text.h"
 #include "fidoutil/text.h"
 #include "fidoutil/words.h"
+#include "pelk/ticket_keyword.h"
 
 namespace pelk {
 namespace {
 
 constexpr size_t kReadBlock = 64 * 1024;
-
-bool SameIgnoringCase(const std::string& a, const char* b) {
-  return fido::UpperText(a) == fido::UpperText(b);
-}
-
-// Lines some ticket writers add that carry nothing for the reader by first letter.
-bool IsIgnoredKeyword(const std::string& keyword) {
-  return keyword == "Created" || keyword == "From" || keyword == "AreaDesc" ||
-         keyword == "Areadesc";
-}
 
 void ReadDescLine(const std::string& value, TicketInfo& ticket) {
   ticket.shortDesc = fido::CutTo(value, kMaxShortDesc);
@@ -36,37 +27,56 @@ void ReadLongDescLine(const std::string& value, TicketInfo& ticket) {
     ticket.descLines.push_back(fido::CutTo(value, kMaxDescLine));
 }
 
-// Keywords are known by their first letter in any case (and the second for Seenby). File names
-// come from the whole line, the other values from the line cut to kMaxTicketLine.
-void ReadKeywordLine(const std::string& keyword, const std::string& value,
+// File names come from the whole line, the other values from the line cut to kMaxTicketLine.
+// The sender and password are kept for the check of who sent the ticket; the first of each
+// counts. Keywords pelk has no use for are only passed on.
+void ReadKeywordLine(TicketKeyword keyword, const std::string& value,
                      const std::string& wholeValue, const config::MainConfig& config,
-                     TicketInfo& ticket) {
-  switch (fido::UpperChar(keyword[0])) {
-    case 'A':
+                     bool& havePassword, TicketInfo& ticket) {
+  switch (keyword) {
+    case TicketKeyword::kArea:
       ticket.area = fido::CutTo(value, kMaxTicketArea);
       break;
-    case 'C':
+    case TicketKeyword::kCrc:
       ticket.crc = fido::HexValue(value);
       break;
-    case 'D':
+    case TicketKeyword::kDesc:
       ReadDescLine(value, ticket);
       break;
-    case 'F':
+    case TicketKeyword::kFile:
       ticket.fileName = fido::CutTo(wholeValue, kMaxTicketFileName);
       break;
-    case 'L':
+    case TicketKeyword::kLongDesc:
       if (config.longDescriptions) ReadLongDescLine(value, ticket);
       break;
-    case 'R':
+    case TicketKeyword::kReplaces:
       ticket.replaces = fido::CutTo(wholeValue, kMaxReplaces);
       break;
-    case 'S':
-      if (keyword.size() > 1 && fido::UpperChar(keyword[1]) == 'E') {
-        fido::FidoAddress address = config.mainAddress;
-        fido::ParseAddr(value, address);
-        ticket.seenBy.InsertSorted(address);
-      }
+    case TicketKeyword::kSeenby: {
+      fido::FidoAddress address = config.mainAddress;
+      fido::ParseAddr(value, address);
+      ticket.seenBy.InsertSorted(address);
       break;
+    }
+    case TicketKeyword::kFrom:
+      if (ticket.hasSender) break;
+      ticket.sender = config.mainAddress;
+      fido::ParseAddr(value, ticket.sender);
+      ticket.hasSender = true;
+      break;
+    case TicketKeyword::kPw:
+      if (havePassword) break;
+      ticket.password = value;
+      havePassword = true;
+      break;
+    case TicketKeyword::kPath: {
+      // Every system that handles a ticket adds its Path line: the last one tells who wrote it.
+      std::string rest = value;
+      ticket.lastPathAddress = config.mainAddress;
+      fido::ParseAddr(fido::NextWord(rest), ticket.lastPathAddress);
+      ticket.hasPath = true;
+      break;
+    }
     default:
       break;
   }
@@ -84,29 +94,17 @@ TicketInfo ReadTicketFrom(dos::TextReader& reader, const config::MainConfig& con
     }
     const std::string line = fido::CutTo(whole, kMaxTicketLine);
     size_t space = fido::FirstCharPos(' ', line);
-    std::string keyword = fido::CutTo(fido::LeftOf(line, space), kMaxTicketKeyword);
-    if (keyword.empty()) continue;
-    std::string value = fido::RightOf(line, space);
-    // The sender and password are kept for the check of who sent the ticket; the first of each
-    // counts.
-    if (!ticket.hasSender && SameIgnoringCase(keyword, "From")) {
-      ticket.sender = config.mainAddress;
-      fido::ParseAddr(value, ticket.sender);
-      ticket.hasSender = true;
+    std::string word = fido::CutTo(fido::LeftOf(line, space), kMaxTicketKeyword);
+    if (word.empty()) continue;
+    const TicketKeyword keyword = KeywordOf(word);
+    if (!RewrittenForLinks(keyword) && ticket.passedOn.size() < kMaxCarriedLines) {
+      // A long name is kept whole, as File is: a name cut short names another file.
+      ticket.passedOn.push_back(keyword == TicketKeyword::kLongName
+                                    ? whole
+                                    : fido::CutTo(whole, kMaxCarriedLine));
     }
-    if (!havePassword && SameIgnoringCase(keyword, "Pw")) {
-      ticket.password = value;
-      havePassword = true;
-    }
-    // Every system that handles a ticket adds its Path line: the last one tells who wrote it.
-    if (SameIgnoringCase(keyword, "Path")) {
-      std::string rest = value;
-      ticket.lastPathAddress = config.mainAddress;
-      fido::ParseAddr(fido::NextWord(rest), ticket.lastPathAddress);
-      ticket.hasPath = true;
-    }
-    if (IsIgnoredKeyword(keyword)) continue;
-    ReadKeywordLine(keyword, value, fido::RightOf(whole, space), config, ticket);
+    ReadKeywordLine(keyword, fido::RightOf(line, space), fido::RightOf(whole, space), config,
+                    havePassword, ticket);
   }
   return ticket;
 }

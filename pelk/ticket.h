@@ -40,7 +40,7 @@ struct TicketInfo {
   std::string replaces;
   std::string shortDesc = kNoDescription;
   std::vector<std::string> descLines;  // at most kMaxDescLines
-  bool longDescSeen = false;           // an L line was read
+  bool longDescSeen = false;           // an LDesc line was read
   fido::SeenByList seenBy;
   bool hasSender = false;    // a "From" line was read
   fido::FidoAddress sender;  // its address, over a copy of the main address
@@ -52,6 +52,10 @@ struct TicketInfo {
   // The lines of the ticket as read (at most kMaxCarriedLines), each cut to kMaxCarriedLine: the
   // tickets written for links carry its Origin, Path and Seenby lines over.
   std::vector<std::string> lines;
+  // The lines pelk does not write again for a link (RewrittenForLinks), in their order, at most
+  // kMaxCarriedLines: Size, Date, Magic, Areadesc, the long name (Lfile, Fullname; kept whole),
+  // any unknown keyword. Each link's ticket ends with them.
+  std::vector<std::string> passedOn;
 };
 
 // Reads the ticket at the path. Throws dos::IoError when the file cannot be read.

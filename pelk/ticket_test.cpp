@@ -78,26 +78,21 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(t.longDescSeen);
                      EXPECT_EQ(SeenBy(t), V{"2:280/9"});
                    }},
-        TicketCase{"CreatedIsIgnoredButCREATEDIsACrc",
-                   {"Created by Tool 1.0", "Area A"},
+        TicketCase{"CreatedInAnyCaseIsNoCrc",
+                   {"Created by Tool 1.0", "CREATED 12", "created 13", "Area A"},
                    [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0u); }},
-        TicketCase{"UpperCaseCreatedReadsAsCrcUntilACrcLine",
-                   {"CREATED 12", "File F"},
-                   [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0x12u); }},
-        TicketCase{"LaterCrcOverridesCreated",
-                   {"CREATED by x", "Crc 00000042"},
-                   [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0x42u); }},
         // A non-digit counts as -1, so a CRC with a trailing blank fails its check later.
         TicketCase{"CrcWithTrailingBlankIsWrong",
                    {"Crc 1A2B3C4D "},
                    [](const TicketInfo& t) { EXPECT_EQ(t.crc, 0x1A2B3C4Du * 16u - 1u); }},
-        TicketCase{"FirstLettersDecide",
-                   {"Date 1996-07-15", "Release OLD.ZIP", "Lfn A long file name.zip"},
+        TicketCase{"FirstLettersDecideForOtherWords",
+                   {"Dated 1996-07-15", "Rel OLD.ZIP", "Lfn A long file name.zip"},
                    [](const TicketInfo& t) {
                      EXPECT_EQ(t.shortDesc, "1996-07-15");
                      EXPECT_EQ(t.replaces, "OLD.ZIP");
                      EXPECT_EQ(t.descLines, V{"A long file name.zip"});
                      EXPECT_TRUE(t.longDescSeen);
+                     EXPECT_TRUE(t.passedOn.empty());  // pelk writes what they say itself
                    }},
         TicketCase{"WithoutDescription",
                    {"Area A", "File F"},
@@ -185,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(t.hasSender);
                      EXPECT_EQ(fido::AddrToText(t.sender), "2:280/2");
                      EXPECT_EQ(t.password, "First");
-                     EXPECT_EQ(t.fileName, "280/2");  // FROM is not ignored: it begins with F
+                     EXPECT_EQ(t.fileName, "");  // FROM is the sender, whatever its case
                    }},
         TicketCase{"PasswordKeepsItsValueAsWritten",
                    {"Pw  Secret "},
@@ -194,6 +189,57 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(t.password, " Secret ");
                    }}),
     [](const testing::TestParamInfo<TicketCase>& info) { return info.param.name; });
+
+// One line each: what a keyword of FSC-0087 sets, by the whole word in any case, beside words read
+// by their first letter; and whether the line is passed on to links as it is.
+TEST(ReadTicket, KeywordsByTheWholeWordOthersByTheFirstLetter) {
+  const std::string longName = "Lfile " + std::string(300, 'n') + ".tar.gz";
+  const struct {
+    std::string line;
+    std::string area, fileName, shortDesc, replaces;
+    uint32_t crc;
+    bool passedOn;
+  } cases[] = {
+      {"Date 2024-01-15", "", "", kNoDescription, "", 0, true},
+      {"DATE 1705312800", "", "", kNoDescription, "", 0, true},
+      {"Lfile A long file name.tar.gz", "", "", kNoDescription, "", 0, true},
+      {"FULLNAME A long file name.tar.gz", "", "", kNoDescription, "", 0, true},
+      {longName, "", "", kNoDescription, "", 0, true},
+      {"AREADESC Utilities for all", "", "", kNoDescription, "", 0, true},
+      {"Size 1234", "", "", kNoDescription, "", 0, true},
+      {"Magic FOO", "", "", kNoDescription, "", 0, true},
+      {"Release 1705312800", "", "", kNoDescription, "", 0, true},
+      {"Author Jane Doe", "", "", kNoDescription, "", 0, true},
+      {"App Tool some data", "", "", kNoDescription, "", 0, true},
+      {"Via 2:280/9 Tool 1.0", "", "", kNoDescription, "", 0, true},
+      {"X-Signed-By Jane", "", "", kNoDescription, "", 0, true},
+      {"CREATED 12", "", "", kNoDescription, "", 0, false},
+      {"ReceiptRequest", "", "", kNoDescription, "", 0, false},
+      {"To 2:280/1", "", "", kNoDescription, "", 0, false},
+      {"FROM 2:280/9", "", "", kNoDescription, "", 0, false},
+      {"aReA UTILS", "UTILS", "", kNoDescription, "", 0, false},
+      {"FILE FOO.ZIP", "", "FOO.ZIP", kNoDescription, "", 0, false},
+      {"DESC A tool", "", "", "A tool", "", 0, false},
+      {"REPLACES OLD.ZIP", "", "", kNoDescription, "OLD.ZIP", 0, false},
+      {"CRC 1A2B3C4D", "", "", kNoDescription, "", 0x1A2B3C4Du, false},
+      {"Ar UTILS", "UTILS", "", kNoDescription, "", 0, false},
+      {"Fname FOO.ZIP", "", "FOO.ZIP", kNoDescription, "", 0, false},
+      {"Dsc A tool", "", "", "A tool", "", 0, false},
+      {"Repl OLD.ZIP", "", "", kNoDescription, "OLD.ZIP", 0, false},
+      {"Checksum 12", "", "", kNoDescription, "", 0x12u, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TicketInfo t = Read({c.line}, Config());
+    EXPECT_EQ(t.area, c.area);
+    EXPECT_EQ(t.fileName, c.fileName);
+    EXPECT_EQ(t.shortDesc, c.shortDesc);
+    EXPECT_EQ(t.replaces, c.replaces);
+    EXPECT_EQ(t.crc, c.crc);
+    EXPECT_FALSE(t.longDescSeen);
+    EXPECT_EQ(t.passedOn, c.passedOn ? V{c.line} : V{});  // a long name whole, as File is
+  }
+}
 
 TEST(ReadTicket, NothingCarriesOverFromTheTicketBefore) {
   Read({"Area A", "File F", "Crc 1", "Seenby 1:1/1", "From 1:1/1", "Pw x", "LDesc l"}, Config());
