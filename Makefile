@@ -7,6 +7,8 @@
 # a Debian package in build/. `make fuzz` builds the fuzzers with clang in build-fuzz/ and runs each
 # for FUZZ_SECONDS; `make reliability` runs the reliability tests and the fuzzers and rewrites the
 # figures in docs/RELIABILITY.md.
+# Every target but `clean` first runs scripts/bootstrap, which installs the Debian packages that are
+# missing and adds the i386 architecture for jamnntpd, after one line saying what it will change.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan

@@ -7,11 +7,12 @@
 #include "intro/recorder.h"
 #include "intro/sdl_frontend.h"
 #include "intro/show.h"
+#include "version/version.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: intro [--frames N] [--record DIR] [--wav FILE] [--key FRAME:KEY ...]\n"
+    "usage: pelk-intro [--frames N] [--record DIR] [--wav FILE] [--key FRAME:KEY ...]\n"
     "\n"
     "Shows the intro in a window until Escape, Enter or Space is pressed.\n"
     "  --frames N        stop after N frames (70 frames a second)\n"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::puts("intro 1.0.0");
+    std::puts(version::VersionLine("pelk-intro").c_str());
     return 0;
   }
   intro::Machine machine;

@@ -7,6 +7,7 @@
 #include "dos/main_guard.h"
 #include "mirt/journal.h"
 #include "mirt/run.h"
+#include "version/version.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::string(argv[1]) == "--version") {
-    std::puts("mirt 2.0");
+    std::puts(version::VersionLine("mirt").c_str());
     return 0;
   }
   if (argc > 1) {

@@ -17,6 +17,7 @@
 #include "dos/file.h"
 #include "dos/run_lock.h"
 #include "dos/temporary_files.h"
+#include "version/version.h"
 
 namespace {
 
@@ -330,7 +331,7 @@ TEST_F(MirtRunTest, TakesNoArguments) {
   int status = 0;
   EXPECT_NE(Shell(root_, kMirt + " --help", status).find("Usage: mirt"), std::string::npos);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(Shell(root_, kMirt + " --version", status), "mirt 2.0\n");
+  EXPECT_EQ(Shell(root_, kMirt + " --version", status), version::VersionLine("mirt") + "\n");
   EXPECT_EQ(status, 0);
   Shell(root_, kMirt + " PELK.CFG 2>/dev/null", status);
   EXPECT_EQ(status, 1);

@@ -7,6 +7,7 @@
 #include "dos/main_guard.h"
 #include "pelk/run.h"
 #include "pelk/screen.h"
+#include "version/version.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (!args.empty() && args[0] == "--version") {
-    std::puts("pelk 2.0");
+    std::puts(version::VersionLine("pelk").c_str());
     return 0;
   }
   int code = 0;

@@ -20,6 +20,7 @@
 #include "pelk/archivers.h"
 #include "pelk/hand_made_zip.h"
 #include "testdata/fixture.h"
+#include "version/version.h"
 
 namespace pelk {
 namespace {
@@ -235,7 +236,7 @@ TEST(PelkRun, HelpAndVersion) {
   EXPECT_EQ(help.out.rfind("Usage: pelk [CONFIG]\n", 0), 0u) << help.out;
   RunResult version = bbs.RunPelk({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "pelk 2.0\n");
+  EXPECT_EQ(version.out, version::VersionLine("pelk") + "\n");
   EXPECT_FALSE(BbsFixture::Exists(bbs.Root() + "PELK.LOG"));
 }
 

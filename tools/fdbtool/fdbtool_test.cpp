@@ -10,6 +10,7 @@
 
 #include "ra/file_base_area_fixture.h"
 #include "ra/file_base_record.h"
+#include "version/version.h"
 
 extern char** environ;
 
@@ -119,6 +120,9 @@ TEST_F(FdbTool, UsageErrorsAndAMissingAreaSayWhatIsWrong) {
   ToolRun help = Tool({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("Usage: fdbtool list FDBDIR AREA [--json]"), std::string::npos);
+  ToolRun shown = Tool({"--version"});
+  EXPECT_EQ(shown.code, 0);
+  EXPECT_EQ(shown.out, version::VersionLine("fdbtool") + "\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ra/file_base_area.h"
 #include "ra/file_base_check.h"
 #include "tools/fdbtool/fdb_listing.h"
+#include "version/version.h"
 
 namespace {
 
@@ -86,6 +87,10 @@ int Run(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--help") {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (words.size() == 1 && words[0] == "--version") {
+    std::puts(version::VersionLine("fdbtool").c_str());
     return 0;
   }
   Arguments args;

@@ -5,6 +5,7 @@
 #include "dos/main_guard.h"
 #include "tools/msgtool/commands.h"
 #include "tools/msgtool/options.h"
+#include "version/version.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ constexpr const char* kUsage =
 int Run(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--help") {
     std::cout << kUsage;
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << version::VersionLine("msgtool") << "\n";
     return 0;
   }
   msgtool::CommandLine line;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/test_dir.h"
+#include "version/version.h"
 
 extern char** environ;
 
@@ -259,6 +260,15 @@ TEST_F(MsgTool, EzycomLastReadFailsWhereAKeyHasNoPlace) {
                            "record size is not set: only user 0's is known) in " +
                            dir_.Path() + "/ezy/lastcomb.bbs: error 5002 (error 5002)\n");
   }
+}
+
+TEST_F(MsgTool, HelpAndVersion) {
+  ToolRun help = Tool({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("usage: msgtool list AREAID", 0), 0u) << help.out;
+  ToolRun shown = Tool({"--version"});
+  EXPECT_EQ(shown.code, 0);
+  EXPECT_EQ(shown.out, version::VersionLine("msgtool") + "\n");
 }
 
 TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
