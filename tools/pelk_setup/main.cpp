@@ -12,6 +12,7 @@
 #include "dos/main_guard.h"
 #include "tools/pelk_setup/make_skeleton.h"
 #include "tools/pelk_setup/skeleton.h"
+#include "version/version.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitNotMade = 1;
 
 constexpr const char* kUsage =
-    "Usage: pelk-setup DIR [--address ZONE:NET/NODE[.POINT]]\n"
+    "Usage: pelk-setup DIR [--address ZONE:NET/NODE[.POINT]] | --help | --version\n"
     "Makes a working system in DIR (made when missing): DIR/ra/ with CONFIG.RA, MESSAGES.RA and\n"
     "FILES.RA (message area 1 for pelk's report, file area 1 for the sample echo) and the file\n"
     "database folders, DIR/inbound/, DIR/outbound/, DIR/netmail/, and a commented DIR/PELK.CFG\n"
@@ -107,6 +108,10 @@ int Run(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--help") {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (words.size() == 1 && words[0] == "--version") {
+    std::puts(version::VersionLine("pelk-setup").c_str());
     return 0;
   }
   Arguments args;

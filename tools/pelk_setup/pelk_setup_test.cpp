@@ -18,6 +18,7 @@
 #include "fidoutil/number_text.h"
 #include "fidoutil/text.h"
 #include "ra/ra_data.h"
+#include "version/version.h"
 
 namespace {
 
@@ -205,7 +206,10 @@ TEST_F(PelkSetupTest, UsageErrorsMakeNothing) {
 
   Result help = Setup({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: pelk-setup DIR [--address ZONE:NET/NODE[.POINT]]\n"));
+  EXPECT_TRUE(help.out.starts_with("Usage: pelk-setup DIR [--address ZONE:NET/NODE[.POINT]]"));
+  Result shown = Setup({"--version"});
+  EXPECT_EQ(shown.exitCode, 0);
+  EXPECT_EQ(shown.out, version::VersionLine("pelk-setup") + "\n");
 }
 
 TEST_F(PelkSetupTest, AFolderRaCannotNameIsRefused) {
