@@ -203,7 +203,7 @@ TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
        .setup = {"!ORPHAN kill", "UTILS 12"},
        .withFile = false,
        .inbound = {"FOO.TIC"},
-       .log = {"File FOO.ZIP not found."}},
+       .log = {"!! PELK.CFG line 5: !ORPHAN kill is not KILL (ignored)", "File FOO.ZIP not found."}},
       {.what = "no From line",
        .setup = {"UTILS 12 @2:280/3"},
        .ticket = Ticket({"From"}),
