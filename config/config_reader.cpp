@@ -81,7 +81,8 @@ bool LooksLikeFolder(const std::string& text) {
 // What the reader finds wrong, each problem naming the file and the line.
 class Problems {
  public:
-  Problems(ConfigProblems* problems, std::string name) : problems_(problems), name_(std::move(name)) {}
+  Problems(ConfigProblems* problems, std::string name)
+      : problems_(problems), name_(std::move(name)) {}
   void SetLine(int number) { line_ = number; }
   void Warn(const std::string& text) { Add(false, Where() + text); }
   void Stop(const std::string& text) { Add(true, Where() + text); }
@@ -148,7 +149,8 @@ void ApplyDirective(const std::string& tag, const std::string& value, MainConfig
   } else {
     // Kept for the writer, as a newer version of the file may know it.
     const bool tab = tag.find('\t') != std::string::npos;
-    problems.Warn("unknown keyword " + tag + (tab ? " (a tab is no blank; ignored)" : " (ignored)"));
+    problems.Warn("unknown keyword " + tag +
+                  (tab ? " (a tab is no blank; ignored)" : " (ignored)"));
   }
 }
 
@@ -186,7 +188,9 @@ FileEcho ParseAreaLine(const std::string& tag, std::string value, const MainConf
 // A line after the inbound line that is neither blank nor a comment. The tag is what stands before
 // the first blank: a line with no blank, one beginning with a blank and one whose first blank is
 // its last character have none.
-std::string TagOf(const std::string& line) { return fido::LeftOf(line, fido::FirstCharPos(' ', line)); }
+std::string TagOf(const std::string& line) {
+  return fido::LeftOf(line, fido::FirstCharPos(' ', line));
+}
 
 void ApplyLine(const std::string& line, Configuration& config, Problems& problems) {
   const std::string tag = TagOf(line);
@@ -217,6 +221,12 @@ bool IsBlankLine(const std::string& line) {
 
 bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'; }
 
+// "/", "\\", "C:\\": separators alone, after a drive or not.
+bool IsRootFolder(const std::string& path) {
+  const size_t drive = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  return path.find_first_not_of("/\\", drive) == std::string::npos;
+}
+
 // The first line that is not a comment names the folder the mailer leaves files in; pelk scans
 // it and deletes what it has done with, so a line that names no folder of its own is refused.
 void CheckInbound(const std::string& line, int number, Problems& problems) {
@@ -228,8 +238,7 @@ void CheckInbound(const std::string& line, int number, Problems& problems) {
   problems.SetLine(number);
   if (IsBlankLine(line)) {
     problems.Stop("the inbound line is blank" + fix);
-  } else if (line.find_first_not_of("/\\") == std::string::npos ||
-             (line.size() >= 2 && line[1] == ':' && line.find_first_not_of("/\\", 2) == std::string::npos)) {
+  } else if (IsRootFolder(line)) {
     problems.Stop("the inbound " + line + " is a root folder; name the folder the mailer leaves " +
                   "files and tickets in");
   } else if (line[0] == '!') {

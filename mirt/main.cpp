@@ -71,7 +71,8 @@ int Run(int argc, char** argv) {
     if (error.Path() != files.configFile) throw;
     std::string fix;
     if (error.Code() == dos::kFileNotFound) {
-      fix = "name the configuration file as mirt's argument, or run mirt in the folder that holds ";
+      fix = "name the configuration file as mirt's argument, or run mirt in the folder that "
+            "holds ";
     }
     if (error.Code() == dos::kAccessDenied) fix = "mirt rewrites it after every run: make writable ";
     if (fix.empty()) throw;

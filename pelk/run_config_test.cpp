@@ -42,7 +42,8 @@ struct TicketWaiting {
     bbs.AddFile("FOO.ZIP", "hello");
     bbs.AddTicket("FOO.TIC", {"Area UTILS", "File FOO.ZIP", "Desc Greeting", "From 2:280/2",
                               "Seenby 2:280/2", "Pw secret"});
-    for (const char* link : {"out/2/", "out/3/"}) std::filesystem::create_directories(bbs.Root() + link);
+    for (const char* link : {"out/2/", "out/3/"})
+      std::filesystem::create_directories(bbs.Root() + link);
   }
   BbsFixture bbs;
 };
@@ -144,17 +145,17 @@ int Shell(const std::string& command, std::string& output) {
 TEST(ConfigFolder, TheManPagesExampleRunsFromAnyFolder) {
   TicketWaiting system;
   const BbsFixture& bbs = system.bbs;
-  const std::string config = "inbound/\r\n" + kAddress + kNetmail + kLinks;
-  WriteText(bbs.Root() + "PELK.CFG", config);
+  const std::string text = "inbound/\r\n" + kAddress + kNetmail + kLinks;
+  WriteText(bbs.Root() + "PELK.CFG", text);
   const std::string elsewhere = bbs.Root() + "elsewhere/";
   std::filesystem::create_directories(elsewhere);
   const std::string bin = PELK_BIN_DIR;
   std::string output;
-  const int code =
-      Shell("cd '" + elsewhere + "' && export FIDO_CLOCK='" + BbsFixture::kDefaultClock + "' && RA='" +
-                bbs.RaDir() + "' '" + bin + "/pelk' '" + bbs.Root() + "PELK.CFG' && '" + bin +
-                "/mirt' '" + bbs.Root() + "PELK.CFG'",
-            output);
+  const std::string config = "'" + bbs.Root() + "PELK.CFG'";
+  const int code = Shell("cd '" + elsewhere + "' && export FIDO_CLOCK='" +
+                             BbsFixture::kDefaultClock + "' && RA='" + bbs.RaDir() + "' '" + bin +
+                             "/pelk' " + config + " && '" + bin + "/mirt' " + config,
+                         output);
   EXPECT_EQ(code, 0) << output;
   EXPECT_EQ(BbsFixture::List(bbs.InboundDir()), Names{});
   EXPECT_EQ(BbsFixture::List(bbs.Root() + "out/3/").size(), 2u);  // the file and its ticket
