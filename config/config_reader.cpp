@@ -1,6 +1,5 @@
 #include "config/config_reader.h"
 
-#include <array>
 #include <string_view>
 #include <utility>
 
@@ -64,7 +63,7 @@ void ParseTicketLine(const std::string& value, MainConfig& main) {
 }
 
 // The keywords of the file. A "!" tag that is none of them is kept for the writer and reported.
-constexpr std::array<std::string_view, 13> kKeywords = {
+constexpr std::string_view kKeywords[] = {
     "!ADDRESS", "!NETMAIL", "!DIZ",     "!LDESC",  "!CRC",    "!VERIFY", "!SECURE",
     "!ORPHAN",  "!UNKNOWN", "!ALLTICS", "!TICKET", "!UPLINK", "!LINK"};
 
