@@ -1,6 +1,10 @@
 #include "config/config_reader.h"
 
+#include <string_view>
+#include <utility>
+
 #include "dos/errors.h"
+#include "dos/fsops.h"
 #include "dos/path.h"
 #include "fidoutil/number_text.h"
 #include "fidoutil/text.h"
@@ -29,7 +33,8 @@ LinkEntry ParseLinkLine(std::string value, const MainConfig& main) {
   LinkEntry link;
   link.address = LinkAddress(fido::NextWord(value), main);
   link.password = fido::NextWord(value);
-  link.outboundDir = fido::NextWord(value);
+  link.outboundAsWritten = fido::NextWord(value);
+  link.outboundDir = link.outboundAsWritten;
   link.compression = fido::CutTo(fido::NextWord(value), kCompressionWidth);
   link.name = value;
   return link;
@@ -57,33 +62,111 @@ void ParseTicketLine(const std::string& value, MainConfig& main) {
   main.reportTo = fido::RightOf(value, space);
 }
 
-void ApplyDirective(const std::string& tag, const std::string& value, MainConfig& main) {
+// The keywords of the file. A "!" tag that is none of them is kept for the writer and reported.
+constexpr std::string_view kKeywords[] = {
+    "!ADDRESS", "!NETMAIL", "!DIZ",     "!LDESC",  "!CRC",    "!VERIFY", "!SECURE",
+    "!ORPHAN",  "!UNKNOWN", "!ALLTICS", "!TICKET", "!UPLINK", "!LINK"};
+
+bool IsKeyword(const std::string& tag) {
+  for (std::string_view keyword : kKeywords)
+    if (tag == keyword) return true;
+  return false;
+}
+
+// A text the sysop meant as a folder: it holds a separator or begins with a drive.
+bool LooksLikeFolder(const std::string& text) {
+  return text.find_first_of("/\\") != std::string::npos || dos::IsAnchored(text);
+}
+
+// What the reader finds wrong, each problem naming the file and the line.
+class Problems {
+ public:
+  Problems(ConfigProblems* problems, std::string name)
+      : problems_(problems), name_(std::move(name)) {}
+  void SetLine(int number) { line_ = number; }
+  void Warn(const std::string& text) { Add(false, Where() + text); }
+  void Stop(const std::string& text) { Add(true, Where() + text); }
+  void StopForFile(const std::string& text) { Add(true, name_ + ": " + text); }
+
+ private:
+  std::string Where() const { return name_ + " line " + std::to_string(line_) + ": "; }
+  void Add(bool stops, const std::string& text) {
+    if (problems_ != nullptr) problems_->push_back({stops, text});
+  }
+  ConfigProblems* problems_;
+  std::string name_;
+  int line_ = 0;
+};
+
+// A switch is on unless its value is OFF; a value that is neither word is most likely a typing
+// mistake ("!DIZ OF"), taken as on all the same.
+bool SwitchValue(const std::string& tag, const std::string& value, Problems& problems) {
+  if (value != "ON" && value != "OFF") {
+    problems.Warn(tag + " " + value + " is neither ON nor OFF (taken as ON)");
+  }
+  return value != "OFF";
+}
+
+bool KillValue(const std::string& tag, const std::string& value, Problems& problems) {
+  if (value != "KILL") problems.Warn(tag + " " + value + " is not KILL (ignored)");
+  return value == "KILL";
+}
+
+// "2:280/1": the zone and the net are part of it, since nothing before it gives them.
+void ParseMainAddress(const std::string& value, MainConfig& main, Problems& problems) {
+  const bool whole = value.find(':') != std::string::npos && value.find('/') != std::string::npos;
+  if (!fido::ParseAddr(value, main.mainAddress) || !whole) {
+    problems.Stop("!ADDRESS " + value + " is no address; write it as ZONE:NET/NODE (2:280/1)");
+  }
+}
+
+void ApplyDirective(const std::string& tag, const std::string& value, MainConfig& main,
+                    Problems& problems) {
   if (tag == "!ADDRESS") {
-    fido::ParseAddr(value, main.mainAddress);
+    ParseMainAddress(value, main, problems);
   } else if (tag == "!NETMAIL") {
     main.netmailDir = value;
   } else if (tag == "!DIZ") {
-    main.useDiz = value != "OFF";
+    main.useDiz = SwitchValue(tag, value, problems);
   } else if (tag == "!LDESC") {
-    main.longDescriptions = value != "OFF";
+    main.longDescriptions = SwitchValue(tag, value, problems);
   } else if (tag == "!CRC") {
-    main.checkCrc = value != "OFF";
+    main.checkCrc = SwitchValue(tag, value, problems);
   } else if (tag == "!VERIFY") {
-    main.verifyCopy = value != "OFF";
+    main.verifyCopy = SwitchValue(tag, value, problems);
   } else if (tag == "!SECURE") {
-    main.secure = value != "OFF";
+    main.secure = SwitchValue(tag, value, problems);
   } else if (tag == "!ORPHAN") {
-    if (value == "KILL") main.killOrphans = true;
+    if (KillValue(tag, value, problems)) main.killOrphans = true;
   } else if (tag == "!UNKNOWN") {
-    if (value == "KILL") main.killUnknown = true;
+    if (KillValue(tag, value, problems)) main.killUnknown = true;
   } else if (tag == "!ALLTICS") {
     main.allticsMask = fido::CutTo(value, kAllticsMaskWidth);
   } else if (tag == "!TICKET") {
     ParseTicketLine(value, main);
   } else if (tag == "!UPLINK") {
     main.uplink = ParseUplinkLine(value, main);
+  } else {
+    // Kept for the writer, as a newer version of the file may know it.
+    const bool tab = tag.find('\t') != std::string::npos;
+    problems.Warn("unknown keyword " + tag +
+                  (tab ? " (a tab is no blank; ignored)" : " (ignored)"));
   }
-  // Other directives belong to newer or older versions of the file and are passed over.
+}
+
+// The fields go by position, so a left-out password shifts the folder into its place ("!LINK
+// 2:280/3 /out/3/ TIC Jan"): such a line is refused rather than read as something else.
+void CheckLinkLine(const std::string& line, const LinkEntry& link, Problems& problems) {
+  const std::string fields = "; the fields are !LINK ADDRESS PASSWORD OUTBOUND COMPRESSION NAME";
+  if (LooksLikeFolder(link.password)) {
+    problems.Stop(line + ": the password " + link.password + " looks like a folder" + fields);
+  } else if (link.outboundAsWritten.empty()) {
+    problems.Stop(line + ": no outbound folder" + fields);
+  } else if (!LooksLikeFolder(link.outboundAsWritten)) {
+    problems.Stop(line + ": the outbound " + link.outboundAsWritten +
+                  " is no folder (write a folder with its separator, " + link.outboundAsWritten +
+                  "/)" + fields);
+  }
 }
 
 FileEcho ParseAreaLine(const std::string& tag, std::string value, const MainConfig& main) {
@@ -105,18 +188,28 @@ FileEcho ParseAreaLine(const std::string& tag, std::string value, const MainConf
 // A line after the inbound line that is neither blank nor a comment. The tag is what stands before
 // the first blank: a line with no blank, one beginning with a blank and one whose first blank is
 // its last character have none.
-void ApplyLine(const std::string& line, Configuration& config) {
-  size_t space = fido::FirstCharPos(' ', line);
-  std::string tag = fido::LeftOf(line, space);
-  std::string value = fido::StripBoth(fido::RightOf(line, space));
+std::string TagOf(const std::string& line) {
+  return fido::LeftOf(line, fido::FirstCharPos(' ', line));
+}
+
+void ApplyLine(const std::string& line, Configuration& config, Problems& problems) {
+  const std::string tag = TagOf(line);
+  const std::string value = fido::StripBoth(fido::RightOf(line, fido::FirstCharPos(' ', line)));
   if (tag.empty()) {
     config.keptLines.push_back(line);
+    if (line[0] == '!') {
+      std::string rest = line;
+      const std::string keyword = fido::NextWord(rest);
+      problems.Warn(IsKeyword(keyword) ? keyword + " has no value (ignored)"
+                                       : "unknown keyword " + keyword + " (ignored)");
+    }
   } else if (tag == "!LINK") {
     // The writer gives links from the list, so a request can change them.
     config.links.push_back(ParseLinkLine(value, config.main));
+    CheckLinkLine(line, config.links.back(), problems);
   } else if (tag[0] == '!') {
     config.keptLines.push_back(line);
-    ApplyDirective(tag, value, config.main);
+    ApplyDirective(tag, value, config.main, problems);
   } else {
     config.fileEchoes.push_back(ParseAreaLine(tag, value, config.main));
   }
@@ -128,37 +221,98 @@ bool IsBlankLine(const std::string& line) {
 
 bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'; }
 
+// "/", "\\", "C:\\": separators alone, after a drive or not.
+bool IsRootFolder(const std::string& path) {
+  const size_t drive = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  return path.find_first_not_of("/\\", drive) == std::string::npos;
+}
+
+// The first line that is not a comment names the folder the mailer leaves files in; pelk scans
+// it and deletes what it has done with, so a line that names no folder of its own is refused.
+void CheckInbound(const std::string& line, int number, Problems& problems) {
+  const std::string fix = "; the first line that is not a comment names the inbound folder";
+  if (number == 0) {
+    problems.StopForFile("no inbound line" + fix);
+    return;
+  }
+  problems.SetLine(number);
+  if (IsBlankLine(line)) {
+    problems.Stop("the inbound line is blank" + fix);
+  } else if (IsRootFolder(line)) {
+    problems.Stop("the inbound " + line + " is a root folder; name the folder the mailer leaves " +
+                  "files and tickets in");
+  } else if (line[0] == '!') {
+    problems.Stop("the inbound line is the keyword line " + line + fix);
+  }
+}
+
+// A relative path as written is taken from `folder`; the empty text stays empty.
+void TakeFrom(const std::string& folder, std::string& path) {
+  if (!path.empty() && !dos::IsAnchored(path)) path = folder + path;
+}
+
+// The folders of the run, taken once from the folder that holds the file, for no later step to
+// depend on the current folder (pelk never changes it; mirt may be started anywhere).
+void TakePathsFrom(const std::string& folder, Configuration& config) {
+  TakeFrom(folder, config.main.inboundDir);
+  TakeFrom(folder, config.main.netmailDir);
+  for (LinkEntry& link : config.links) TakeFrom(folder, link.outboundDir);
+}
+
+// The folder of the file as a path that means the same from any current folder.
+std::string FolderOf(const std::string& path) {
+  std::string folder = dos::DirectoryPart(path);
+  if (folder.empty()) {
+    dos::ThrowIfError(dos::CurrentDir(folder));
+  } else {
+    dos::ThrowIfError(dos::AnchoredPath(folder, folder));
+  }
+  return folder;
+}
+
 }  // namespace
 
-Configuration ReadConfiguration(dos::TextReader& reader) {
+Configuration ReadConfiguration(dos::TextReader& reader, ConfigProblems* problems,
+                                const std::string& name) {
   Configuration config;
-  bool haveInbound = false;
+  Problems found(problems, name);
+  int lineNumber = 0;
+  int inboundLine = 0;
+  bool haveAddress = false;
   std::string line;
   while (reader.ReadLine(line, kMaxLineLength)) {
     fido::ReleaseTimeSlice();
-    if (!haveInbound && (line.empty() || IsComment(line))) {
+    found.SetLine(++lineNumber);
+    if (inboundLine == 0 && (line.empty() || IsComment(line))) {
       config.commentLines.push_back(line);
-    } else if (!haveInbound) {
+    } else if (inboundLine == 0) {
       config.main.inboundDir = line;
-      haveInbound = true;
+      inboundLine = lineNumber;
     } else if (IsComment(line)) {
       config.commentLines.push_back(line);
     } else if (!IsBlankLine(line)) {
-      ApplyLine(line, config);
+      haveAddress = haveAddress || TagOf(line) == "!ADDRESS";
+      ApplyLine(line, config, found);
     }
   }
   dos::ThrowIfError(reader.Error());
+  CheckInbound(config.main.inboundDir, inboundLine, found);
+  if (!haveAddress) {
+    found.StopForFile("no !ADDRESS line; add one with this system's address (!ADDRESS 2:280/1)");
+  }
   // Without an inbound line the inbound is the root, as a lone separator.
   std::string& inbound = config.main.inboundDir;
   if (!dos::EndsWithSeparator(inbound)) inbound += dos::SeparatorOf(inbound);
+  config.main.inboundAsWritten = inbound;
   return config;
 }
 
-Configuration LoadConfiguration(const std::string& path) {
+Configuration LoadConfiguration(const std::string& path, ConfigProblems& problems) {
   dos::TextReader reader;
   dos::ThrowIfError(reader.Open(path));
-  Configuration config = ReadConfiguration(reader);
+  Configuration config = ReadConfiguration(reader, &problems, path);
   (void)reader.Close();
+  TakePathsFrom(FolderOf(path), config);
   return config;
 }
 

@@ -217,7 +217,8 @@ TEST(LoadConfiguration, AMissingFileStopsWithItsErrorNumber) {
   for (const auto& [path, code] :
        {std::pair{missingFile, 2}, std::pair{missingFile + ".d/PELK.CFG", 3}}) {
     try {
-      LoadConfiguration(path);
+      ConfigProblems problems;
+      LoadConfiguration(path, problems);
       ADD_FAILURE() << path << " loaded";
     } catch (const dos::IoError& e) {
       EXPECT_EQ(e.Code(), code) << path;

@@ -27,7 +27,7 @@ std::string AddressTextOver(const fido::FidoAddress& address,
 namespace {
 
 std::string LinkLineWith(const LinkEntry& link, const std::string& addressText) {
-  return "!LINK " + addressText + " " + link.password + " " + link.outboundDir + " " +
+  return "!LINK " + addressText + " " + link.password + " " + link.outboundAsWritten + " " +
          link.compression + " " + link.name;
 }
 
@@ -87,7 +87,7 @@ void WriteLines(const std::vector<std::string>& lines, const std::string& path) 
 std::vector<std::string> ConfigLines(const Configuration& config) {
   const fido::FidoAddress& mainAddress = config.main.mainAddress;
   std::vector<std::string> lines = config.commentLines;
-  lines.push_back(config.main.inboundDir);
+  lines.push_back(config.main.inboundAsWritten);
   lines.insert(lines.end(), config.keptLines.begin(), config.keptLines.end());
   for (const LinkEntry& link : config.links) lines.push_back(LinkLine(link, mainAddress));
   for (const FileEcho& echo : config.fileEchoes) lines.push_back(AreaLine(echo, mainAddress));

@@ -143,7 +143,8 @@ TEST_F(RewriteFileTest, ReplacesTheFileAndLeavesNoTemporaryFile) {
   ASSERT_EQ(writer.Write("IN\n;late\nFOO 3 @1:2/3\n").Code(), 0);
   ASSERT_EQ(writer.Close().Code(), 0);
 
-  RewriteConfiguration(LoadConfiguration(file_), file_);
+  ConfigProblems problems;
+  RewriteConfiguration(LoadConfiguration(file_, problems), file_);
   EXPECT_EQ(ReadBytes(file_), ";late\r\nIN\\\r\nFOO 3 @1:2/3 \r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
@@ -155,7 +156,8 @@ TEST_F(RewriteFileTest, AReadOnlyFileIsNotReplaced) {
   ASSERT_EQ(writer.Close().Code(), 0);
   ASSERT_EQ(dos::SetAttributes(file_, dos::kAttrReadOnly).Code(), 0);
 
-  const Configuration read = LoadConfiguration(file_);
+  ConfigProblems problems;
+  const Configuration read = LoadConfiguration(file_, problems);
   try {
     RewriteConfiguration(read, file_);
     FAIL() << "replaced";
@@ -169,7 +171,7 @@ TEST_F(RewriteFileTest, AReadOnlyFileIsNotReplaced) {
 
 TEST_F(RewriteFileTest, WritingIntoAMissingFolderThrowsAndLeavesNothing) {
   Configuration written;
-  written.main.inboundDir = "IN\\";
+  written.main.inboundAsWritten = "IN\\";
   std::string missing = (dir_ / "gone" / "PELK.CFG").string();
   EXPECT_THROW(RewriteConfiguration(written, missing), dos::IoError);
   EXPECT_FALSE(dos::Exists(missing));

@@ -29,7 +29,10 @@ struct UplinkEntry {
 
 // Global settings. The switches keep their defaults until a directive changes them.
 struct MainConfig {
+  // The folders below are the places a run uses: relative paths as written are taken from the
+  // folder that holds PELK.CFG when it is loaded.
   std::string inboundDir;         // the first line; always ends in a separator
+  std::string inboundAsWritten;   // the same before it was taken from that folder, for the writer
   fido::FidoAddress mainAddress;  // !ADDRESS
   std::string netmailDir;         // !NETMAIL
   bool useDiz = true;             // !DIZ: descriptions from FILE_ID.DIZ
@@ -62,8 +65,9 @@ struct LinkEntry {
   fido::FidoAddress address;
   std::string password;     // the Pw of tickets for this link, one word
   std::string name;         // the sysop's name, addressee of netmail to the link
-  std::string outboundDir;  // as written; OutboundFolder gives it with its separator
+  std::string outboundDir;  // as loaded (MainConfig); OutboundFolder gives it with its separator
   std::string compression;  // "TIC" or the first letter of an archiver (Z, A, P, L, R)
+  std::string outboundAsWritten;  // the folder as the line gives it, for the writer
   bool operator==(const LinkEntry&) const = default;
 };
 

@@ -113,9 +113,10 @@ TEST(RoundTrip, ChangedLinksAndEchoesReadBackExactly) {
                             "PW",
                             "Ann Link",
                             "/o/",
-                            compression});
+                            compression,
+                            "/o/"});
   }
-  config.links.push_back({{0, 7, 8, 0}, "", "", "", ""});
+  config.links.push_back({{0, 7, 8, 0}, "", "", "", "", ""});
   config.fileEchoes.push_back({FileEcho::kKillArea, "JUNK", {{2, 200, 10, 0}}});
   config.fileEchoes.push_back({FileEcho::kNoArea, "PASS", {{2, 200, 10, 0}, {3, 4, 5, 6}}});
   config.fileEchoes.push_back({12, "UTILS", {}});

@@ -105,8 +105,7 @@ Status CurrentDir(std::string& path) {
 }
 
 Status AnchoredPath(const std::string& path, std::string& anchored) {
-  const bool hasDrive = path.size() >= 2 && path[1] == ':';
-  if (path.empty() || IsSeparator(path[0]) || hasDrive) {
+  if (path.empty() || IsAnchored(path)) {
     anchored = path;
     return Status();
   }

@@ -125,6 +125,10 @@ bool EndsWithSeparator(const std::string& path) {
   return !path.empty() && IsSeparator(path.back());
 }
 
+bool IsAnchored(const std::string& path) {
+  return !path.empty() && (IsSeparator(path[0]) || (path.size() >= 2 && path[1] == ':'));
+}
+
 char SeparatorOf(const std::string& path) {
   return path.find('/') != std::string::npos && path.find('\\') == std::string::npos ? '/' : '\\';
 }

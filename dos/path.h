@@ -18,6 +18,10 @@ bool IsSeparator(char c);
 // True when the text ends in "\" or "/".
 bool EndsWithSeparator(const std::string& path);
 
+// True when the text names its place by itself: it begins with a separator or a drive ("C:\IN",
+// "C:IN"). Any other non-empty text is relative to some folder; the empty text is neither.
+bool IsAnchored(const std::string& path);
+
 // The separator a path text uses: "/" when it holds "/" and no "\", else "\".
 char SeparatorOf(const std::string& path);
 

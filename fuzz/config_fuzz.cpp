@@ -7,6 +7,8 @@
 
 #include "config/config_reader.h"
 #include "config/configuration.h"
+#include "dos/path.h"
+#include "dos/textfile.h"
 #include "fuzz/config_round_trip.h"
 #include "fuzz/fuzz_files.h"
 
@@ -22,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string dir = fuzz::ScratchDir();
   fuzz::PlaceFiles(dir, {{"PELK.CFG", std::string(reinterpret_cast<const char*>(data), size)}});
   if (size == 0) return 0;
-  const config::Configuration read = config::LoadConfiguration(dir + "PELK.CFG");
+  config::ConfigProblems problems;
+  const config::Configuration read = config::LoadConfiguration(dir + "PELK.CFG", problems);
   fuzz::Require(EndsInSeparator(read.main.inboundDir), "the inbound folder's separator");
+  fuzz::Require(dos::IsAnchored(read.main.inboundDir), "the inbound taken from the file's folder");
   fuzz::Require(read.main.allticsMask.size() <= config::kAllticsMaskWidth, "the mask's width");
   for (const config::FileEcho& echo : read.fileEchoes) {
     fuzz::Require(echo.tag.size() <= config::kTagWidth, "the tag width");
@@ -36,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = config::OutboundFolder(link);
     fuzz::Require(link.outboundDir.empty() || EndsInSeparator(folder), "a link folder's separator");
   }
-  fuzz::RequireStableRewrite(read);
+  // The rewrite gives the paths as written, so it reads back into the configuration as written.
+  dos::TextReader reader;
+  reader.OpenBytes(std::string(reinterpret_cast<const char*>(data), size));
+  fuzz::RequireStableRewrite(config::ReadConfiguration(reader));
   return 0;
 }

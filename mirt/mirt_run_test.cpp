@@ -263,12 +263,14 @@ TEST_F(MirtRunTest, AnswersEveryRequestOnceAndRewritesTheConfiguration) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfigAfter);
   EXPECT_EQ(ListWithoutMsgids(root_), AnsweredFolder());
-  // The refused requests are answered and set aside, whole, where the sysop reads them.
+  // The refused requests are answered and set aside, whole, where the sysop reads them; the
+  // folder is named whole, taken from the folder that holds PELK.CFG.
+  const std::string netmail = fs::canonical(root_).string() + "/netmail/";
   EXPECT_EQ(out,
             "mirt: request 3 from 2:200/30 refused (the sender is no configured link), answered "
-            "and set aside as netmail/3.sec\n"
+            "and set aside as " + netmail + "3.sec\n"
             "mirt: request 4 from 2:200/10 refused (the subject is not the link's password), "
-            "answered and set aside as netmail/4.sec\n");
+            "answered and set aside as " + netmail + "4.sec\n");
   EXPECT_EQ(SetAside(root_), (std::vector<std::string>{"3.sec", "4.sec"}));
   EXPECT_EQ(ReadBytes(root_ / "netmail/3.sec"), refusedBytes[0]);
   EXPECT_EQ(ReadBytes(root_ / "netmail/4.sec"), refusedBytes[1]);
@@ -327,14 +329,20 @@ TEST_F(MirtRunTest, ARefusedRequestSetAsideKeepsAnEarlierOneOfTheSameNumber) {
   EXPECT_EQ(ReadBytes(root_ / "netmail/3.sec"), "an earlier refused request");
 }
 
-TEST_F(MirtRunTest, TakesNoArguments) {
+// One argument at most, the configuration; a command line mirt does not take is a usage error
+// that touches nothing.
+TEST_F(MirtRunTest, TakesTheConfigurationAsItsOnlyArgument) {
   int status = 0;
-  EXPECT_NE(Shell(root_, kMirt + " --help", status).find("Usage: mirt"), std::string::npos);
+  EXPECT_NE(Shell(root_, kMirt + " --help", status).find("Usage: mirt [CONFIG]"),
+            std::string::npos);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Shell(root_, kMirt + " --version", status), version::VersionLine("mirt") + "\n");
   EXPECT_EQ(status, 0);
-  Shell(root_, kMirt + " PELK.CFG 2>/dev/null", status);
-  EXPECT_EQ(status, 1);
+  for (const char* args : {" PELK.CFG extra", " --bogus", " -x PELK.CFG", " --help extra"}) {
+    const std::string err = Shell(root_, kMirt + args + " 2>&1", status);
+    EXPECT_EQ(status, 2) << args;
+    EXPECT_EQ(err.rfind("Usage: mirt [CONFIG]\n", 0), 0u) << args << ": " << err;
+  }
   EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfig);
   EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
 }
@@ -345,8 +353,8 @@ TEST_F(MirtRunTest, AMissingConfigurationIsError2AndTouchesNothing) {
   std::string err = Shell(root_, kMirt + " 2>&1", status);
   EXPECT_EQ(status, 2);
   EXPECT_EQ(err,
-            "mirt: open PELK.CFG: error 2 (file not found); run mirt in the folder that holds "
-            "PELK.CFG\n");
+            "mirt: open PELK.CFG: error 2 (file not found); name the configuration file as "
+            "mirt's argument, or run mirt in the folder that holds PELK.CFG\n");
   EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
 }
 
@@ -421,8 +429,9 @@ TEST_F(MirtRunTest, TheTemporariesOfAStoppedRunAreRemovedAndNothingElse) {
   const std::string err = Shell(root_, kMirt + " 2>&1", status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(err.substr(0, err.find("mirt: request")),
-            "mirt: Removed 1 temporary file a stopped run left in netmail/\n"
-            "mirt: Removed 1 temporary file a stopped run left in .\n");
+            "mirt: Removed 1 temporary file a stopped run left in " +
+                fs::canonical(root_).string() + "/netmail/\n"
+                "mirt: Removed 1 temporary file a stopped run left in .\n");
   EXPECT_FALSE(fs::exists(root_ / "netmail" / (ended + "-AAAAAA.TMP")));
   EXPECT_FALSE(fs::exists(root_ / (ended + "-BBBBBB.TMP")));
   EXPECT_TRUE(fs::exists(root_ / "netmail" / "~PE1-AAAAAA.TMP"));
@@ -449,7 +458,8 @@ TEST_F(MirtRunTest, ANetmailFolderThatCannotBeOpenedIsReportedAndTheFileStillRew
   int status = 0;
   std::string err = Shell(root_, kMirt + " 2>&1", status);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(err, "mirt: netmail folder PELK.CFG/netmail/ does not exist\n");
+  EXPECT_EQ(err, "mirt: netmail folder " + fs::canonical(root_).string() +
+                     "/PELK.CFG/netmail/ does not exist\n");
   // A run without requests still brings the file into the normal form.
   EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"),
             "; mirt end to end\r\n"

@@ -220,26 +220,46 @@ bool FinishStoppedRun(const std::string& journalFile, const config::MainConfig& 
   return true;
 }
 
+// A line on standard error that does not stop the run or change its exit code.
+void Warn(const std::string& line) { std::fprintf(stderr, "mirt: %s\n", line.c_str()); }
+
 // What a stopped run left in the folders mirt writes to: replies and uplink requests in the
 // netmail folder, the configuration beside itself. Reported, as they are no failure of this run.
 void RemoveLeftoverTemporaries(const ConfigImage& image, const RunFiles& files) {
-  std::string configFolder = dos::DirectoryPart(files.configFile);
-  if (configFolder.empty()) configFolder = ".";
-  config::RemoveLeftoverTemporaries(
-      {image.main.netmailDir, configFolder},
-      [](const std::string& line, bool) { std::fprintf(stderr, "mirt: %s\n", line.c_str()); });
+  const std::string configFolder = files.configFolder.empty() ? "." : files.configFolder;
+  config::RemoveLeftoverTemporaries({image.main.netmailDir, configFolder},
+                                    [](const std::string& line, bool) { Warn(line); });
+}
+
+// Reads the configuration and stops, before any request is touched, at a mistake in it; every
+// mistake found is warned of first.
+config::Configuration LoadCheckedConfiguration(const std::string& configFile) {
+  config::ConfigProblems problems;
+  config::Configuration config = config::LoadConfiguration(configFile, problems);
+  if (config.main.netmailDir.empty()) {
+    problems.push_back(config::NetmailRequired(
+        configFile, "mirt finds its requests there and stores its answers there"));
+  }
+  config::ReportProblems(problems, configFile, Warn);
+  return config;
 }
 
 }  // namespace
+
+RunFiles::RunFiles(const std::string& config)
+    : configFile(config),
+      configFolder(dos::DirectoryPart(config)),
+      helpFile(configFolder + kHelpFileName),
+      journalFile(configFolder + kJournalName) {}
 
 int RunMirt(const RunFiles& files) {
   RunReport report;
   // Held to the end of the run, for no other run of pelk or mirt to overlap this one.
   dos::RunLock runLock;
   config::TakeRunLock(runLock, files.configFile);
-  ConfigImage image(config::LoadConfiguration(files.configFile));
+  ConfigImage image(LoadCheckedConfiguration(files.configFile));
   RemoveLeftoverTemporaries(image, files);
-  const std::string journalFile = dos::DirectoryPart(files.configFile) + kJournalName;
+  const std::string& journalFile = files.journalFile;
   if (!FinishStoppedRun(journalFile, image.main, files.configFile, report)) {
     return report.ExitCode();
   }

@@ -7,9 +7,16 @@
 
 namespace mirt {
 
+inline constexpr const char* kHelpFileName = "MIRT.HLP";
+
+// The files of one run: the configuration as named, and mirt's own files in the folder that holds
+// it, wherever mirt is started.
 struct RunFiles {
-  std::string configFile = "PELK.CFG";
-  std::string helpFile = "MIRT.HLP";
+  explicit RunFiles(const std::string& config = "PELK.CFG");
+  std::string configFile;
+  std::string configFolder;  // the configuration's folder as named ("" for the current folder)
+  std::string helpFile;      // MIRT.HLP
+  std::string journalFile;   // MIRT.JNL
 };
 
 // Holds the run lock beside the configuration from before it is read to the end, and first
@@ -18,7 +25,9 @@ struct RunFiles {
 // The exit code: 0, or the error number of the first netmail that could not be stored or request
 // that could not be deleted or set aside (each also reported on standard error); then the journal
 // stays, and the next run finishes it first. A configuration or journal that cannot be read or
-// written throws dos::IoError; then no request has been answered, deleted or set aside.
-int RunMirt(const RunFiles& files = {});
+// written throws dos::IoError; then no request has been answered, deleted or set aside. A
+// configuration with a mistake that stops the run (config/config_problems.h; a missing !NETMAIL
+// too) throws config::ConfigRefused, once every mistake found is on standard error.
+int RunMirt(const RunFiles& files = RunFiles());
 
 }  // namespace mirt

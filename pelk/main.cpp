@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_problems.h"
 #include "config/run_lock.h"
 #include "dos/main_guard.h"
 #include "pelk/run.h"
@@ -21,20 +22,31 @@ constexpr const char* kUsage =
     "adds the offset from UTC to tickets' Path lines; PATH finds arj, arc, lha and rar;\n"
     "PELK_LOCK_WAIT is how many seconds a run waits for another run of pelk or mirt (60);\n"
     "FIDO_CLOCK=\"YYYY-MM-DD HH:MM:SS\" fixes the clock and DOS_FAULT injects faults (tests).\n"
-    "Exit status: 0 after a complete run, 1 when RA is not set, 74 when the report could not\n"
-    "be posted (its lines wait in PELK.JNL beside CONFIG for the next run), 75 when another run\n"
-    "kept the run lock beside CONFIG (PELK.LCK) for that long, otherwise the DOS error number of\n"
-    "the file operation that failed.\n";
+    "Relative paths in CONFIG are taken from the folder that holds it; PELK.LOG, PELK.JNL and\n"
+    "PELK.LCK lie beside it.\n"
+    "Exit status: 0 after a complete run, 1 when RA is not set, 2 for an unknown option or more\n"
+    "than one argument, 74 when the report could not be posted (its lines wait in PELK.JNL for\n"
+    "the next run), 75 when another run kept the run lock (PELK.LCK) for that long, 78 when a\n"
+    "mistake in CONFIG stopped the run before it touched a ticket (each one is named on standard\n"
+    "error and in PELK.LOG), otherwise the DOS error number of the file operation that failed.\n";
+
+// The exit code of a command line pelk does not take.
+constexpr int kExitUsage = 2;
 
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "--help") {
+  if (args.size() == 1 && args[0] == "--help") {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (!args.empty() && args[0] == "--version") {
+  if (args.size() == 1 && args[0] == "--version") {
     std::puts(version::VersionLine("pelk").c_str());
     return 0;
+  }
+  // A configuration whose name begins with "-" is named as "./-NAME".
+  if (args.size() > 1 || (!args.empty() && args[0].size() > 1 && args[0][0] == '-')) {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
   }
   int code = 0;
   try {
@@ -44,6 +56,9 @@ int Run(int argc, char** argv) {
   } catch (const config::RunLockHeld& held) {
     std::fprintf(stderr, "pelk: %s\n", held.what());
     return config::kExitAnotherRun;
+  } catch (const config::ConfigRefused& refused) {
+    std::fprintf(stderr, "pelk: %s\n", refused.what());
+    return config::kExitConfigRefused;
   }
   if (code == pelk::kExitRaNotSet) {
     std::fputs("pelk: RA is not set; set RA to the RemoteAccess folder, the one holding "

@@ -1,7 +1,6 @@
 #include "pelk/report.h"
 
 #include <cctype>
-#include <cstdio>
 #include <memory>
 
 #include "dos/path.h"
@@ -9,6 +8,7 @@
 #include "fidoutil/file_helpers.h"
 #include "fidoutil/number_text.h"
 #include "pelk/report_block.h"
+#include "pelk/run_warning.h"
 
 namespace pelk {
 
@@ -16,14 +16,6 @@ namespace {
 
 // "H", then the three characters of the board number.
 constexpr size_t kHudsonFolderAt = 4;
-
-void Warn(RunContext& ctx, const std::string& text) {
-  if (ctx.log.IsOpen()) {
-    ctx.log.WriteLog("!! " + text);
-    ctx.screen.ShowMessage(text);
-  }
-  std::fprintf(stderr, "pelk: %s\n", text.c_str());
-}
 
 // The report's failure: its lines wait in the journal for the next run.
 bool NotPosted(RunContext& ctx, const std::string& text) {

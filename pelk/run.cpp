@@ -16,6 +16,7 @@
 #include "pelk/pack_link_tickets.h"
 #include "pelk/process_ticket.h"
 #include "pelk/report.h"
+#include "pelk/run_warning.h"
 #include "pelk/unpack_archives.h"
 
 namespace pelk {
@@ -28,17 +29,35 @@ std::string Environment(const char* name) {
 
 // pelk never changes its current folder: the threads beside the run and the archivers it starts
 // would see it change under them. Relative paths count from the start folder, anchored there
-// once.
+// once (those of the configuration from its own folder, by its loader).
 std::string Anchored(const std::string& path) {
   std::string anchored;
   dos::ThrowIfError(dos::AnchoredPath(path, anchored));
   return anchored;
 }
 
-void AnchorPaths(config::Configuration& config) {
-  config.main.inboundDir = Anchored(config.main.inboundDir);
-  config.main.netmailDir = Anchored(config.main.netmailDir);
-  for (config::LinkEntry& link : config.links) link.outboundDir = Anchored(link.outboundDir);
+constexpr const char* kConfigFix =
+    "name the configuration file as pelk's argument, or start pelk in the folder that holds it";
+
+// Reads the configuration and stops, before any ticket is touched, at a mistake that would make
+// the run do harm or nothing; every mistake found is warned of first.
+config::Configuration LoadCheckedConfiguration(RunContext& ctx) {
+  config::ConfigProblems problems;
+  config::Configuration config =
+      WithFix(kConfigFix, [&] { return config::LoadConfiguration(ctx.configPath, problems); });
+  // Every file sent to a link, one by one or packed, goes with a file attach.
+  if (!config.links.empty() && config.main.netmailDir.empty()) {
+    problems.push_back(config::NetmailRequired(
+        ctx.configPath, "pelk writes a file attach there for every file it sends to a link"));
+  }
+  try {
+    config::ReportProblems(problems, ctx.configPath,
+                           [&](const std::string& line) { Warn(ctx, line); });
+  } catch (const config::ConfigRefused& refused) {
+    ctx.log.WriteLog(std::string("!! ") + refused.what());
+    throw;
+  }
+  return config;
 }
 
 // Every ticket of the inbound, in directory order. Held tickets (".XTC") written meanwhile do not
@@ -66,7 +85,9 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
   ctx.raDir = Anchored(Environment("RA"));
 
   screen.DrawScreen();
-  log.Open(ctx.startDir + kLogFileName);
+  // The log lies beside the configuration, as the run's other files do.
+  WithFix(kConfigFix,
+          [&] { log.Open(Anchored(dos::DirectoryPart(ctx.configPath) + kLogFileName)); });
   log.WriteLog("Pelk fired up.");
   if (ctx.raDir.empty()) {
     log.WriteLog("!! RA Environment variable not set.");
@@ -74,18 +95,15 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
     return kExitRaNotSet;
   }
 
-  const std::string configFix =
-      "name the configuration file as pelk's argument, or start pelk in the folder that holds it";
   // Held to the end of the run, for no other run of pelk or mirt to overlap this one.
   dos::RunLock runLock;
   try {
-    WithFix(configFix, [&] { config::TakeRunLock(runLock, ctx.configPath); });
+    WithFix(kConfigFix, [&] { config::TakeRunLock(runLock, ctx.configPath); });
   } catch (const config::RunLockHeld& held) {
     log.WriteLog(std::string("!! ") + held.what());
     throw;
   }
-  ctx.config = WithFix(configFix, [&] { return config::LoadConfiguration(ctx.configPath); });
-  AnchorPaths(ctx.config);
+  ctx.config = LoadCheckedConfiguration(ctx);
   ctx.journal.Load(Anchored(dos::DirectoryPart(ctx.configPath) + kRunJournalName));
   RemoveLeftoverTemporaries(ctx);
   ctx.ra = WithFix("set RA to the RemoteAccess folder, the one holding CONFIG.RA, MESSAGES.RA and "

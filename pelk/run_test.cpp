@@ -224,7 +224,7 @@ TEST(PelkRun, TheFirstArgumentNamesTheConfiguration) {
   BbsFixture bbs;
   bbs.WriteRaFiles();
   bbs.WriteConfig("other.cfg");
-  EXPECT_EQ(bbs.RunPelk({"other.cfg", "ignored"}).exitCode, 0);
+  EXPECT_EQ(bbs.RunPelk({"other.cfg"}).exitCode, 0);
   EXPECT_EQ(bbs.RunPelk({bbs.Root() + "other.cfg"}).exitCode, 0);
   EXPECT_EQ(bbs.RunPelk({"missing.cfg"}).exitCode, 2);
 }

@@ -113,7 +113,9 @@ TEST_F(PelkSetupTest, MakesASystemThatPelkAndMirtRunOn) {
     EXPECT_TRUE(fs::is_directory(ra.fileBaseDir + kind));
 
   // PELK.CFG uses them, with one link whose outbound lies below DIR/outbound/.
-  const config::Configuration config = config::LoadConfiguration(dir_ + "/PELK.CFG");
+  config::ConfigProblems problems;
+  const config::Configuration config = config::LoadConfiguration(dir_ + "/PELK.CFG", problems);
+  EXPECT_TRUE(problems.empty()) << problems.front().text;
   EXPECT_EQ(config.main.inboundDir, dir_ + "/inbound/");
   EXPECT_EQ(config.main.netmailDir, dir_ + "/netmail/");
   EXPECT_EQ(fido::AddrToText4D(config.main.mainAddress), "2:280/5");

@@ -47,13 +47,14 @@ config::Configuration SampleConfiguration(const Skeleton& skeleton) {
   const SkeletonLayout& at = skeleton.layout;
   config::Configuration config;
   config.main.inboundDir = at.inboundDir;
+  config.main.inboundAsWritten = at.inboundDir;
   config.main.mainAddress = skeleton.address;
   config.commentLines = Comments(skeleton);
   config.keptLines = {"!ADDRESS " + fido::AddrToText4D(skeleton.address),
                       "!NETMAIL " + at.netmailDir, "!CRC ON",
                       "!TICKET " + fido::NumberText(kReportArea) + " " + kSysopName};
   config.links.push_back({skeleton.linkAddress, kSampleLinkPassword, kSampleLinkName,
-                          skeleton.linkOutboundDir, "TIC"});
+                          skeleton.linkOutboundDir, "TIC", skeleton.linkOutboundDir});
   config.fileEchoes.push_back({kSampleFileArea, kSampleEcho, {skeleton.linkAddress}});
   return config;
 }
