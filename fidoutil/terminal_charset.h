@@ -10,8 +10,9 @@ namespace fido {
 
 class TerminalCharset {
  public:
-  // The character set the environment's locale names (LC_ALL, LC_CTYPE, LANG): the program's
-  // character type locale is set from it, and UTF-8 is taken when its codeset is UTF-8.
+  // The character set the environment's locale names (LC_ALL, LC_CTYPE, LANG): UTF-8 when its
+  // codeset is UTF-8, or, for a locale the system does not have, when its name says UTF-8. The
+  // program's own locale is left as it was.
   static TerminalCharset FromLocale();
 
   explicit TerminalCharset(bool utf8) : utf8_(utf8) {}
