@@ -13,8 +13,8 @@ void CheckWholeRecords(const std::string& path, int64_t bytes, size_t recordSize
                        std::vector<std::string>& problems) {
   const int64_t rest = bytes % static_cast<int64_t>(recordSize);
   if (rest != 0) {
-    problems.push_back(path + ": " + fido::Counted(rest, "byte") + " after the last whole record of " +
-                       Num(static_cast<int64_t>(recordSize)));
+    problems.push_back(path + ": " + fido::Counted(rest, "byte") +
+                       " after the last whole record of " + Num(static_cast<int64_t>(recordSize)));
   }
 }
 

@@ -82,15 +82,15 @@ TEST_F(FdbTool, ListShowsEachFileAsATableAndAsJsonLines) {
 TEST_F(FdbTool, TheListingIsShownInTheLocalesCharacterSet) {
   header_ = EncodeHeaderRecord(TestEntry("\x8EPFEL.ZIP", 11, 0));
   index_ = EncodeIndexRecord(TestEntry("\x8EPFEL.ZIP", 11, 0));
-  text_ = EncodeDescription({"Gr\x81\xE1" "e 1.2\xE0", "\xC4\xC4"});
+  text_ = EncodeDescription({"M\x81ller \xE1 1.2\xE0", "\xC4\xC4"});
   Flush();
-  const std::string row = "PFEL.ZIP            11  03-05-26  1a2b3c4d  Gr";
+  const std::string row = "PFEL.ZIP            11  03-05-26  1a2b3c4d  M";
   ToolRun utf8 = Tool({"list", Fdb(), "12"}, "C.UTF-8");
-  EXPECT_EQ(utf8.out, "Area 12: 1 file\n\xC3\x84" + row + "\xC3\xBC\xC3\x9F" "e 1.2\xCE\xB1\n" +
+  EXPECT_EQ(utf8.out, "Area 12: 1 file\n\xC3\x84" + row + "\xC3\xBCller \xC3\x9F 1.2\xCE\xB1\n" +
                           std::string(45, ' ') + "\xE2\x94\x80\xE2\x94\x80\n");
   ToolRun plain = Tool({"list", Fdb(), "12"}, "C");
-  EXPECT_EQ(plain.out, "Area 12: 1 file\n\x8E" + row + "\x81\xE1" "e 1.2\xE0\n" + std::string(45, ' ') +
-                           "\xC4\xC4\n");
+  EXPECT_EQ(plain.out, "Area 12: 1 file\n\x8E" + row + "\x81ller \xE1 1.2\xE0\n" +
+                           std::string(45, ' ') + "\xC4\xC4\n");
   ToolRun json = Tool({"list", Fdb(), "12", "--json"}, "C");
   EXPECT_NE(json.out.find("\"name\":\"\xC3\x84PFEL.ZIP\""), std::string::npos) << json.out;
 }

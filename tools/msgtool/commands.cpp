@@ -123,8 +123,9 @@ void ShowMessage(MsgBase& base, bool json, const TerminalCharset& terminal) {
 }
 
 // What the user typed in the option `name` (or `fallback`), in code page 437.
-std::string TypedValue(const CommandLine& line, const std::string& name, const std::string& fallback,
-                       const TerminalCharset& terminal, size_t& replaced) {
+std::string TypedValue(const CommandLine& line, const std::string& name,
+                       const std::string& fallback, const TerminalCharset& terminal,
+                       size_t& replaced) {
   return terminal.Stored(line.Value(name, fallback), replaced);
 }
 

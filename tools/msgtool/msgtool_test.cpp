@@ -86,7 +86,8 @@ TEST_F(MsgTool, PostedNetmailReadsBackAsJson) {
   EXPECT_EQ(
       read.out,
       "{\"number\":1,\"from\":\"Jan Sender\",\"to\":\"Sysop\",\"subject\":\"files\","
-      "\"date\":\"03-15-94\",\"time\":\"09:05\",\"datetime\":\"1994-03-15T09:05:00\",\"orig\":\"2:280/1.5\",\"dest\":\"1:105/6\","
+      "\"date\":\"03-15-94\",\"time\":\"09:05\",\"datetime\":\"1994-03-15T09:05:00\","
+      "\"orig\":\"2:280/1.5\",\"dest\":\"1:105/6\","
       "\"attributes\":[\"private\",\"crash\",\"killsent\",\"exportpending\"],"
       "\"replyto\":4,\"firstreply\":0,\"nextreply\":0,"
       "\"text\":\"\\u0001FMPT 5\\n\\u0001INTL 1:105/6 2:280/1\\nfirst line\\nsecond line\\n\"}\n");
@@ -284,7 +285,8 @@ TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
   } cases[] = {
       {{"read", net, "5"},
        1,
-       "msgtool: no message 5 in " + net + " (msgtool list " + net + " shows the numbers it holds)"},
+       "msgtool: no message 5 in " + net + " (msgtool list " + net +
+           " shows the numbers it holds)"},
       {{"delete", net, "5"}, 1, "msgtool: no message 5 in "},
       {{"list", "Q" + dir_.Path()},
        2,
@@ -325,9 +327,10 @@ TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
 // page lacks is stored as '?' and counted; another locale gets the bytes as they are.
 TEST_F(MsgTool, TextsAreShownAndTypedInTheLocalesCharacterSet) {
   const std::string utf8 = "C.UTF-8";
-  const ToolRun posted = Tool({"post", Area(), "--from", "\xE2\x82\xAC Sender", "--to", "J\xC3\xB6rg",
-                               "--subject", "PELK 1.2\xCE\xB1", "--date", "03-15-94", "--time", "09:05"},
-                              "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\n", utf8);
+  const ToolRun posted =
+      Tool({"post", Area(), "--from", "\xE2\x82\xAC Sender", "--to", "J\xC3\xB6rg", "--subject",
+            "PELK 1.2\xCE\xB1", "--date", "03-15-94", "--time", "09:05"},
+           "M\xC3\xBCller \xC3\x9F \xE2\x82\xAC\n", utf8);
   ASSERT_EQ(posted.code, 0) << posted.err;
   EXPECT_EQ(posted.out, "1\n");
   EXPECT_EQ(posted.err, "msgtool: message 1 has '?' for 2 characters that code page 437 lacks\n");
@@ -335,14 +338,16 @@ TEST_F(MsgTool, TextsAreShownAndTypedInTheLocalesCharacterSet) {
   // *.MSG keeps the sender's name at 0 and the addressee's at 36.
   EXPECT_EQ(stored.substr(0, 9), std::string("? Sender\0", 9));
   EXPECT_EQ(stored.substr(36, 5), std::string("J\x94rg\0", 5));
-  EXPECT_NE(stored.find("Gr\x81\xE1" "e ?"), std::string::npos);
+  EXPECT_NE(stored.find("M\x81ller \xE1 ?"), std::string::npos);
 
   EXPECT_EQ(Tool({"list", Area()}, "", utf8).out,
             "1  03-15-94 09:05  ? Sender -> J\xC3\xB6rg  PELK 1.2\xCE\xB1\n");
-  EXPECT_EQ(Tool({"list", Area()}, "", "C").out, "1  03-15-94 09:05  ? Sender -> J\x94rg  PELK 1.2\xE0\n");
+  EXPECT_EQ(Tool({"list", Area()}, "", "C").out,
+            "1  03-15-94 09:05  ? Sender -> J\x94rg  PELK 1.2\xE0\n");
   const ToolRun read = Tool({"read", Area(), "1"}, "", utf8);
-  EXPECT_NE(read.out.find("\nGr\xC3\xBC\xC3\x9F" "e ?\n"), std::string::npos) << read.out;
-  EXPECT_NE(Tool({"find", Area(), "j\xC3\xB6rg"}, "", utf8).out.find("1  03-15-94"), std::string::npos);
+  EXPECT_NE(read.out.find("\nM\xC3\xBCller \xC3\x9F ?\n"), std::string::npos) << read.out;
+  EXPECT_NE(Tool({"find", Area(), "j\xC3\xB6rg"}, "", utf8).out.find("1  03-15-94"),
+            std::string::npos);
   EXPECT_NE(Tool({"list", Area(), "--json"}, "", "C").out.find("\"to\":\"J\xC3\xB6rg\""),
             std::string::npos);
   // A plain ASCII post says nothing of replacements.
