@@ -7,6 +7,7 @@
 #include "dos/fsops.h"
 #include "dos/path.h"
 #include "dos/temporary_files.h"
+#include "fidoutil/number_text.h"
 
 namespace config {
 
@@ -41,7 +42,7 @@ void RemoveLeftoverTemporaries(const std::vector<std::string>& folders,
     int removed = 0;
     const dos::Status status = dos::RemoveLeftoverTemporaries(*folder, removed);
     if (removed > 0) {
-      report("Removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+      report("Removed " + fido::Counted(removed, "temporary file") +
              " a stopped run left in " + *folder,
              false);
     }

@@ -25,6 +25,54 @@ constexpr uint16_t kCp437High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+constexpr char kReplacement = '?';
+
+// The code page 437 byte that shows `code`; false when the code page has none. The bytes below
+// 20h stay the texts' control characters, never the pictures DOS drew for them.
+bool Cp437Byte(uint32_t code, char& byte) {
+  if (code < 0x80) {
+    byte = static_cast<char>(code);
+    return true;
+  }
+  for (unsigned i = 0; i < 128; ++i) {
+    if (kCp437High[i] == code) {
+      byte = static_cast<char>(0x80 + i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads the UTF-8 character at `at` and moves past it; false (moved past one byte) when the bytes
+// there are no well-formed character: a stray continuation byte, a cut or overlong sequence, a
+// surrogate.
+bool NextCodePoint(std::string_view text, size_t& at, uint32_t& code) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  size_t more = 0;
+  uint32_t least = 0;
+  if (lead < 0x80) {
+    code = lead;
+    return true;
+  } else if ((lead & 0xE0) == 0xC0) {
+    more = 1, least = 0x80, code = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    more = 2, least = 0x800, code = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    more = 3, least = 0x10000, code = lead & 0x07;
+  } else {
+    return false;
+  }
+  if (at + more > text.size()) return false;
+  for (size_t i = 0; i < more; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return false;
+    code = code << 6 | (next & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+  at += more;
+  return true;
+}
+
 }  // namespace
 
 void AppendCp437AsUtf8(std::string& out, unsigned char c) {
@@ -40,6 +88,25 @@ void AppendCp437AsUtf8(std::string& out, unsigned char c) {
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
   }
   out += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+std::string Cp437ToUtf8(std::string_view cp437Text) {
+  std::string out;
+  out.reserve(cp437Text.size());
+  for (char c : cp437Text) AppendCp437AsUtf8(out, static_cast<unsigned char>(c));
+  return out;
+}
+
+std::string Utf8ToCp437(std::string_view utf8Text, size_t& replaced) {
+  std::string out;
+  out.reserve(utf8Text.size());
+  for (size_t at = 0; at < utf8Text.size();) {
+    uint32_t code = 0;
+    char byte = kReplacement;
+    if (!NextCodePoint(utf8Text, at, code) || !Cp437Byte(code, byte)) ++replaced;
+    out += byte;
+  }
+  return out;
 }
 
 }  // namespace fido

@@ -78,6 +78,11 @@ DateTimeRec MessageTextsToDateTime(std::string_view dateText, std::string_view t
   return t;
 }
 
+std::string IsoDateTime(const DateTimeRec& t) {
+  return Field(t.year, 4) + "-" + Field(t.month, 2) + "-" + Field(t.day, 2) + "T" +
+         Field(t.hour, 2) + ":" + Field(t.min, 2) + ":" + Field(t.sec, 2);
+}
+
 std::string ShortDateText() { return MessageDate(Now().dateTime, '/'); }
 
 std::string ShortTimeText() {

@@ -27,6 +27,9 @@ std::string MonthAbbrev(int month);
 // minute, each through TextToNumber; seconds are 0. Short texts read as if blank-filled.
 DateTimeRec MessageTextsToDateTime(std::string_view dateText, std::string_view timeText);
 
+// ISO 8601 without a zone: "2024-01-15T12:34:56".
+std::string IsoDateTime(const DateTimeRec& t);
+
 // The current date as MM/DD/YY and the current time as HH:MM (24-hour clock), leading zeros kept.
 std::string ShortDateText();
 std::string ShortTimeText();

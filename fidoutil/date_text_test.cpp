@@ -69,6 +69,11 @@ TEST(MessageTextsToDateTimeTest, ReadsTheFixedPositions) {
   EXPECT_EQ(MessageTextsToDateTime("xx-yy-zz", "ab:cd"), D(2000, 0, 0));
 }
 
+TEST(IsoDateTimeTest, FixedWidthsWithTheSeparatorT) {
+  EXPECT_EQ(IsoDateTime(D(2024, 1, 15, 12, 34, 56)), "2024-01-15T12:34:56");
+  EXPECT_EQ(IsoDateTime(D(1980, 12, 3)), "1980-12-03T00:00:00");
+}
+
 class ShortTextTest : public ::testing::Test {
  protected:
   void TearDown() override { unsetenv("FIDO_CLOCK"); }

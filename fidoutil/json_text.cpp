@@ -28,4 +28,33 @@ std::string JsonString(const std::string& cp437Text) {
   return out + "\"";
 }
 
+void JsonObject::Key(std::string_view key) {
+  members_ += members_.empty() ? "{\"" : ",\"";
+  members_ += key;
+  members_ += "\":";
+}
+
+JsonObject& JsonObject::Number(std::string_view key, int64_t value) {
+  Key(key);
+  members_ += std::to_string(value);
+  return *this;
+}
+
+JsonObject& JsonObject::String(std::string_view key, const std::string& cp437Text) {
+  Key(key);
+  members_ += JsonString(cp437Text);
+  return *this;
+}
+
+JsonObject& JsonObject::Strings(std::string_view key, const std::vector<std::string>& cp437Texts) {
+  Key(key);
+  members_ += '[';
+  for (size_t i = 0; i < cp437Texts.size(); ++i) {
+    if (i > 0) members_ += ',';
+    members_ += JsonString(cp437Texts[i]);
+  }
+  members_ += ']';
+  return *this;
+}
+
 }  // namespace fido

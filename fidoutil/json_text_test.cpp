@@ -11,5 +11,18 @@ TEST(JsonString, EscapesAndShowsCodePage437) {
   EXPECT_EQ(JsonString("\xB3\xFF"), "\"\xE2\x94\x82\xC2\xA0\"");
 }
 
+TEST(JsonObject, MembersInOrderWithoutBlanks) {
+  EXPECT_EQ(JsonObject().Text(), "{}");
+  EXPECT_EQ(JsonObject()
+                .Number("record", 3)
+                .String("name", "\x8EPFEL.ZIP")
+                .Number("size", -1)
+                .Strings("description", {"a \"b\"", "c"})
+                .Strings("none", {})
+                .Text(),
+            "{\"record\":3,\"name\":\"\xC3\x84PFEL.ZIP\",\"size\":-1,"
+            "\"description\":[\"a \\\"b\\\"\",\"c\"],\"none\":[]}");
+}
+
 }  // namespace
 }  // namespace fido

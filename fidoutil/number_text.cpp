@@ -56,6 +56,10 @@ int32_t TextToNumber(std::string_view text) {
 
 std::string NumberText(int64_t number) { return std::to_string(number); }
 
+std::string Counted(int64_t count, std::string_view noun) {
+  return NumberText(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string ZeroPad(int64_t number, size_t width) {
   std::string digits = std::to_string(number < 0 ? -static_cast<uint64_t>(number) : number);
   std::string sign = number < 0 ? "-" : "";

@@ -24,6 +24,9 @@ std::string NumberText(int64_t number);
 // keeps its "-" in front of the zeros.
 std::string ZeroPad(int64_t number, size_t width);
 
+// The count and the noun, the noun with "s" unless the count is 1: "1 file", "0 files", "2 files".
+std::string Counted(int64_t count, std::string_view noun);
+
 // Exactly 8 lower-case hexadecimal digits, leading zeros included.
 std::string HexText8(uint32_t value);
 

@@ -59,6 +59,13 @@ TEST(NumberFormsTest, DecimalZeroFilledAndHex) {
   EXPECT_EQ(HexText8(0), "00000000");
 }
 
+TEST(NumberFormsTest, CountedTakesThePluralUnlessOne) {
+  EXPECT_EQ(Counted(1, "file"), "1 file");
+  EXPECT_EQ(Counted(0, "problem"), "0 problems");
+  EXPECT_EQ(Counted(2, "byte"), "2 bytes");
+  EXPECT_EQ(Counted(-1, "day"), "-1 days");
+}
+
 TEST(HexValueTest, DigitsIgnoreCaseAndNonDigitsCountMinusOne) {
   const std::pair<const char*, uint32_t> cases[] = {
       {"1a2b3c4d", 0x1A2B3C4D},

@@ -18,6 +18,7 @@
 #include "dos/run_lock.h"
 #include "dos/temporary_files.h"
 #include "version/version.h"
+#include "fidoutil/date_text.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ std::string Message(int number, const std::string& from, const std::string& to,
                     const std::string& text) {
   return "{\"number\":" + std::to_string(number) + ",\"from\":\"" + from + "\",\"to\":\"" + to +
          "\",\"subject\":\"" + subject + "\",\"date\":\"" + date + "\",\"time\":\"" + time +
+         "\",\"datetime\":\"" + fido::IsoDateTime(fido::MessageTextsToDateTime(date, time)) +
          "\",\"orig\":\"" + orig + "\",\"dest\":\"" + dest + "\",\"attributes\":[" + attributes +
          "],\"replyto\":0,\"firstreply\":0,\"nextreply\":0,\"text\":\"\\u0001INTL " + dest + " " +
          orig + "\\n" + text + "\"}";

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "fidoutil/number_text.h"
+
 #include "msgbase/ezycom/ezycom_msg_base.h"
 #include "msgbase/fido/fido_msg_base.h"
 #include "msgbase/hudson/hudson_msg_base.h"
@@ -31,6 +33,29 @@ std::unique_ptr<MsgBase> NewBackend(char letter) {
 }
 
 }  // namespace
+
+std::string AreaIdFault(const MsgAreaId& id) {
+  if (id.empty() || !NewBackend(id[0])) {
+    return "an area id begins with F (*.MSG), J (JAM), H (Hudson), S (Squish) or E (Ezycom)";
+  }
+  if (std::toupper(static_cast<unsigned char>(id[0])) != 'H') return "";
+  using hudson::kBoardDigits;
+  size_t digits = 0;
+  while (1 + digits < id.size() && std::isdigit(static_cast<unsigned char>(id[1 + digits]))) {
+    ++digits;
+  }
+  const int board =
+      digits == 0 || digits > kBoardDigits ? 0 : fido::TextToNumber(id.substr(1, digits));
+  const bool inRange = hudson::IsBoardNumber(static_cast<unsigned>(board));
+  if (digits == kBoardDigits && inRange) return "";
+  std::string fault =
+      id.substr(0, 1 + digits) + ": a Hudson board is written with three digits, 001 to 200";
+  if (inRange) {
+    fault += " (" + id.substr(0, 1) + fido::ZeroPad(board, kBoardDigits) + " for board " +
+             fido::NumberText(board) + ")";
+  }
+  return fault;
+}
 
 bool CreateMsgBackend(const MsgAreaId& id, std::unique_ptr<MsgBase>& area) {
   area.reset();

@@ -46,6 +46,12 @@ dos::Status OpenOrCreateMsgArea(std::unique_ptr<MsgBase>& area, const MsgAreaId&
 // empty afterwards.
 bool CloseMsgArea(std::unique_ptr<MsgBase>& area);
 
+// Why the identifier cannot name an area, or "" when its form is sound: a letter that selects no
+// backend, or a Hudson board that is not three digits from 001 to 200 ("H1: a Hudson board is
+// written with three digits, 001 to 200 (H001 for board 1)"). For the tools that take identifiers
+// from a user, who deserve more than the backend's code.
+std::string AreaIdFault(const MsgAreaId& id);
+
 // Empties `area`, creates the backend the letter selects and hands it the area text. False when
 // the letter selects no backend.
 bool CreateMsgBackend(const MsgAreaId& id, std::unique_ptr<MsgBase>& area);

@@ -61,6 +61,30 @@ TEST(Factory, AFailureNamesTheOperationAndTheFileAndLeavesNothingOpen) {
   EXPECT_EQ(area, nullptr);
 }
 
+TEST(Factory, AreaIdFaultsNameWhatIsWrongWithTheIdentifier) {
+  const char* const kLetters =
+      "an area id begins with F (*.MSG), J (JAM), H (Hudson), S (Squish) or E (Ezycom)";
+  const char* const kBoard = ": a Hudson board is written with three digits, 001 to 200";
+  const struct {
+    std::string id;
+    std::string fault;
+  } cases[] = {
+      {"H005/srv/bbs/msgbase/", ""},
+      {"h200/srv/", ""},
+      {"J/srv/bbs/jam/utils", ""},
+      {"E0012/srv/ezy/", ""},
+      {"", kLetters},
+      {"Q/srv/bbs/", kLetters},
+      {"H1/srv/bbs/msgbase/", std::string("H1") + kBoard + " (H001 for board 1)"},
+      {"h05/srv/", std::string("h05") + kBoard + " (h005 for board 5)"},
+      {"H201/srv/", std::string("H201") + kBoard},
+      {"H000/srv/", std::string("H000") + kBoard},
+      {"H0005/srv/", std::string("H0005") + kBoard},
+      {"H/srv/", std::string("H") + kBoard},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AreaIdFault(c.id), c.fault) << c.id;
+}
+
 TEST(Factory, ClosingAnEmptyReferenceAnswersFalse) {
   std::unique_ptr<MsgBase> area;
   EXPECT_FALSE(CloseMsgArea(area));

@@ -38,7 +38,8 @@ std::string ReportJson(int number, const std::string& text,
   return "{\"number\":" + std::to_string(number) +
          ",\"from\":\"PELK ver. 1.2\xCE\xB1\",\"to\":\"Sysop of This BBS\","
          "\"subject\":\"Files received for processing\",\"date\":\"03-05-26\","
-         "\"time\":\"09:05\",\"orig\":\"0:0/0\",\"dest\":\"0:0/0\","
+         "\"time\":\"09:05\",\"datetime\":\"2026-03-05T09:05:00\",\"orig\":\"0:0/0\","
+         "\"dest\":\"0:0/0\","
          "\"attributes\":[" +
          attributes + "],\"replyto\":0,\"firstreply\":0,\"nextreply\":0,\"text\":\"" + text +
          "\"}\n";

@@ -70,7 +70,7 @@ TEST_F(FdbArea12, EachKindOfDamageIsReportedWithTheRecordAndWhatIsWrong) {
        "FDB12.HDR: 3 bytes after the last whole record of 194"},
       {"index records beyond the headers",
        [](std::string&, std::string& i, std::string&) { i += i.substr(0, 41); }, 1,
-       "FDB12.IDX: 1 records beyond the last header record"},
+       "FDB12.IDX: 1 record beyond the last header record"},
       {"size differs from the file", [](std::string& h, std::string&, std::string&) { h[13] = 12; },
        1, "record 1 (FOO.ZIP): size 12, the file has 11 bytes"},
       {"a name that leads out of the folder",

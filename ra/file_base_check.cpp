@@ -1,6 +1,7 @@
 #include "ra/file_base_check.h"
 
 #include "dos/fsops.h"
+#include "fidoutil/number_text.h"
 #include "fidoutil/path_text.h"
 
 namespace ra {
@@ -12,8 +13,8 @@ void CheckWholeRecords(const std::string& path, int64_t bytes, size_t recordSize
                        std::vector<std::string>& problems) {
   const int64_t rest = bytes % static_cast<int64_t>(recordSize);
   if (rest != 0) {
-    problems.push_back(path + ": " + Num(rest) + " bytes after the last whole record of " +
-                       Num(static_cast<int64_t>(recordSize)));
+    problems.push_back(path + ": " + fido::Counted(rest, "byte") +
+                       " after the last whole record of " + Num(static_cast<int64_t>(recordSize)));
   }
 }
 
@@ -29,7 +30,7 @@ void CheckDescription(const FdbArea& area, const AreaRecord& record,
       return;
     case DescriptionState::kPastEnd:
       problems.push_back(RecordLabel(area, record) + ": " + at + " lies past the end of " +
-                         area.files.text + " (" + Num(area.textBytes) + " bytes)");
+                         area.files.text + " (" + fido::Counted(area.textBytes, "byte") + ")");
       return;
     case DescriptionState::kUnterminated:
       problems.push_back(RecordLabel(area, record) + ": " + at + " has no end (no NUL byte)");
@@ -66,7 +67,7 @@ void CheckSize(const FdbArea& area, const AreaRecord& record, const std::string&
     problems.push_back(RecordLabel(area, record) + ": " + path + " is missing");
   } else if (size != record.header.size) {
     problems.push_back(RecordLabel(area, record) + ": size " + Num(record.header.size) +
-                       ", the file has " + Num(size) + " bytes");
+                       ", the file has " + fido::Counted(size, "byte"));
   }
 }
 
@@ -80,8 +81,8 @@ std::vector<std::string> CheckFdbArea(const FdbArea& area,
   const int64_t headers = area.headerBytes / static_cast<int64_t>(kFdbHeaderRecordSize);
   const int64_t indexes = area.indexBytes / static_cast<int64_t>(kFdbIndexRecordSize);
   if (indexes > headers) {
-    problems.push_back(area.files.index + ": " + Num(indexes - headers) +
-                       " records beyond the last header record");
+    problems.push_back(area.files.index + ": " + fido::Counted(indexes - headers, "record") +
+                       " beyond the last header record");
   }
   for (const AreaRecord& record : area.records) {
     CheckDescription(area, record, problems);

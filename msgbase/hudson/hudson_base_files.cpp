@@ -48,6 +48,8 @@ uint16_t HudsonMsgBase::CheckFiles() {
 bool HudsonMsgBase::BaseExists() { return CheckFiles() != 1; }
 
 uint16_t HudsonMsgBase::CreateBase(uint16_t, uint16_t) {
+  // An area text that names no board ("1/srv/...") must not leave a folder made from its rest.
+  if (!IsBoardNumber(board_)) return Finish(kNoSuchBoard, "create board of", PathOf(kInfoFileName));
   return Finish(CreateFiles(), "create", PathOf(kInfoFileName));
 }
 

@@ -104,7 +104,10 @@ TEST(HudsonDamageTest, AreasNamingNoBoardAreRefused) {
   for (const Case& c : cases) {
     dos::TestDir dir;
     HudsonMsgBase base;
-    base.SetAreaPath(c.boardText + dir.Path() + "/");
+    base.SetAreaPath(c.boardText + dir.Path() + "/base/");
+    EXPECT_EQ(base.CreateBase(100, 100), c.result) << c.boardText;
+    // A refused board leaves nothing behind, not even the folder.
+    EXPECT_EQ(dir.Has("base"), c.result == 0) << c.boardText;
     EXPECT_EQ(base.OpenBase(), c.result) << c.boardText;
   }
 }

@@ -43,6 +43,8 @@ inline constexpr size_t kExportRecordSize = 2;
 inline constexpr size_t kLastReadRecordSize = 400;
 
 inline constexpr uint16_t kBoardCount = 200;
+// An area text begins with the board number in three characters ("005").
+inline constexpr size_t kBoardDigits = 3;
 
 // Base information (msginfo.bbs).
 inline constexpr size_t kInfoLowMsgOffset = 0;

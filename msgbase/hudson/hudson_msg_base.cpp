@@ -10,7 +10,6 @@ namespace msgbase {
 using namespace hudson;
 
 namespace {
-constexpr size_t kBoardDigits = 3;
 constexpr size_t kMaxDirectoryLength = 50;
 }  // namespace
 

@@ -37,7 +37,7 @@ TEST(Demo, ShowsEveryPartOfTheSystemAtWork) {
       "!! Bad ticket STRANGER.TIC: sender 2:280/99 is not a link",  // authentication
       "STRANGER.SEC",
       "FOO 2.1 - the utility that foos",        // the file database, as fdbtool lists it
-      "1 files, 0 problems",                    // and checks it
+      "1 file, 0 problems",                     // and checks it
       "(in ALLTICS.",                           // the uplink's tickets packed
       "Area PASSTHRU",                          // a pass-through ticket for a link
       "Subject: C:\\OUTBOUND\\LINK2\\FOO.ZIP",  // a file attach

@@ -1,5 +1,6 @@
 #include "tools/fdbtool/fdb_listing.h"
 
+#include "fidoutil/date_text.h"
 #include "fidoutil/date_time.h"
 #include "fidoutil/json_text.h"
 #include "fidoutil/number_text.h"
@@ -33,29 +34,16 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
-std::string ShortDate(uint32_t packed) {
-  const fido::DateTimeRec t = fido::UnpackTime(packed);
-  return fido::ZeroPad(t.month, 2) + "-" + fido::ZeroPad(t.day, 2) + "-" +
-         fido::ZeroPad(t.year % 100, 2);
-}
-
-std::string FullDate(uint32_t packed) {
-  const fido::DateTimeRec t = fido::UnpackTime(packed);
-  return fido::ZeroPad(t.year, 4) + "-" + fido::ZeroPad(t.month, 2) + "-" +
-         fido::ZeroPad(t.day, 2) + " " + fido::ZeroPad(t.hour, 2) + ":" + fido::ZeroPad(t.min, 2) +
-         ":" + fido::ZeroPad(t.sec, 2);
-}
-
 }  // namespace
 
 std::string ListingText(const ra::FdbArea& area) {
   std::string out = "Area " + std::to_string(area.number) + ": " +
-                    std::to_string(area.records.size()) + " files\n";
+                    fido::Counted(static_cast<int64_t>(area.records.size()), "file") + "\n";
   for (const ra::AreaRecord& record : area.records) {
     const ra::FileBaseEntry& e = record.header;
     out += fido::PadSpaces(Printable(e.fileName), kNameColumn) +
            fido::PadLeft(std::to_string(e.size), ' ', kSizeColumn) + kGap +
-           ShortDate(e.importTime) + kGap + fido::HexText8(e.crc) + kGap;
+           fido::PackedToDateText(e.importTime) + kGap + fido::HexText8(e.crc) + kGap;
     if (record.descriptionLines.empty()) out += "\n";
     for (size_t i = 0; i < record.descriptionLines.size(); ++i) {
       if (i > 0) out += std::string(kDescriptionIndent, ' ');
@@ -66,23 +54,23 @@ std::string ListingText(const ra::FdbArea& area) {
 }
 
 std::string ListingJson(const ra::FdbArea& area) {
-  std::string out = "{\"area\": " + std::to_string(area.number) + ", \"files\": [";
-  for (size_t r = 0; r < area.records.size(); ++r) {
-    const ra::AreaRecord& record = area.records[r];
+  std::string out;
+  for (const ra::AreaRecord& record : area.records) {
     const ra::FileBaseEntry& e = record.header;
-    out += r == 0 ? "\n" : ",\n";
-    out += "  {\"record\": " + std::to_string(record.number) +
-           ", \"name\": " + fido::JsonString(e.fileName) +
-           ", \"size\": " + std::to_string(e.size) + ", \"date\": \"" + FullDate(e.importTime) +
-           "\", \"crc\": \"" + fido::HexText8(e.crc) +
-           "\", \"tag\": " + fido::JsonString(e.areaTag) + ", \"description\": [";
-    for (size_t i = 0; i < record.descriptionLines.size(); ++i) {
-      if (i > 0) out += ", ";
-      out += fido::JsonString(record.descriptionLines[i]);
-    }
-    out += "]}";
+    out += fido::JsonObject()
+               .Number("area", area.number)
+               .Number("record", record.number)
+               .String("name", e.fileName)
+               .Number("size", e.size)
+               .String("date", fido::PackedToDateText(e.importTime))
+               .String("time", fido::PackedToTimeText(e.importTime).substr(0, 5))
+               .String("datetime", fido::IsoDateTime(fido::UnpackTime(e.importTime)))
+               .String("crc", fido::HexText8(e.crc))
+               .String("tag", e.areaTag)
+               .Strings("description", record.descriptionLines)
+               .Text() +
+           "\n";
   }
-  out += area.records.empty() ? "]}\n" : "\n]}\n";
   return out;
 }
 

@@ -1,5 +1,6 @@
 // The two forms of `fdbtool list`: a table as the BBS lists an area to its callers, and JSON for
-// scripts.
+// scripts. Both keep the texts in code page 437; the table is shown in the terminal's character
+// set by the caller, the JSON is UTF-8.
 #pragma once
 
 #include <string>
@@ -12,8 +13,8 @@ namespace fdbtool {
 // first; control characters are shown as ^X.
 std::string ListingText(const ra::FdbArea& area);
 
-// {"area": N, "files": [{"record", "name", "size", "date" (YYYY-MM-DD HH:MM:SS), "crc", "tag",
-// "description": [lines]}]}
+// One JSON object a line for each file, as msgtool writes its messages: area, record, name, size,
+// date (MM-DD-YY), time (HH:MM), datetime (ISO 8601), crc, tag and the description's lines.
 std::string ListingJson(const ra::FdbArea& area);
 
 }  // namespace fdbtool

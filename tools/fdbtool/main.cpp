@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "dos/main_guard.h"
+#include "fidoutil/number_text.h"
+#include "fidoutil/terminal_charset.h"
 #include "ra/file_base_area.h"
 #include "ra/file_base_check.h"
 #include "tools/fdbtool/fdb_listing.h"
@@ -22,9 +24,15 @@ constexpr const char* kUsage =
     "pointers that lead outside the text file or to a description without its end, index\n"
     "records that disagree with their header record and, with --files naming the area's folder,\n"
     "sizes that differ from the files there.\n"
+    "list --json writes one JSON object a line for each file, with the date as the listing shows\n"
+    "it and in ISO 8601. Names and descriptions are shown in the locale's character set (UTF-8\n"
+    "when it is; code page 437 as stored otherwise).\n"
     "Paths may be DOS paths: a drive X: is mapped through the environment variable DOS_DRIVE_X.\n"
-    "Exit status: 0; 1 for a usage error or when check found problems; otherwise the DOS error\n"
-    "number of the file operation that failed (2: the area has no database files yet).\n";
+    "Exit status: 0; 1 when check found problems; 2 for a usage error; otherwise the DOS error\n"
+    "number of the file operation that failed (2 or 3: the area has no database files yet).\n";
+
+// The exit status of a command line that makes no command, the same in every program.
+constexpr int kUsageError = 2;
 
 struct Arguments {
   std::string command;
@@ -97,17 +105,22 @@ int Run(int argc, char** argv) {
   std::string error;
   if (!ParseArguments(words, args, error)) {
     std::fprintf(stderr, "fdbtool: %s\n%s", error.c_str(), kUsage);
-    return 1;
+    return kUsageError;
   }
   const ra::FdbArea area = ra::ReadFdbArea(args.fileBaseDir, args.area);
   if (args.command == "list") {
-    const std::string listing = args.json ? fdbtool::ListingJson(area) : fdbtool::ListingText(area);
+    const std::string listing =
+        args.json ? fdbtool::ListingJson(area)
+                  : fido::TerminalCharset::FromLocale().Shown(fdbtool::ListingText(area));
     std::fwrite(listing.data(), 1, listing.size(), stdout);
     return 0;
   }
   const std::vector<std::string> problems = ra::CheckFdbArea(area, args.filesDir);
   for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
-  std::printf("%zu files, %zu problems\n", area.records.size(), problems.size());
+  const std::string summary =
+      fido::Counted(static_cast<int64_t>(area.records.size()), "file") + ", " +
+      fido::Counted(static_cast<int64_t>(problems.size()), "problem");
+  std::printf("%s\n", summary.c_str());
   return problems.empty() ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 #include "fidoutil/clock.h"
 #include "fidoutil/date_text.h"
 #include "fidoutil/number_text.h"
+#include "fidoutil/terminal_charset.h"
 #include "msgbase/attribute_names.h"
 #include "msgbase/factory.h"
 #include "tools/msgtool/message_output.h"
@@ -23,10 +24,11 @@ using msgbase::AttributeName;
 using msgbase::FindAttribute;
 using msgbase::MsgBase;
 
-// Exit status of failures that carry no library code: usage, an area that does not open.
+using fido::TerminalCharset;
+
+// Exit status of failures that carry no library code and are no usage error: an area that does
+// not open, a message that is not there.
 constexpr int kFailure = 1;
-// A message number that is not in the area.
-constexpr int kNoSuchMessage = 2;
 
 int Fail(const std::string& message, int code) {
   std::cerr << "msgtool: " << message << "\n";
@@ -37,6 +39,12 @@ int Fail(const std::string& message, int code) {
 // error.
 int FailInArea(const std::string& what, const dos::Status& status, int exitStatus) {
   return Fail(what + ": " + status.Message(), exitStatus);
+}
+
+int FailNoSuchMessage(const CommandLine& line) {
+  return Fail("no message " + line.words[2] + " in " + line.words[1] + " (msgtool list " +
+                  line.words[1] + " shows the numbers it holds)",
+              kFailure);
 }
 
 // Whether a command may create the area it names.
@@ -58,12 +66,13 @@ bool DefaultZone(const CommandLine& line, uint16_t& zone) {
 class OpenArea {
  public:
   OpenArea(const CommandLine& line, Opening opening, const msgbase::NewBaseLimits& limits = {})
-      : id_(line.words[1]) {
+      : id_(line.words[1]), idFault_(msgbase::AreaIdFault(id_)) {
     uint16_t zone = 0;
     if (!DefaultZone(line, zone)) {
       badZone_ = true;
       return;
     }
+    if (!idFault_.empty()) return;
     status_ = opening == Opening::kExisting ? msgbase::OpenMsgArea(base_, id_)
                                             : msgbase::OpenOrCreateMsgArea(base_, id_, limits);
     if (base_) base_->SetDefaultZone(zone);
@@ -76,7 +85,10 @@ class OpenArea {
   MsgBase& operator*() { return *base_; }
   bool IsOpen() const { return base_ != nullptr; }
   int Failure() const {
-    if (badZone_) return Fail("--zone needs a zone number from 1 to 65535", kFailure);
+    if (badZone_) return Fail("--zone needs a zone number from 1 to 65535", kUsageError);
+    if (!idFault_.empty()) {
+      return Fail("cannot open message area " + id_ + ": " + idFault_, kUsageError);
+    }
     if (status_.Code() == msgbase::kNoMessageArea) {
       return Fail("no message area at " + id_, kFailure);
     }
@@ -85,6 +97,7 @@ class OpenArea {
 
  private:
   std::string id_;
+  std::string idFault_;
   std::unique_ptr<MsgBase> base_;
   dos::Status status_;
   bool badZone_ = false;
@@ -104,9 +117,16 @@ bool ParseUserKey(const std::string& text, int32_t& key) {
   return true;
 }
 
-void ShowMessage(MsgBase& base, bool json) {
+void ShowMessage(MsgBase& base, bool json, const TerminalCharset& terminal) {
   base.ReadHeader();
-  std::cout << (json ? JsonMessage(base) : SummaryLine(base)) << "\n";
+  std::cout << (json ? JsonMessage(base) : terminal.Shown(SummaryLine(base))) << "\n";
+}
+
+// What the user typed in the option `name` (or `fallback`), in code page 437.
+std::string TypedValue(const CommandLine& line, const std::string& name,
+                       const std::string& fallback, const TerminalCharset& terminal,
+                       size_t& replaced) {
+  return terminal.Stored(line.Value(name, fallback), replaced);
 }
 
 // Moves to message `number` exactly; false when the area does not hold it.
@@ -130,11 +150,13 @@ bool KindOf(const std::string& name, uint8_t& kind) {
 
 // Each input line, LF or CR LF ended, becomes one WriteLine; a last line without an end too. The
 // control lines (begun by 01h) ahead of the first line of text go where the base keeps them.
-void WriteInputText(MsgBase& base, std::istream& in) {
-  std::string line;
+void WriteInputText(MsgBase& base, std::istream& in, const TerminalCharset& terminal,
+                    size_t& replaced) {
+  std::string typed;
   bool inText = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (std::getline(in, typed)) {
+    if (!typed.empty() && typed.back() == '\r') typed.pop_back();
+    const std::string line = terminal.Stored(typed, replaced);
     inText = inText || !line.starts_with('\x01');
     if (inText) {
       base.WriteLine(line);
@@ -202,34 +224,36 @@ std::string NowText() {
 
 }  // namespace
 
-int ListCommand(const CommandLine& line) {
-  if (line.words.size() != 2) return Fail("usage: msgtool list AREAID [--json]", kFailure);
+int ListCommand(const CommandLine& line, const TerminalCharset& terminal) {
+  if (line.words.size() != 2) return Fail("usage: msgtool list AREAID [--json]", kUsageError);
   OpenArea area(line, Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
-  for (area->SeekFirst(1); area->SeekFound(); area->SeekNext()) ShowMessage(*area, line.json);
+  for (area->SeekFirst(1); area->SeekFound(); area->SeekNext()) {
+    ShowMessage(*area, line.json, terminal);
+  }
   return 0;
 }
 
-int ReadCommand(const CommandLine& line) {
+int ReadCommand(const CommandLine& line, const TerminalCharset& terminal) {
   int32_t number = 0;
   if (line.words.size() != 3 || !ParseNumberArgument(line.words[2], number)) {
-    return Fail("usage: msgtool read AREAID NUMBER [--json]", kFailure);
+    return Fail("usage: msgtool read AREAID NUMBER [--json]", kUsageError);
   }
   OpenArea area(line, Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
-  if (!SeekExactly(*area, number)) {
-    return Fail("no message " + line.words[2] + " in " + line.words[1], kNoSuchMessage);
-  }
+  if (!SeekExactly(*area, number)) return FailNoSuchMessage(line);
   area->ReadHeader();
-  std::cout << (line.json ? JsonMessage(*area) + "\n" : FullMessage(*area));
+  std::cout << (line.json ? JsonMessage(*area) + "\n" : terminal.Shown(FullMessage(*area)));
   return 0;
 }
 
-int PostCommand(const CommandLine& line) {
-  if (line.words.size() != 2) return Fail("usage: msgtool post AREAID [options] < text", kFailure);
+int PostCommand(const CommandLine& line, const TerminalCharset& terminal) {
+  if (line.words.size() != 2) {
+    return Fail("usage: msgtool post AREAID [options] < text", kUsageError);
+  }
   uint8_t kind = 0;
   if (!KindOf(line.Value("kind", "local"), kind)) {
-    return Fail("--kind is local, echo or net", kFailure);
+    return Fail("--kind is local, echo or net", kUsageError);
   }
   std::string error;
   fido::FidoAddress orig;
@@ -238,35 +262,42 @@ int PostCommand(const CommandLine& line) {
   int32_t replyTo = 0;
   if (!ParseAddress(line, "orig", orig, error) || !ParseAddress(line, "dest", dest, error) ||
       !ParseAttributes(line.Value("attr", ""), attributes, error)) {
-    return Fail(error, kFailure);
+    return Fail(error, kUsageError);
   }
   if (!ParseNumberArgument(line.Value("reply-to", "0"), replyTo)) {
-    return Fail("--reply-to needs a message number", kFailure);
+    return Fail("--reply-to needs a message number", kUsageError);
   }
   msgbase::NewBaseLimits limits;
-  if (!ParseLimits(line, limits, error)) return Fail(error, kFailure);
+  if (!ParseLimits(line, limits, error)) return Fail(error, kUsageError);
   OpenArea area(line, Opening::kCreateMissing, limits);
   if (!area.IsOpen()) return area.Failure();
   const bool firstWasThere = SeekExactly(*area, 1);
   const int32_t countBefore = area->GetMsgCount();
+  size_t replaced = 0;
   // Kind and addresses go before any text: some formats write control lines for them.
   area->SetAreaKind(kind);
   area->StartNewMessage();
-  area->SetFromName(line.Value("from", "Sysop"));
-  area->SetToName(line.Value("to", "All"));
-  area->SetSubject(line.Value("subject", ""));
+  area->SetFromName(TypedValue(line, "from", "Sysop", terminal, replaced));
+  area->SetToName(TypedValue(line, "to", "All", terminal, replaced));
+  area->SetSubject(TypedValue(line, "subject", "", terminal, replaced));
   area->SetOrigAddr(orig);
   area->SetDestAddr(dest);
   area->SetDate(line.Value("date", TodayText()));
   area->SetTime(line.Value("time", NowText()));
   area->SetReplyTo(replyTo);
   for (const AttributeName* attribute : attributes) area->SetAttribute(attribute->attribute, true);
-  WriteInputText(*area, std::cin);
+  WriteInputText(*area, std::cin, terminal, replaced);
   const uint16_t code = area->WriteMessage();
   if (code != 0 && code != msgbase::kTextCut) {
     return FailInArea("storing the message failed", area->LastStatus(), code);
   }
   const int32_t number = area->GetMsgNumber();
+  if (replaced > 0) {
+    // The message is stored; the sysop learns that it reads other than typed.
+    std::cerr << "msgtool: message " << number << " has '?' for "
+              << fido::Counted(static_cast<int64_t>(replaced), "character")
+              << " that code page 437 lacks\n";
+  }
   if (code == msgbase::kTextCut) {
     // Stored, yet not as given: the caller must know.
     std::cerr << "msgtool: the text was cut to the most a message holds; message " << number
@@ -274,8 +305,9 @@ int PostCommand(const CommandLine& line) {
     return kFailure;
   }
   if (StoreRemovedTheFirstMessage(*area, firstWasThere, countBefore)) {
-    std::cerr << "msgtool: the area keeps at most " << area->GetMsgCount()
-              << " messages; the oldest was removed (post --max N creates a base that keeps N, "
+    std::cerr << "msgtool: the area keeps at most "
+              << fido::Counted(area->GetMsgCount(), "message")
+              << "; the oldest was removed (post --max N creates a base that keeps N, "
                  "0 for all; see msgtool(1))\n";
   }
   std::cout << number << "\n";
@@ -285,13 +317,11 @@ int PostCommand(const CommandLine& line) {
 int DeleteCommand(const CommandLine& line) {
   int32_t number = 0;
   if (line.words.size() != 3 || !ParseNumberArgument(line.words[2], number)) {
-    return Fail("usage: msgtool delete AREAID NUMBER", kFailure);
+    return Fail("usage: msgtool delete AREAID NUMBER", kUsageError);
   }
   OpenArea area(line, Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
-  if (!SeekExactly(*area, number)) {
-    return Fail("no message " + line.words[2] + " in " + line.words[1], kNoSuchMessage);
-  }
+  if (!SeekExactly(*area, number)) return FailNoSuchMessage(line);
   area->ReadHeader();
   const uint16_t code = area->DeleteMessage();
   if (code != 0) {
@@ -300,31 +330,36 @@ int DeleteCommand(const CommandLine& line) {
   return 0;
 }
 
-int FindCommand(const CommandLine& line) {
+int FindCommand(const CommandLine& line, const TerminalCharset& terminal) {
   if (line.words.size() != 3 && line.words.size() != 4) {
-    return Fail("usage: msgtool find AREAID NAME [NAME2] [--json]", kFailure);
+    return Fail("usage: msgtool find AREAID NAME [NAME2] [--json]", kUsageError);
   }
   OpenArea area(line, Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
+  // A name with a character code page 437 lacks finds nobody, as it should.
+  size_t replaced = 0;
+  const std::string first = terminal.Stored(line.words[2], replaced);
   // One name searches for that name only.
-  const std::string& second = line.words.size() == 4 ? line.words[3] : line.words[2];
-  for (area->SeekFirstTo(line.words[2], second); area->SeekToFound(); area->SeekNextTo()) {
-    ShowMessage(*area, line.json);
+  const std::string second =
+      line.words.size() == 4 ? terminal.Stored(line.words[3], replaced) : first;
+  for (area->SeekFirstTo(first, second); area->SeekToFound(); area->SeekNextTo()) {
+    ShowMessage(*area, line.json, terminal);
   }
   return 0;
 }
 
-int LastReadCommand(const CommandLine& line) {
+int LastReadCommand(const CommandLine& line, const TerminalCharset& terminal) {
   int32_t key = 0;
   int32_t number = 0;
   const bool setting = line.words.size() == 4;
   if ((line.words.size() != 3 && !setting) || !ParseUserKey(line.words[2], key) ||
       (setting && !ParseNumberArgument(line.words[3], number))) {
-    return Fail("usage: msgtool lastread AREAID KEY [NUMBER] [--user NAME]", kFailure);
+    return Fail("usage: msgtool lastread AREAID KEY [NUMBER] [--user NAME]", kUsageError);
   }
   OpenArea area(line, Opening::kExisting);
   if (!area.IsOpen()) return area.Failure();
-  area->SetLastReadUser(line.Value("user", ""));
+  size_t replaced = 0;
+  area->SetLastReadUser(TypedValue(line, "user", "", terminal, replaced));
   if (setting) {
     area->SetLastRead(key, number);
   } else {

@@ -1,12 +1,11 @@
 #include "tools/msgtool/message_output.h"
 
 #include "fidoutil/address.h"
+#include "fidoutil/date_text.h"
 #include "fidoutil/json_text.h"
 #include "msgbase/attribute_names.h"
 
 namespace msgtool {
-
-using fido::JsonString;
 
 namespace {
 
@@ -16,6 +15,13 @@ std::string JoinedAttributes(msgbase::MsgBase& base) {
   std::string text;
   for (const std::string& name : msgbase::AttributesOf(base)) text += (text.empty() ? "" : " ") + name;
   return text;
+}
+
+// The date and time texts in ISO 8601, "" when the date text names no day of a calendar.
+std::string IsoDateTimeOf(msgbase::MsgBase& base) {
+  const fido::DateTimeRec t = fido::MessageTextsToDateTime(base.GetDate(), base.GetTime());
+  const bool calendarDay = t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31;
+  return calendarDay ? fido::IsoDateTime(t) : "";
 }
 
 }  // namespace
@@ -59,20 +65,22 @@ std::string FullMessage(msgbase::MsgBase& base) {
 }
 
 std::string JsonMessage(msgbase::MsgBase& base) {
-  std::string attributes;
-  for (const std::string& name : msgbase::AttributesOf(base)) {
-    attributes += (attributes.empty() ? "" : ",") + JsonString(name);
-  }
-  return "{\"number\":" + std::to_string(base.GetMsgNumber()) +
-         ",\"from\":" + JsonString(base.GetFromName()) + ",\"to\":" + JsonString(base.GetToName()) +
-         ",\"subject\":" + JsonString(base.GetSubject()) +
-         ",\"date\":" + JsonString(base.GetDate()) + ",\"time\":" + JsonString(base.GetTime()) +
-         ",\"orig\":" + JsonString(fido::AddrToText4D(base.GetOrigAddr())) +
-         ",\"dest\":" + JsonString(fido::AddrToText4D(base.GetDestAddr())) + ",\"attributes\":[" +
-         attributes + "]" + ",\"replyto\":" + std::to_string(base.GetReplyTo()) +
-         ",\"firstreply\":" + std::to_string(base.GetFirstReply()) +
-         ",\"nextreply\":" + std::to_string(base.GetNextReply()) +
-         ",\"text\":" + JsonString(MessageText(base)) + "}";
+  return fido::JsonObject()
+      .Number("number", base.GetMsgNumber())
+      .String("from", base.GetFromName())
+      .String("to", base.GetToName())
+      .String("subject", base.GetSubject())
+      .String("date", base.GetDate())
+      .String("time", base.GetTime())
+      .String("datetime", IsoDateTimeOf(base))
+      .String("orig", fido::AddrToText4D(base.GetOrigAddr()))
+      .String("dest", fido::AddrToText4D(base.GetDestAddr()))
+      .Strings("attributes", msgbase::AttributesOf(base))
+      .Number("replyto", base.GetReplyTo())
+      .Number("firstreply", base.GetFirstReply())
+      .Number("nextreply", base.GetNextReply())
+      .String("text", MessageText(base))
+      .Text();
 }
 
 }  // namespace msgtool

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/test_dir.h"
@@ -25,8 +26,10 @@ struct ToolRun {
 
 class MsgTool : public ::testing::Test {
  protected:
-  // Runs build/bin/msgtool with the arguments and `input` on standard input.
-  ToolRun Tool(std::vector<std::string> args, const std::string& input = "") {
+  // Runs build/bin/msgtool with the arguments and `input` on standard input, in the locale
+  // `locale` (LC_ALL).
+  ToolRun Tool(std::vector<std::string> args, const std::string& input = "",
+               const std::string& locale = "C") {
     dir_.Write("run/stdin", input);
     args.insert(args.begin(), std::string(PELK_BIN_DIR) + "/msgtool");
     std::vector<char*> argv;
@@ -39,9 +42,16 @@ class MsgTool : public ::testing::Test {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "run/stderr").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> environment = {"LC_ALL=" + locale};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (!std::string_view(*variable).starts_with("LC_ALL=")) environment.push_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
     ToolRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
       int status = 0;
       waitpid(pid, &status, 0);
       run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -77,7 +87,8 @@ TEST_F(MsgTool, PostedNetmailReadsBackAsJson) {
   EXPECT_EQ(
       read.out,
       "{\"number\":1,\"from\":\"Jan Sender\",\"to\":\"Sysop\",\"subject\":\"files\","
-      "\"date\":\"03-15-94\",\"time\":\"09:05\",\"orig\":\"2:280/1.5\",\"dest\":\"1:105/6\","
+      "\"date\":\"03-15-94\",\"time\":\"09:05\",\"datetime\":\"1994-03-15T09:05:00\","
+      "\"orig\":\"2:280/1.5\",\"dest\":\"1:105/6\","
       "\"attributes\":[\"private\",\"crash\",\"killsent\",\"exportpending\"],"
       "\"replyto\":4,\"firstreply\":0,\"nextreply\":0,"
       "\"text\":\"\\u0001FMPT 5\\n\\u0001INTL 1:105/6 2:280/1\\nfirst line\\nsecond line\\n\"}\n");
@@ -223,7 +234,7 @@ TEST_F(MsgTool, JamLastReadTakesAUserNameAndKeysOf32Bits) {
   EXPECT_EQ(Tool({"lastread", jam, "4294967295"}).out, "7\n");
   EXPECT_EQ(Tool({"lastread", jam, "12", "--user", "JAN SENDER"}).out, "7\n");
   const ToolRun tooLarge = Tool({"lastread", jam, "4294967296", "1"});
-  EXPECT_EQ(tooLarge.code, 1);
+  EXPECT_EQ(tooLarge.code, 2);
   EXPECT_EQ(tooLarge.err, "msgtool: usage: msgtool lastread AREAID KEY [NUMBER] [--user NAME]\n");
 }
 
@@ -271,43 +282,86 @@ TEST_F(MsgTool, HelpAndVersion) {
   EXPECT_EQ(shown.out, version::VersionLine("msgtool") + "\n");
 }
 
+// Usage errors exit 2, as in every program of the system; a message or an area that is not
+// there exits 1.
 TEST_F(MsgTool, FailuresGiveOneLineAndACode) {
   dir_.MakeDir("net");
+  const std::string net = "F" + dir_.Path() + "/net/";
+  const std::string hudson = "H1" + dir_.Path() + "/hudson/";
   const struct {
     std::vector<std::string> args;
     int code;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {{"read", "F" + dir_.Path() + "/net/", "5"}, 2, "msgtool: no message 5 in "},
-      {{"delete", "F" + dir_.Path() + "/net/", "5"}, 2, "msgtool: no message 5 in "},
-      {{"list", "Q" + dir_.Path()}, 1, "msgtool: cannot open message area Q"},
+      {{"read", net, "5"},
+       1,
+       "msgtool: no message 5 in " + net + " (msgtool list " + net +
+           " shows the numbers it holds)"},
+      {{"delete", net, "5"}, 1, "msgtool: no message 5 in "},
+      {{"list", "Q" + dir_.Path()},
+       2,
+       "msgtool: cannot open message area Q" + dir_.Path() +
+           ": an area id begins with F (*.MSG), J (JAM), H (Hudson), S (Squish) or E (Ezycom)"},
+      {{"post", hudson},
+       2,
+       "msgtool: cannot open message area " + hudson +
+           ": H1: a Hudson board is written with three digits, 001 to 200 (H001 for board 1)"},
       {{"post", "F" + dir_.Path() + "/run/stdin/"}, 1, "msgtool: cannot open message area F"},
-      {{"post", "F" + dir_.Path() + "/net/", "--attr", "deleted"},
-       1,
-       "msgtool: no attribute \"deleted\" can be set"},
-      {{"post", "F" + dir_.Path() + "/net/", "--kind", "fast"},
-       1,
-       "msgtool: --kind is local, echo or net"},
-      {{"post", "F" + dir_.Path() + "/net/", "--dest", "1:x/3"},
-       1,
-       "msgtool: --dest 1:x/3 is no address"},
-      {{"list", "F" + dir_.Path() + "/net/", "--colour", "red"},
-       1,
-       "msgtool: unknown option --colour"},
-      {{"read", "F" + dir_.Path() + "/net/"}, 1, "msgtool: usage: msgtool read"},
-      {{"list", "F" + dir_.Path() + "/net/", "--zone", "0"},
-       1,
-       "msgtool: --zone needs a zone number from 1 to 65535"},
-      {{"post", "F" + dir_.Path() + "/net/", "--max", "65536"},
-       1,
+      {{"post", net, "--attr", "deleted"}, 2, "msgtool: no attribute \"deleted\" can be set"},
+      {{"post", net, "--kind", "fast"}, 2, "msgtool: --kind is local, echo or net"},
+      {{"post", net, "--dest", "1:x/3"}, 2, "msgtool: --dest 1:x/3 is no address"},
+      {{"list", net, "--colour", "red"}, 2, "msgtool: unknown option --colour"},
+      {{"read", net}, 2, "msgtool: usage: msgtool read"},
+      {{"show", net}, 2, "msgtool: unknown command show\nusage: msgtool list"},
+      {{}, 2, "msgtool: no command\nusage: msgtool list"},
+      {{"list", net, "--zone", "0"}, 2, "msgtool: --zone needs a zone number from 1 to 65535"},
+      {{"post", net, "--max", "65536"},
+       2,
        "msgtool: --max needs a number of messages from 0 (no limit) to 65535"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + c.message);
+    SCOPED_TRACE((c.args.empty() ? "" : c.args[0]) + " " + c.message);
     ToolRun run = Tool(c.args);
     EXPECT_EQ(run.code, c.code);
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
   }
+  EXPECT_FALSE(dir_.Has("hudson"));
+  const ToolRun help = Tool({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("lastread prints the number of the last message user KEY has read"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("; 2 for a usage error;"), std::string::npos) << help.out;
+}
+
+// Texts are code page 437: a UTF-8 terminal reads and types them in UTF-8, a character the code
+// page lacks is stored as '?' and counted; another locale gets the bytes as they are.
+TEST_F(MsgTool, TextsAreShownAndTypedInTheLocalesCharacterSet) {
+  const std::string utf8 = "C.UTF-8";
+  const ToolRun posted =
+      Tool({"post", Area(), "--from", "\xE2\x82\xAC Sender", "--to", "J\xC3\xB6rg", "--subject",
+            "PELK 1.2\xCE\xB1", "--date", "03-15-94", "--time", "09:05"},
+           "M\xC3\xBCller \xC3\x9F \xE2\x82\xAC\n", utf8);
+  ASSERT_EQ(posted.code, 0) << posted.err;
+  EXPECT_EQ(posted.out, "1\n");
+  EXPECT_EQ(posted.err, "msgtool: message 1 has '?' for 2 characters that code page 437 lacks\n");
+  const std::string stored = dir_.Read("net/1.msg");
+  // *.MSG keeps the sender's name at 0 and the addressee's at 36.
+  EXPECT_EQ(stored.substr(0, 9), std::string("? Sender\0", 9));
+  EXPECT_EQ(stored.substr(36, 5), std::string("J\x94rg\0", 5));
+  EXPECT_NE(stored.find("M\x81ller \xE1 ?"), std::string::npos);
+
+  EXPECT_EQ(Tool({"list", Area()}, "", utf8).out,
+            "1  03-15-94 09:05  ? Sender -> J\xC3\xB6rg  PELK 1.2\xCE\xB1\n");
+  EXPECT_EQ(Tool({"list", Area()}, "", "C").out,
+            "1  03-15-94 09:05  ? Sender -> J\x94rg  PELK 1.2\xE0\n");
+  const ToolRun read = Tool({"read", Area(), "1"}, "", utf8);
+  EXPECT_NE(read.out.find("\nM\xC3\xBCller \xC3\x9F ?\n"), std::string::npos) << read.out;
+  EXPECT_NE(Tool({"find", Area(), "j\xC3\xB6rg"}, "", utf8).out.find("1  03-15-94"),
+            std::string::npos);
+  EXPECT_NE(Tool({"list", Area(), "--json"}, "", "C").out.find("\"to\":\"J\xC3\xB6rg\""),
+            std::string::npos);
+  // A plain ASCII post says nothing of replacements.
+  EXPECT_EQ(Tool({"post", Area(), "--from", "Ann"}, "hello\n", utf8).err, "");
 }
 
 // A base post creates keeps a maximum of messages (200 unless --max says otherwise); the post that
@@ -317,7 +371,10 @@ TEST_F(MsgTool, APostPastTheMaximumSaysOnceThatTheOldestWasRemoved) {
     const char* name;
     std::vector<std::string> options;
     int maximum;
-  } cases[] = {{"default", {}, 200}, {"max3", {"--max", "3"}, 3}, {"unlimited", {"--max", "0"}, 0}};
+  } cases[] = {{"default", {}, 200},
+               {"max3", {"--max", "3"}, 3},
+               {"max1", {"--max", "1"}, 1},
+               {"unlimited", {"--max", "0"}, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string area = "S" + dir_.Path() + "/" + c.name + "/base";
@@ -331,7 +388,8 @@ TEST_F(MsgTool, APostPastTheMaximumSaysOnceThatTheOldestWasRemoved) {
       const std::string notice = i == c.maximum + 1 && c.maximum != 0
                                      ? "msgtool: the area keeps at most " +
                                            std::to_string(c.maximum) +
-                                           " messages; the oldest was removed (post --max N "
+                                           (c.maximum == 1 ? " message" : " messages") +
+                                           "; the oldest was removed (post --max N "
                                            "creates a base that keeps N, 0 for all; see "
                                            "msgtool(1))\n"
                                      : "";
