@@ -15,8 +15,10 @@ constexpr const char* kUsage =
     "\n"
     "Shows the intro in a window until Escape, Enter or Space is pressed.\n"
     "  --frames N        stop after N frames (70 frames a second)\n"
-    "  --record DIR      render without a display: each frame as DIR/frame-NNNN.ppm\n"
-    "  --wav FILE        render without a display: the audio of the frames (44.1 kHz, 16-bit, mono)\n"
+    "  --record DIR      render without a display: each frame as DIR/frame-NNNN.ppm (DIR made\n"
+    "                    when missing)\n"
+    "  --wav FILE        render without a display: the audio of the frames recorded (44.1 kHz,\n"
+    "                    16-bit, mono)\n"
     "  --key FRAME:KEY   press KEY (esc, enter, space or a letter) at that frame\n"
     "Environment: SDL_VIDEODRIVER and SDL_AUDIODRIVER choose SDL's drivers.\n";
 
@@ -39,6 +41,10 @@ int main(int argc, char** argv) {
   intro::Machine machine;
   intro::Show show(machine);
   if (options.Headless()) {
+    if (const std::string error = intro::MakeRecordFolder(options.recordDir); !error.empty()) {
+      std::fprintf(stderr, "intro: %s\n", error.c_str());
+      return 1;
+    }
     intro::Recorder recorder(machine, options);
     const int code = show.Run();
     if (const std::string error = recorder.Finish(); !error.empty()) {
