@@ -1,11 +1,15 @@
 #include "pelk/terminal.h"
 
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "fidoutil/cp437.h"
 
@@ -44,6 +48,52 @@ bool LocaleIsUtf8() {
   return false;
 }
 
+// The panel's size.
+constexpr int kNeededColumns = 80, kNeededRows = 25;
+
+// The alternate screen keeps the shell's screen; colours reset, the screen cleared and the cursor
+// at home first for a terminal that has none, then the cursor shown.
+constexpr char kEnterSequence[] = "\x1b[?1049h";
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?1049l\x1b[?25h";
+
+// The signals that end a run from outside; each leaves the terminal clean first.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction previousActions[std::size(kEndingSignals)];
+
+// Standard error waits here while the screen is drawn on the same terminal.
+char stderrBuffer[64 * 1024];
+bool stderrWaits = false;
+
+bool LargeEnough() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return false;
+  return size.ws_col >= kNeededColumns && size.ws_row >= kNeededRows;
+}
+
+// Only what is safe in a signal handler: one write, then the signal again with its own action.
+void LeaveOnSignal(int signalNumber) {
+  ssize_t ignored = write(STDOUT_FILENO, kLeaveSequence, sizeof kLeaveSequence - 1);
+  (void)ignored;
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void CatchEndingSignals() {
+  struct sigaction action {};
+  action.sa_handler = LeaveOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
+    // A signal the caller ignores (nohup, a background job) stays ignored.
+    if (previousActions[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &action, nullptr);
+  }
+}
+
+void RestoreSignals() {
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+    sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+}
+
 void WriteOut(const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
@@ -53,8 +103,32 @@ void WriteOut(const std::string& bytes) {
 
 Terminal Terminal::StandardOutput() {
   const char* term = std::getenv("TERM");
-  bool canDraw = isatty(STDOUT_FILENO) == 1 && term != nullptr && std::string_view(term) != "dumb";
-  return Terminal(canDraw, LocaleIsUtf8());
+  const bool canDraw = isatty(STDOUT_FILENO) == 1 && term != nullptr &&
+                       std::string_view(term) != "dumb" && LargeEnough();
+  Terminal terminal(canDraw, LocaleIsUtf8());
+  if (canDraw) terminal.Enter();
+  return terminal;
+}
+
+Terminal::Terminal(Terminal&& other) noexcept
+    : active_(std::exchange(other.active_, false)), utf8_(other.utf8_) {}
+
+Terminal& Terminal::operator=(Terminal&& other) noexcept {
+  if (this != &other) {
+    Release();
+    active_ = std::exchange(other.active_, false);
+    utf8_ = other.utf8_;
+  }
+  return *this;
+}
+
+// Nothing has gone to standard error yet, so its buffering may still change.
+void Terminal::Enter() {
+  CatchEndingSignals();
+  if (isatty(STDERR_FILENO) == 1) {
+    stderrWaits = std::setvbuf(stderr, stderrBuffer, _IOFBF, sizeof stderrBuffer) == 0;
+  }
+  WriteOut(kEnterSequence);
 }
 
 void Terminal::Put(int column, int row, const std::string& text, uint8_t color) {
@@ -89,8 +163,11 @@ void Terminal::MoveCursor(int column, int row) {
 
 void Terminal::Release() {
   if (!active_) return;
-  WriteOut("\x1b[0m\x1b[26;1H\n");
+  WriteOut(kLeaveSequence);
+  RestoreSignals();
   active_ = false;
+  // The buffer stays the stream's; later lines reach the terminal at the latest at exit.
+  if (stderrWaits) std::fflush(stderr);
 }
 
 }  // namespace pelk

@@ -1,0 +1,176 @@
+// pelk on a real terminal: tmux panes of two sizes, and what is left on them once pelk is gone.
+#include "pelk/terminal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/run_lock.h"
+#include "dos/run_lock.h"
+#include "testdata/fixture.h"
+
+namespace pelk {
+namespace {
+
+namespace fs = std::filesystem;
+using testdata::BbsFixture;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+bool TmuxInstalled() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// A tmux server of its own with one pane of a chosen size, where a stand-in shell prints a line,
+// runs pelk, and prints a prompt; everything the pane was sent is kept.
+class TmuxPane {
+ public:
+  TmuxPane(const BbsFixture& bbs, int columns, int rows, const std::string& pelkArgs)
+      : dir_(fs::temp_directory_path() /
+             ("pelk_pane_" + std::to_string(::getpid()) + "_" + std::to_string(++count_))) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const std::string tmux = Tmux();
+    std::ofstream(dir_ / "pane.sh")
+        << tmux << " wait-for go\n"
+        << "printf 'earlier output\\n'\n"
+        << "cd " << bbs.Root() << "\n"
+        // The stand-in shell keeps its own notes ("Terminated") to itself; pelk's errors show.
+        << "exec 3>&2 2>/dev/null\n"
+        << "sh -c 'echo $$ > \"$0\"; exec \"$@\" 2>&3' " << Path("pid") << " env FIDO_CLOCK='"
+        << BbsFixture::kDefaultClock << "' RA=" << bbs.SystemPath("ra")
+        << " LANG=C.UTF-8 PELK_LOCK_WAIT=30 " << PELK_BIN_DIR << "/pelk " << pelkArgs << "\n"
+        << "echo $? > " << Path("exit") << "\n"
+        << "printf 'prompt$'\n"
+        << tmux << " wait-for -S finished\n"
+        << "exec sleep 60\n";
+    Run(tmux + " new-session -d -s pane -x " + std::to_string(columns) + " -y " +
+        std::to_string(rows) + " 'sh " + Path("pane.sh") + "'");
+    Run(tmux + " pipe-pane -O -t pane 'cat > " + Path("drawn") + "'");
+    Run(tmux + " wait-for -S go");
+  }
+  ~TmuxPane() {
+    std::system((Tmux() + " kill-server 2>/dev/null").c_str());
+    fs::remove_all(dir_);
+  }
+
+  // Waits until pelk has drawn its panel, then sends it the signal.
+  void SignalOnceDrawn(int signalNumber) {
+    for (int i = 0; i < 1000 && Drawn().find("PELK Ver.") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(Drawn().find("PELK Ver."), std::string::npos) << "pelk drew no panel";
+    ASSERT_EQ(::kill(std::stoi(ReadText(dir_ / "pid")), signalNumber), 0);
+  }
+  // Waits for the prompt; false when it never came.
+  bool WaitForPrompt() { return Run("timeout 60 " + Tmux() + " wait-for finished"); }
+
+  std::string Drawn() const { return ReadText(dir_ / "drawn"); }
+  int ExitCode() const { return std::stoi(ReadText(dir_ / "exit")); }
+  // The pane's text with wrapped lines joined, and with colours as escape sequences.
+  std::string Text() const { return Output("capture-pane -p -J -e -t pane"); }
+  std::vector<std::string> Rows() const { return SplitLines(Output("capture-pane -p -t pane")); }
+  std::string Format(const std::string& format) const {
+    return SplitLines(Output("display-message -p -t pane '" + format + "'")).at(0);
+  }
+
+ private:
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Tmux() const { return "tmux -f /dev/null -S " + Path("socket"); }
+  bool Run(const std::string& command) const { return std::system(command.c_str()) == 0; }
+  std::string Output(const std::string& tmuxCommand) const {
+    Run(Tmux() + " " + tmuxCommand + " > " + Path("output"));
+    return ReadText(dir_ / "output");
+  }
+
+  static inline int count_ = 0;
+  fs::path dir_;
+};
+
+struct PaneCase {
+  const char* name;
+  int columns, rows;
+  const char* pelkArgs;
+  int signalNumber;  // sent once the panel is drawn, or 0
+  int exitCode;
+  const char* printed;  // the start of the one line pelk leaves, or "" for none
+};
+
+void PrintTo(const PaneCase& c, std::ostream* out) { *out << c.name; }
+
+class PelkOnTerminal : public testing::TestWithParam<PaneCase> {};
+
+// Below 80×25 nothing is drawn at all; at 80×25 the panel is drawn and then gone. Either way the
+// shell's earlier output is there, then pelk's line when it stops on an error, then the prompt
+// with the cursor shown after it and the terminal's own colours.
+TEST_P(PelkOnTerminal, LeavesTheTerminalClean) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const PaneCase& c = GetParam();
+  BbsFixture bbs;
+  bbs.WriteAll();
+  // A run that is signalled waits for this lock meanwhile.
+  dos::RunLock lock;
+  if (c.signalNumber != 0) config::TakeRunLock(lock, bbs.Root() + "PELK.CFG");
+
+  TmuxPane pane(bbs, c.columns, c.rows, c.pelkArgs);
+  if (c.signalNumber != 0) pane.SignalOnceDrawn(c.signalNumber);
+  ASSERT_TRUE(pane.WaitForPrompt());
+  EXPECT_EQ(pane.ExitCode(), c.exitCode);
+
+  const bool large = c.columns >= 80 && c.rows >= 25;
+  const std::string drawn = pane.Drawn();
+  if (large) {
+    EXPECT_NE(drawn.find("PELK Ver."), std::string::npos);
+  } else {
+    EXPECT_EQ(drawn.find('\x1b'), std::string::npos) << drawn;
+  }
+
+  const std::string text = pane.Text();
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;  // no colour left behind
+  std::vector<std::string> expected = {"earlier output", "prompt$"};
+  const std::vector<std::string> lines = SplitLines(text);
+  if (*c.printed != '\0') {
+    ASSERT_EQ(lines.size(), 3u) << text;
+    EXPECT_EQ(lines[1].rfind(c.printed, 0), 0u) << lines[1];
+    expected.insert(expected.begin() + 1, lines[1]);
+  }
+  EXPECT_EQ(lines, expected) << text;
+
+  EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag} #{cursor_x}"), "0 1 7");
+  const std::vector<std::string> rows = pane.Rows();
+  const size_t cursorRow = std::stoul(pane.Format("#{cursor_y}"));
+  ASSERT_LT(cursorRow, rows.size());
+  EXPECT_EQ(rows[cursorRow], "prompt$");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panes, PelkOnTerminal,
+    testing::Values(
+        PaneCase{"SmallRun", 70, 20, "", 0, 0, ""},
+        PaneCase{"SmallError", 70, 20, "missing.cfg", 0, 2, "pelk: open missing.cfg: error 2"},
+        PaneCase{"FullRun", 80, 25, "", 0, 0, ""},
+        PaneCase{"FullError", 80, 25, "missing.cfg", 0, 2, "pelk: open missing.cfg: error 2"},
+        PaneCase{"FullInterrupted", 80, 25, "", SIGINT, 128 + SIGINT, ""},
+        PaneCase{"FullTerminated", 80, 25, "", SIGTERM, 128 + SIGTERM, ""}),
+    [](const testing::TestParamInfo<PaneCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pelk
