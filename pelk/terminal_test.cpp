@@ -105,13 +105,26 @@ class TmuxPane {
   fs::path dir_;
 };
 
+// Nothing more than WriteAll's system.
+void PlainSystem(BbsFixture&) {}
+
+// A ticket of an unknown area stays, so the held ticket of its name does too, and pelk warns on
+// standard error while its panel is up.
+void HeldTicketKept(BbsFixture& bbs) {
+  bbs.AddLink("2:280/2", "secret", "Jan Link");
+  bbs.AddFile("FOO.ZIP", "data");
+  bbs.AddTicket("PE000001.TIC", {"Area NOSUCH", "File FOO.ZIP", "From 2:280/2", "Pw secret"});
+  bbs.AddFile("PE000001.XTC", "Area PASS\r\n");
+}
+
 struct PaneCase {
   const char* name;
   int columns, rows;
+  void (*prepare)(BbsFixture&);
   const char* pelkArgs;
   int signalNumber;  // sent once the panel is drawn, or 0
   int exitCode;
-  const char* printed;  // the start of the one line pelk leaves, or "" for none
+  const char* printed;  // what the one line pelk leaves holds, or "" for no line
 };
 
 void PrintTo(const PaneCase& c, std::ostream* out) { *out << c.name; }
@@ -125,6 +138,7 @@ TEST_P(PelkOnTerminal, LeavesTheTerminalClean) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   const PaneCase& c = GetParam();
   BbsFixture bbs;
+  c.prepare(bbs);
   bbs.WriteAll();
   // A run that is signalled waits for this lock meanwhile.
   dos::RunLock lock;
@@ -149,7 +163,8 @@ TEST_P(PelkOnTerminal, LeavesTheTerminalClean) {
   const std::vector<std::string> lines = SplitLines(text);
   if (*c.printed != '\0') {
     ASSERT_EQ(lines.size(), 3u) << text;
-    EXPECT_EQ(lines[1].rfind(c.printed, 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].rfind("pelk: ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(c.printed), std::string::npos) << lines[1];
     expected.insert(expected.begin() + 1, lines[1]);
   }
   EXPECT_EQ(lines, expected) << text;
@@ -164,12 +179,16 @@ TEST_P(PelkOnTerminal, LeavesTheTerminalClean) {
 INSTANTIATE_TEST_SUITE_P(
     Panes, PelkOnTerminal,
     testing::Values(
-        PaneCase{"SmallRun", 70, 20, "", 0, 0, ""},
-        PaneCase{"SmallError", 70, 20, "missing.cfg", 0, 2, "pelk: open missing.cfg: error 2"},
-        PaneCase{"FullRun", 80, 25, "", 0, 0, ""},
-        PaneCase{"FullError", 80, 25, "missing.cfg", 0, 2, "pelk: open missing.cfg: error 2"},
-        PaneCase{"FullInterrupted", 80, 25, "", SIGINT, 128 + SIGINT, ""},
-        PaneCase{"FullTerminated", 80, 25, "", SIGTERM, 128 + SIGTERM, ""}),
+        PaneCase{"SmallRun", 70, 20, PlainSystem, "", 0, 0, ""},
+        PaneCase{"SmallError", 70, 20, PlainSystem, "missing.cfg", 0, 2,
+                 "open missing.cfg: error 2"},
+        PaneCase{"SmallWarning", 70, 20, HeldTicketKept, "", 0, 0, "PE000001.XTC kept: "},
+        PaneCase{"FullRun", 80, 25, PlainSystem, "", 0, 0, ""},
+        PaneCase{"FullError", 80, 25, PlainSystem, "missing.cfg", 0, 2,
+                 "open missing.cfg: error 2"},
+        PaneCase{"FullWarning", 80, 25, HeldTicketKept, "", 0, 0, "PE000001.XTC kept: "},
+        PaneCase{"FullInterrupted", 80, 25, PlainSystem, "", SIGINT, 128 + SIGINT, ""},
+        PaneCase{"FullTerminated", 80, 25, PlainSystem, "", SIGTERM, 128 + SIGTERM, ""}),
     [](const testing::TestParamInfo<PaneCase>& info) { return info.param.name; });
 
 }  // namespace
