@@ -59,6 +59,10 @@ constexpr char kLeaveSequence[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?1049l\x1b[?25h";
 // The signals that end a run from outside; each leaves the terminal clean first.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction previousActions[std::size(kEndingSignals)];
+struct sigaction previousResizeAction;
+
+// Set when the terminal's size changed; the next drawing looks at the size again.
+volatile sig_atomic_t sizeChanged = 0;
 
 // Standard error waits here while the screen is drawn on the same terminal.
 char stderrBuffer[64 * 1024];
@@ -78,7 +82,9 @@ void LeaveOnSignal(int signalNumber) {
   raise(signalNumber);
 }
 
-void CatchEndingSignals() {
+void NoteSizeChange(int) { sizeChanged = 1; }
+
+void CatchSignals() {
   struct sigaction action {};
   action.sa_handler = LeaveOnSignal;
   sigemptyset(&action.sa_mask);
@@ -87,11 +93,19 @@ void CatchEndingSignals() {
     // A signal the caller ignores (nohup, a background job) stays ignored.
     if (previousActions[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &action, nullptr);
   }
+  // Restarted, so that a resize never fails a file operation or a wait.
+  struct sigaction resize {};
+  resize.sa_handler = NoteSizeChange;
+  resize.sa_flags = SA_RESTART;
+  sigemptyset(&resize.sa_mask);
+  sizeChanged = 0;
+  sigaction(SIGWINCH, &resize, &previousResizeAction);
 }
 
 void RestoreSignals() {
   for (size_t i = 0; i < std::size(kEndingSignals); ++i)
     sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+  sigaction(SIGWINCH, &previousResizeAction, nullptr);
 }
 
 void WriteOut(const std::string& bytes) {
@@ -124,15 +138,25 @@ Terminal& Terminal::operator=(Terminal&& other) noexcept {
 
 // Nothing has gone to standard error yet, so its buffering may still change.
 void Terminal::Enter() {
-  CatchEndingSignals();
+  CatchSignals();
   if (isatty(STDERR_FILENO) == 1) {
     stderrWaits = std::setvbuf(stderr, stderrBuffer, _IOFBF, sizeof stderrBuffer) == 0;
   }
   WriteOut(kEnterSequence);
 }
 
+// A terminal made smaller than the screen ends the drawing for the rest of the run, as one that
+// small at the start would have had none.
+bool Terminal::Drawing() {
+  if (active_ && sizeChanged != 0) {
+    sizeChanged = 0;
+    if (!LargeEnough()) Release();
+  }
+  return active_;
+}
+
 void Terminal::Put(int column, int row, const std::string& text, uint8_t color) {
-  if (!active_) return;
+  if (!Drawing()) return;
   std::string out = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
   int foreground = color & 0x07;
   int background = (color >> 4) & 0x07;
@@ -154,11 +178,11 @@ void Terminal::Put(int column, int row, const std::string& text, uint8_t color) 
 }
 
 void Terminal::ClearAll() {
-  if (active_) WriteOut("\x1b[0m\x1b[2J\x1b[H");
+  if (Drawing()) WriteOut("\x1b[0m\x1b[2J\x1b[H");
 }
 
 void Terminal::MoveCursor(int column, int row) {
-  if (active_) WriteOut("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+  if (Drawing()) WriteOut("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
 }
 
 void Terminal::Release() {

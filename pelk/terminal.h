@@ -1,8 +1,9 @@
 // Drawing the status screen on a terminal with ANSI escape sequences.
 //
-// The screen is drawn only on a terminal of at least 80×25, on its alternate screen. While it is
-// drawn, what pelk writes to standard error on that terminal waits, so it neither lands in the
-// panel nor vanishes with it; leaving (at the end, on an error, or on SIGINT, SIGTERM, SIGHUP or
+// The screen is drawn only on a terminal of at least 80×25, on its alternate screen, and no more
+// once the terminal is made smaller than that. While it is drawn, what pelk writes to standard
+// error on that terminal waits, so it neither lands in the panel nor vanishes with it; leaving
+// (at the end, on an error, on a terminal made too small, or on SIGINT, SIGTERM, SIGHUP or
 // SIGQUIT) restores the shell's screen with the cursor shown and the colours reset, and the lines
 // that waited follow. Lines still waiting when a signal ends the run are not shown.
 #pragma once
@@ -38,6 +39,8 @@ class Terminal {
  private:
   Terminal(bool active, bool utf8) : active_(active), utf8_(utf8) {}
   void Enter();
+  // Active, once a change of the terminal's size is looked at.
+  bool Drawing();
   bool active_ = false;
   bool utf8_ = false;
 };

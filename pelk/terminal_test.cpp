@@ -73,12 +73,33 @@ class TmuxPane {
     fs::remove_all(dir_);
   }
 
-  // Waits until pelk has drawn its panel, then sends it the signal.
-  void SignalOnceDrawn(int signalNumber) {
+  // Waits until pelk has drawn its panel; false when it never did.
+  bool WaitForPanel() const {
     for (int i = 0; i < 1000 && Drawn().find("PELK Ver.") == std::string::npos; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(Drawn().find("PELK Ver."), std::string::npos) << "pelk drew no panel";
-    ASSERT_EQ(::kill(std::stoi(ReadText(dir_ / "pid")), signalNumber), 0);
+    return Drawn().find("PELK Ver.") != std::string::npos;
+  }
+  // How much pelk has written once it has written nothing more for a while.
+  size_t SettledLength() const {
+    size_t length = Drawn().size();
+    for (int i = 0; i < 100; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (Drawn().size() == length) break;
+      length = Drawn().size();
+    }
+    return length;
+  }
+  bool Signal(int signalNumber) const {
+    return ::kill(std::stoi(ReadText(dir_ / "pid")), signalNumber) == 0;
+  }
+  // Makes the pane smaller; true once pelk's terminal has the new size.
+  bool Resize(int columns, int rows) const {
+    const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
+    Run(Tmux() + " resize-window -t pane -x " + std::to_string(columns) + " -y " +
+        std::to_string(rows));
+    for (int i = 0; i < 500 && Format("#{pane_width}x#{pane_height}") != size; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return Format("#{pane_width}x#{pane_height}") == size;
   }
   // Waits for the prompt; false when it never came.
   bool WaitForPrompt() { return Run("timeout 60 " + Tmux() + " wait-for finished"); }
@@ -117,12 +138,15 @@ void HeldTicketKept(BbsFixture& bbs) {
   bbs.AddFile("PE000001.XTC", "Area PASS\r\n");
 }
 
+// What happens to a run that waits for the run lock, once its panel is drawn.
+enum class Meanwhile { kNothing, kInterrupt, kTerminate, kShrink };
+
 struct PaneCase {
   const char* name;
   int columns, rows;
   void (*prepare)(BbsFixture&);
   const char* pelkArgs;
-  int signalNumber;  // sent once the panel is drawn, or 0
+  Meanwhile meanwhile;
   int exitCode;
   const char* printed;  // what the one line pelk leaves holds, or "" for no line
 };
@@ -140,19 +164,46 @@ TEST_P(PelkOnTerminal, LeavesTheTerminalClean) {
   BbsFixture bbs;
   c.prepare(bbs);
   bbs.WriteAll();
-  // A run that is signalled waits for this lock meanwhile.
+  // The run waits for this lock while something happens to it.
   dos::RunLock lock;
-  if (c.signalNumber != 0) config::TakeRunLock(lock, bbs.Root() + "PELK.CFG");
+  if (c.meanwhile != Meanwhile::kNothing) config::TakeRunLock(lock, bbs.Root() + "PELK.CFG");
 
   TmuxPane pane(bbs, c.columns, c.rows, c.pelkArgs);
-  if (c.signalNumber != 0) pane.SignalOnceDrawn(c.signalNumber);
+  size_t shrunkAt = std::string::npos;
+  switch (c.meanwhile) {
+    case Meanwhile::kNothing:
+      break;
+    case Meanwhile::kInterrupt:
+      ASSERT_TRUE(pane.WaitForPanel());
+      ASSERT_TRUE(pane.Signal(SIGINT));
+      break;
+    case Meanwhile::kTerminate:
+      ASSERT_TRUE(pane.WaitForPanel());
+      ASSERT_TRUE(pane.Signal(SIGTERM));
+      break;
+    case Meanwhile::kShrink:
+      ASSERT_TRUE(pane.WaitForPanel());
+      ASSERT_TRUE(pane.Resize(70, 20));
+      shrunkAt = pane.SettledLength();
+      lock.Release();  // the run goes on, on a terminal too small for its panel
+      break;
+  }
   ASSERT_TRUE(pane.WaitForPrompt());
   EXPECT_EQ(pane.ExitCode(), c.exitCode);
 
-  const bool large = c.columns >= 80 && c.rows >= 25;
+  // Once pelk has left the panel it writes only plain lines.
   const std::string drawn = pane.Drawn();
-  if (large) {
+  // Colours reset, the panel cleared, the shell's screen back, the cursor shown.
+  const std::string leaving = "\x1b[0m\x1b[2J\x1b[H\x1b[?1049l\x1b[?25h";
+  const size_t left = drawn.rfind(leaving);
+  if (c.columns >= 80 && c.rows >= 25) {
     EXPECT_NE(drawn.find("PELK Ver."), std::string::npos);
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(drawn.find('\x1b', left + leaving.size()), std::string::npos) << drawn.substr(left);
+    // Made too small, it draws nothing more: leaving is the first thing it writes.
+    if (shrunkAt != std::string::npos) {
+      EXPECT_EQ(drawn.find('\x1b', shrunkAt), left);
+    }
   } else {
     EXPECT_EQ(drawn.find('\x1b'), std::string::npos) << drawn;
   }
@@ -179,16 +230,22 @@ TEST_P(PelkOnTerminal, LeavesTheTerminalClean) {
 INSTANTIATE_TEST_SUITE_P(
     Panes, PelkOnTerminal,
     testing::Values(
-        PaneCase{"SmallRun", 70, 20, PlainSystem, "", 0, 0, ""},
-        PaneCase{"SmallError", 70, 20, PlainSystem, "missing.cfg", 0, 2,
+        PaneCase{"SmallRun", 70, 20, PlainSystem, "", Meanwhile::kNothing, 0, ""},
+        PaneCase{"SmallError", 70, 20, PlainSystem, "missing.cfg", Meanwhile::kNothing, 2,
                  "open missing.cfg: error 2"},
-        PaneCase{"SmallWarning", 70, 20, HeldTicketKept, "", 0, 0, "PE000001.XTC kept: "},
-        PaneCase{"FullRun", 80, 25, PlainSystem, "", 0, 0, ""},
-        PaneCase{"FullError", 80, 25, PlainSystem, "missing.cfg", 0, 2,
+        PaneCase{"SmallWarning", 70, 20, HeldTicketKept, "", Meanwhile::kNothing, 0,
+                 "PE000001.XTC kept: "},
+        PaneCase{"FullRun", 80, 25, PlainSystem, "", Meanwhile::kNothing, 0, ""},
+        PaneCase{"FullError", 80, 25, PlainSystem, "missing.cfg", Meanwhile::kNothing, 2,
                  "open missing.cfg: error 2"},
-        PaneCase{"FullWarning", 80, 25, HeldTicketKept, "", 0, 0, "PE000001.XTC kept: "},
-        PaneCase{"FullInterrupted", 80, 25, PlainSystem, "", SIGINT, 128 + SIGINT, ""},
-        PaneCase{"FullTerminated", 80, 25, PlainSystem, "", SIGTERM, 128 + SIGTERM, ""}),
+        PaneCase{"FullWarning", 80, 25, HeldTicketKept, "", Meanwhile::kNothing, 0,
+                 "PE000001.XTC kept: "},
+        PaneCase{"FullInterrupted", 80, 25, PlainSystem, "", Meanwhile::kInterrupt,
+                 128 + SIGINT, ""},
+        PaneCase{"FullTerminated", 80, 25, PlainSystem, "", Meanwhile::kTerminate,
+                 128 + SIGTERM, ""},
+        PaneCase{"FullMadeSmall", 80, 25, HeldTicketKept, "", Meanwhile::kShrink, 0,
+                 "PE000001.XTC kept: "}),
     [](const testing::TestParamInfo<PaneCase>& info) { return info.param.name; });
 
 }  // namespace
