@@ -187,8 +187,9 @@ void Terminal::MoveCursor(int column, int row) {
 
 void Terminal::Release() {
   if (!active_) return;
-  WriteOut(kLeaveSequence);
+  // Signals first: a handler leaving once more would clear the shell's screen.
   RestoreSignals();
+  WriteOut(kLeaveSequence);
   active_ = false;
   // The buffer stays the stream's; later lines reach the terminal at the latest at exit.
   if (stderrWaits) std::fflush(stderr);
