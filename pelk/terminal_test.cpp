@@ -102,7 +102,7 @@ class TmuxPane {
     return Format("#{pane_width}x#{pane_height}") == size;
   }
   // Waits for the prompt; false when it never came.
-  bool WaitForPrompt() { return Run("timeout 60 " + Tmux() + " wait-for finished"); }
+  bool WaitForPrompt() const { return Run("timeout 60 " + Tmux() + " wait-for finished"); }
 
   std::string Drawn() const { return ReadText(dir_ / "drawn"); }
   int ExitCode() const { return std::stoi(ReadText(dir_ / "exit")); }
