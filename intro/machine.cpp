@@ -77,8 +77,10 @@ void Machine::Advance(int64_t ns) {
     if (next > target) break;
     if (next > now_) now_ = next;  // a handler's own port accesses may have run past it
     if (next == retrace) {
-      if (onRetrace_) onRetrace_(nextRetrace_);
-      ++nextRetrace_;
+      // Counted before the front end sees it: a key the front end presses there runs a handler
+      // whose port accesses advance time again, and must not meet the same retrace twice.
+      const int64_t frame = nextRetrace_++;
+      if (onRetrace_) onRetrace_(frame);
     } else {
       timerPending_ = true;
       ++nextTimerTick_;

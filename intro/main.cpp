@@ -1,5 +1,5 @@
-// intro: the VGA show with FM music. Runs in a window until Escape, Enter or Space; with --frames
-// and --record or --wav it renders without a display.
+// pelk-intro: the VGA show with FM music. Runs in a window until Escape, Enter or Space; with
+// --frames and --record or --wav it renders without a display.
 #include <cstdio>
 
 #include "intro/machine.h"
@@ -16,8 +16,10 @@ constexpr const char* kUsage =
     "\n"
     "Shows the intro in a window until Escape, Enter or Space is pressed.\n"
     "  --frames N        stop after N frames (70 frames a second)\n"
-    "  --record DIR      render without a display: each frame as DIR/frame-NNNN.ppm\n"
-    "  --wav FILE        render without a display: the audio of the frames (44.1 kHz, 16-bit, mono)\n"
+    "  --record DIR      render without a display: each frame as DIR/frame-NNNN.ppm (DIR made\n"
+    "                    when missing)\n"
+    "  --wav FILE        render without a display: the audio of the frames recorded (44.1 kHz,\n"
+    "                    16-bit, mono)\n"
     "  --key FRAME:KEY   press KEY (esc, enter, space or a letter) at that frame\n"
     "Environment: SDL_VIDEODRIVER and SDL_AUDIODRIVER choose SDL's drivers.\n";
 
@@ -26,7 +28,7 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
   intro::Options options;
   if (const std::string error = intro::ParseOptions(argc - 1, argv + 1, options); !error.empty()) {
-    std::fprintf(stderr, "intro: %s\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "pelk-intro: %s\n%s", error.c_str(), kUsage);
     return 2;
   }
   if (options.help) {
@@ -40,10 +42,14 @@ int main(int argc, char** argv) {
   intro::Machine machine;
   intro::Show show(machine);
   if (options.Headless()) {
+    if (const std::string error = intro::MakeRecordFolder(options.recordDir); !error.empty()) {
+      std::fprintf(stderr, "pelk-intro: %s\n", error.c_str());
+      return 1;
+    }
     intro::Recorder recorder(machine, options);
     const int code = show.Run();
     if (const std::string error = recorder.Finish(); !error.empty()) {
-      std::fprintf(stderr, "intro: %s\n", error.c_str());
+      std::fprintf(stderr, "pelk-intro: %s\n", error.c_str());
       return 1;
     }
     return code;

@@ -1,7 +1,9 @@
 #include "intro/recorder.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace intro {
 namespace {
@@ -17,6 +19,17 @@ std::string FramePath(const std::string& dir, int64_t frame) {
 }
 
 }  // namespace
+
+std::string MakeRecordFolder(const std::string& dir) {
+  if (dir.empty()) return "";
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) {
+    return "cannot make the folder " + dir + " for --record: " + error.message() +
+           "; name a folder that can be made";
+  }
+  return "";
+}
 
 bool WritePpm(const std::string& path, const std::vector<uint8_t>& rgb) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -53,6 +66,7 @@ Recorder::Recorder(Machine& machine, const Options& options) : machine_(machine)
 void Recorder::OnRetrace(int64_t frame) {
   const int64_t frames = *options_.frames;
   if (frame >= frames) return;
+  framesTaken_ = frame + 1;
   if (!options_.recordDir.empty() && error_.empty()) {
     const std::string path = FramePath(options_.recordDir, frame);
     if (!WritePpm(path, machine_.vga().DisplayedRgb())) error_ = "cannot write " + path;
@@ -64,10 +78,10 @@ void Recorder::OnRetrace(int64_t frame) {
 std::string Recorder::Finish() {
   if (!error_.empty()) return error_;
   if (options_.wavPath.empty()) return "";
-  const int64_t end = *options_.frames * kFrameNs;
+  const int64_t end = framesTaken_ * kFrameNs;
   machine_.fm().RenderUntil(end > machine_.Now() ? end : machine_.Now());
   std::vector<int16_t> samples = machine_.fm().TakeSamples();
-  samples.resize(static_cast<size_t>(*options_.frames * kSampleRate / 70));
+  samples.resize(static_cast<size_t>(framesTaken_ * kSamplesPerFrame));
   if (!WriteWav(options_.wavPath, samples)) return "cannot write " + options_.wavPath;
   return "";
 }

@@ -38,7 +38,7 @@ SdlFrontEnd::SdlFrontEnd(Machine& machine, const Options& options)
     error_ = std::string("cannot start SDL: ") + SDL_GetError();
     return;
   }
-  impl_->window = SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+  impl_->window = SDL_CreateWindow("pelk-intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
                                    kWindowHeight, SDL_WINDOW_RESIZABLE);
   if (impl_->window) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
   if (impl_->renderer) {

@@ -182,7 +182,7 @@ TEST(IntroProgram, HeadlessRunsRepeatAndSound) {
   const std::string wav = ReadAll(dir / "a" / "show.wav");
   EXPECT_EQ(wav, ReadAll(dir / "b" / "show.wav"));
   ASSERT_GT(wav.size(), 44u);
-  EXPECT_EQ(wav.size(), 44u + 400 * 630 * 2);
+  EXPECT_EQ(wav.size(), 44u + static_cast<size_t>(frames) * 630 * 2);  // the frames written
   long long energy = 0;
   for (size_t i = 44; i + 1 < wav.size(); i += 2) {
     const int16_t s = static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | (static_cast<uint8_t>(wav[i + 1]) << 8));

@@ -1,6 +1,7 @@
 #include "pelk/screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "fidoutil/text.h"
 
@@ -28,9 +29,7 @@ std::string CutWhenLonger(const std::string& text, size_t longest, size_t cut) {
 
 }  // namespace
 
-Screen::Screen(Terminal terminal) : terminal_(terminal) {}
-
-Screen::~Screen() { terminal_.Release(); }
+Screen::Screen(Terminal terminal) : terminal_(std::move(terminal)) {}
 
 void Screen::DrawScreen() {
   terminal_.ClearAll();

@@ -3,7 +3,8 @@
 //
 // Every operation writes into an 80×25 grid of code page 437 characters, which tests read. When
 // the screen is attached to a terminal, the same changes are drawn there with ANSI escape
-// sequences (frame characters as Unicode on a UTF-8 terminal); under cron nothing is drawn.
+// sequences (frame characters as Unicode on a UTF-8 terminal), and the terminal is left clean
+// when the screen goes; under cron, or on a terminal smaller than the grid, nothing is drawn.
 #pragma once
 
 #include <array>
@@ -25,7 +26,6 @@ class Screen {
   Screen() = default;
   // A screen that also draws on the terminal.
   explicit Screen(Terminal terminal);
-  ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 

@@ -188,8 +188,10 @@ RunResult BbsFixture::Run(const std::string& program, const std::vector<std::str
 RunResult BbsFixture::RunOnTerminal(const std::string& program, const EnvChanges& env) const {
   const std::string script = "/usr/bin/script";
   if (!fs::exists(script)) return RunResult{};
-  return Spawn(script, {"-qec", std::string(PELK_BIN_DIR) + "/" + program, "/dev/null"}, env,
-               {{"TERM", "xterm"}});
+  // The pseudo-terminal has no size of its own when the tests run without a terminal.
+  const std::string command =
+      "stty cols 80 rows 25 && exec " + std::string(PELK_BIN_DIR) + "/" + program;
+  return Spawn(script, {"-qec", command, "/dev/null"}, env, {{"TERM", "xterm"}});
 }
 
 RunResult BbsFixture::Spawn(const std::string& path, const std::vector<std::string>& args,

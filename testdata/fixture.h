@@ -126,8 +126,8 @@ class BbsFixture {
   RunResult RunPelk(const std::vector<std::string>& args = {}, const EnvChanges& env = {}) const {
     return Run("pelk", args, env);
   }
-  // The same with standard output on a pseudo-terminal (through util-linux's `script`, whose
-  // output `out` then holds); TERM is "xterm" unless `env` says otherwise. Without `script`,
+  // The same with standard output on a pseudo-terminal of 80×25 (through util-linux's `script`,
+  // whose output `out` then holds); TERM is "xterm" unless `env` says otherwise. Without `script`,
   // exitCode is -1.
   RunResult RunOnTerminal(const std::string& program, const EnvChanges& env = {}) const;
   void SetClock(const std::string& clock) { clock_ = clock; }
