@@ -1,7 +1,6 @@
 #include "pelk/report.h"
 
 #include <cctype>
-#include <cstdio>
 #include <memory>
 
 #include "dos/path.h"
@@ -17,17 +16,9 @@ namespace {
 // "H", then the three characters of the board number.
 constexpr size_t kHudsonFolderAt = 4;
 
-void Warn(RunContext& ctx, const std::string& text) {
-  if (ctx.log.IsOpen()) {
-    ctx.log.WriteLog("!! " + text);
-    ctx.screen.ShowMessage(text);
-  }
-  std::fprintf(stderr, "pelk: %s\n", text.c_str());
-}
-
 // The report's failure: its lines wait in the journal for the next run.
 bool NotPosted(RunContext& ctx, const std::string& text) {
-  Warn(ctx, "Report not posted: " + text + "; its lines wait for the next run");
+  ctx.log.Warn("Report not posted: " + text + "; its lines wait for the next run");
   ctx.reportBlocked = true;
   return false;
 }
