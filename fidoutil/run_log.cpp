@@ -57,8 +57,9 @@ void RunLog::Close() {
   if (writer_.IsOpen()) dos::ThrowIfError(writer_.Close());
 }
 
-std::string CountText(int64_t count, const std::string& noun) {
-  return NumberText(count) + " " + noun + (count == 1 ? "" : "s");
+std::string CountText(int64_t count, const std::string& noun, const std::string& plural) {
+  if (count == 1) return NumberText(count) + " " + noun;
+  return NumberText(count) + " " + (plural.empty() ? noun + "s" : plural);
 }
 
 }  // namespace fido

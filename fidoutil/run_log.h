@@ -40,7 +40,8 @@ class RunLog {
   dos::TextWriter writer_;
 };
 
-// "1 ticket", "2 tickets", "0 tickets": the count and the noun in the number it needs.
-std::string CountText(int64_t count, const std::string& noun);
+// "1 ticket", "2 tickets", "0 tickets": the count and the noun in the number it needs; `plural`
+// for a noun that does not take an "s" ("reply", "replies").
+std::string CountText(int64_t count, const std::string& noun, const std::string& plural = "");
 
 }  // namespace fido

@@ -7,6 +7,9 @@
 
 namespace mirt {
 
+// The log beside the configuration: one line per event, as pelk's PELK.LOG.
+inline constexpr const char* kLogFileName = "MIRT.LOG";
+
 struct RunFiles {
   std::string configFile = "PELK.CFG";
   std::string helpFile = "MIRT.HLP";
@@ -19,6 +22,8 @@ struct RunFiles {
 // that could not be deleted or set aside (each also reported on standard error); then the journal
 // stays, and the next run finishes it first. A configuration or journal that cannot be read or
 // written throws dos::IoError; then no request has been answered, deleted or set aside.
+// MIRT.LOG beside the configuration gets what the run did, every line it writes to standard
+// error (a stop line as "mirt: ..."), and the "Done:" line that ends each run.
 int RunMirt(const RunFiles& files = {});
 
 }  // namespace mirt

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,40 @@ TEST(ProcessTicketTest, LongFileNames) {
     EXPECT_NE(ticket.find("\r\nFile " + row.file + "\r\n"), std::string::npos) << ticket;
     EXPECT_EQ(ticket.find("Replaces"), std::string::npos) << ticket;
   }
+}
+
+// The run's last line counts what became of its tickets: one imported and forwarded, one only
+// forwarded, one refused, one whose file is missing and one whose CRC is wrong (both kept).
+TEST(ProcessTicketTest, TheDoneLineCountsEachOutcome) {
+  const std::regex seconds(R"(, [0-9]+\.[0-9] s$)");
+  const auto doneLine = [&](const BbsFixture& bbs) {
+    const Names lines = bbs.LogLines();
+    EXPECT_EQ(lines.back(), "");  // a blank line between runs
+    return std::regex_replace(lines[lines.size() - 2].substr(16), seconds, ", S s");
+  };
+  Bbs b;
+  b.bbs.AddEcho("!CRC ON");
+  b.bbs.AddEcho("UTILS 12 @2:280/3");
+  b.bbs.AddEcho("PASS @2:280/3");
+  b.bbs.AddFile("FOO.ZIP", kContents);
+  b.bbs.AddTicket("A.TIC", Ticket());
+  b.bbs.AddFile("BAR.ZIP", kContents);
+  b.bbs.AddTicket("B.TIC", Ticket({"Area PASS", "File BAR.ZIP"}));
+  b.bbs.AddTicket("C.TIC", Ticket({"File BAZ.ZIP", "Pw wrong"}));
+  b.bbs.AddTicket("D.TIC", Ticket({"File GONE.ZIP"}));
+  b.bbs.AddFile("BAD.ZIP", kContents);
+  b.bbs.AddTicket("E.TIC", Ticket({"File BAD.ZIP", "Crc 0"}));
+  b.bbs.WriteAll();
+  b.Run();
+  EXPECT_EQ(doneLine(b.bbs), "Done: 5 tickets read, 1 imported, 2 forwarded, 1 refused, 2 kept, S s");
+
+  Bbs one;
+  one.bbs.AddEcho("UTILS 12");
+  one.bbs.AddFile("FOO.ZIP", kContents);
+  one.bbs.AddTicket("A.TIC", Ticket());
+  one.bbs.WriteAll();
+  one.Run();
+  EXPECT_EQ(doneLine(one.bbs), "Done: 1 ticket read, 1 imported, 0 forwarded, 0 refused, 0 kept, S s");
 }
 
 TEST(ProcessTicketTest, APassThroughTicketIsHeldReleasedAndFoundAllSeenNextRun) {

@@ -93,6 +93,7 @@ TEST_P(PelkRun, AHeldTicketWhoseNameIsTakenStaysHeld) {
   RunResult r = bbs.RunPelk();
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("PE000001.XTC kept"), std::string::npos) << r.err;
+  EXPECT_EQ(bbs.UnloggedLines(r.err), std::vector<std::string>{});
   EXPECT_EQ(BbsFixture::List(bbs.InboundDir()),
             (std::vector<std::string>{"FOO.ZIP", "PE000001.TIC", "PE000001.XTC"}));
   EXPECT_EQ(BbsFixture::ReadFile(bbs.InboundDir() + "PE000001.XTC"), "Area PASS\r\n");
