@@ -97,9 +97,11 @@ class LineKeys {
   std::map<std::string, int> seen_;
 };
 
-bool IsComment(const std::string& line) {
-  const size_t text = line.find_first_not_of(" \t");
-  return text == std::string::npos || line[text] == ';';
+// A line the reader takes for no setting, as it does: before the inbound line an empty or ";"
+// line, after it a ";" line or one of blanks.
+bool IsLayoutLine(const std::string& line, bool afterInbound) {
+  if (!line.empty() && line[0] == ';') return true;
+  return afterInbound ? line.find_first_not_of(' ') == std::string::npos : line.empty();
 }
 
 // The lines of a file as DOS reads them: ending at CR LF, LF or a lone CR, a Ctrl-Z ending the
@@ -157,11 +159,13 @@ std::string ConfigText(const Configuration& config, const std::string& original)
   std::map<std::string, std::vector<std::string>> commentsBefore;
   std::vector<std::string> pending;
   LineKeys oldKeys(config.main.mainAddress);
+  bool afterInbound = false;
   for (const std::string& line : SplitLines(original)) {
-    if (IsComment(line)) {
+    if (IsLayoutLine(line, afterInbound)) {
       pending.push_back(line);
       continue;
     }
+    afterInbound = true;
     const std::string key = oldKeys.Next(line);
     if (kept.count(key) == 0) continue;  // its comments go before the next line that stays
     std::vector<std::string>& before = commentsBefore[key];

@@ -180,6 +180,9 @@ TEST(ConfigText, KeepsCommentsInPlaceAndTheLineEnds) {
        "; a\r\nIN\\\r\n; b\r\nFOO 1 \r\n"},
       {"a lone CR stays a lone CR", "IN\\\r; b\rFOO 1\r", [](Configuration&) {},
        "IN\\\r; b\rFOO 1 \r"},
+      {"a line that begins with a blank is a setting, kept once; blank lines stay",
+       "IN\\\n ; not a comment\n   \nFOO 1\n", [](Configuration&) {},
+       "IN\\\n ; not a comment\n   \nFOO 1 \n"},
       {"no old file: CR LF", "", [](Configuration& c) { c.main.inboundDir = "IN\\"; }, "IN\\\r\n"},
   };
   for (const LayoutCase& c : cases) {
