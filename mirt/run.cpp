@@ -237,8 +237,11 @@ bool FinishStoppedRun(const std::string& journalFile, const config::MainConfig& 
   Journal stopped;
   if (!LoadJournal(journalFile, stopped)) return true;
   if (ConfigIsTheJournals(configFile, stopped)) {
+    report.Line("Finishing the stopped run of " + journalFile);
     return FinishJournal(stopped, journalFile, main, Finishing::kStoppedRun, report);
   }
+  report.Line("Dropped " + journalFile + " of a run that stopped before it answered: its "
+              "requests run again");
   dos::ThrowIfError(dos::Delete(journalFile));
   return true;
 }
