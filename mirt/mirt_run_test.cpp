@@ -505,6 +505,34 @@ TEST_F(MirtRunTest, ANetmailFolderThatCannotBeOpenedIsReportedAndTheFileLeftAlon
   EXPECT_EQ(fs::last_write_time(root_ / "PELK.CFG"), written);
 }
 
+// A request that changes nothing is answered, and PELK.CFG keeps its bytes and its time.
+TEST_F(MirtRunTest, ARequestThatChangesNothingLeavesTheFileAlone) {
+  for (const auto& entry : fs::directory_iterator(root_ / "netmail")) fs::remove(entry.path());
+  int status = 0;
+  Shell(root_,
+        Quoted(kBin + "/msgtool") +
+            " post Fnetmail/ --kind net --dest 2:200/5 --date 03-04-03 --time 20:00 --to mirt"
+            " --from Bob --subject BOBPW --orig 2:200/20 >/dev/null",
+        status, "+FOO\n");
+  ASSERT_EQ(status, 0);
+  const fs::file_time_type written = fs::last_write_time(root_ / "PELK.CFG") - std::chrono::hours(1);
+  fs::last_write_time(root_ / "PELK.CFG", written);
+  EXPECT_EQ(Shell(root_, kMirt + " 2>&1", status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfig);
+  EXPECT_EQ(fs::last_write_time(root_ / "PELK.CFG"), written);
+  const std::vector<std::string> folder = ListNetmail(root_);
+  ASSERT_EQ(folder.size(), 1u);
+  EXPECT_NE(folder[0].find("Area FOO: Already connected."), std::string::npos) << folder[0];
+  EXPECT_EQ(LogTexts(root_),
+            (std::vector<std::string>{"Mirt fired up.", "Request 1 from 2:200/20 (Bob)",
+                                      "   Area FOO: Already connected.",
+                                      "Done: 1 request read, 0 connected, 0 disconnected, 1 reply "
+                                      "written, 0 uplink requests, S s",
+                                      ""}));
+  EXPECT_FALSE(fs::exists(root_ / "MIRT.JNL"));
+}
+
 // A message as it stands for "exactly once": its header and text without the number it got.
 std::string WithoutNumber(const std::string& message) {
   return std::regex_replace(message, std::regex(R"(^\{"number":[0-9]+,)"), "{");
