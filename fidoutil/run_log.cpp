@@ -27,7 +27,8 @@ void RunLog::Open(const std::string& path) { dos::ThrowIfError(writer_.Append(pa
 
 void RunLog::Write(const std::string& text) {
   ReleaseTimeSlice();
-  const std::string line = text.empty() ? "" : ShortDateText() + " " + ShortTimeText() + ": " + text;
+  const std::string line =
+      text.empty() ? "" : ShortDateText() + " " + ShortTimeText() + ": " + text;
   dos::ThrowIfError(writer_.WriteLine(line));
   dos::ThrowIfError(writer_.Flush());
 }

@@ -75,12 +75,14 @@ constexpr const char* kNothingDone =
 
 // MIRT.LOG's lines without their date and time, the seconds of a Done line written "S".
 std::vector<std::string> LogTexts(const fs::path& dir) {
+  static const std::regex kSeconds(R"((^Done: .*, )[0-9]+\.[0-9] s$)");
   std::vector<std::string> texts;
   std::ifstream file(dir / "MIRT.LOG", std::ios::binary);
   std::string line;
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    texts.push_back(line.size() > 16 ? std::regex_replace(line.substr(16), std::regex(R"((^Done: .*, )[0-9]+\.[0-9] s$)"), "$1S s") : line);
+    if (line.size() > 16) line = std::regex_replace(line.substr(16), kSeconds, "$1S s");
+    texts.push_back(line);
   }
   return texts;
 }
@@ -292,6 +294,7 @@ TEST_F(MirtRunTest, AnswersEveryRequestOnceAndRewritesTheConfiguration) {
   EXPECT_FALSE(fs::exists(root_ / "MIRT.JNL"));
   EXPECT_EQ(LogTexts(root_),
             (std::vector<std::string>{
+                // clang-format off
                 "Mirt fired up.",
                 "Request 1 from 2:200/10 (Ann at home)",
                 "   Help sent",
@@ -302,6 +305,7 @@ TEST_F(MirtRunTest, AnswersEveryRequestOnceAndRewritesTheConfiguration) {
                 "   Area wild: Added.",
                 "   ALLTIC compression changed to RAR",
                 "Rewrote PELK.CFG",
+                // clang-format on
                 "!! request 3 from 2:200/30 refused (the sender is no configured link), answered "
                 "and set aside as netmail/3.sec",
                 "!! request 4 from 2:200/10 refused (the subject is not the link's password), "
@@ -443,8 +447,9 @@ TEST_F(MirtRunTest, ARunThatAnotherKeepsOutChangesNothing) {
   EXPECT_EQ(status, 75);
   EXPECT_EQ(err, "mirt: another run holds " + lockPath + "; try again when it has ended\n");
   // The log says why the run stopped, in the words of standard error.
-  EXPECT_EQ(LogTexts(root_), (std::vector<std::string>{"Mirt fired up.", err.substr(0, err.size() - 1),
-                                                       kNothingDone, ""}));
+  EXPECT_EQ(LogTexts(root_),
+            (std::vector<std::string>{"Mirt fired up.", err.substr(0, err.size() - 1), kNothingDone,
+                                      ""}));
   EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfig);
   EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
 }
@@ -492,15 +497,17 @@ TEST_F(MirtRunTest, ANetmailFolderThatCannotBeOpenedIsReportedAndTheFileLeftAlon
   std::string config = std::regex_replace(kConfig, std::regex("\r\n"), "\n");
   config.replace(config.find("!NETMAIL netmail/"), 17, "!NETMAIL PELK.CFG/netmail/");
   WriteBytes(root_ / "PELK.CFG", config);
-  const fs::file_time_type written = fs::last_write_time(root_ / "PELK.CFG") - std::chrono::hours(1);
+  const fs::file_time_type written =
+      fs::last_write_time(root_ / "PELK.CFG") - std::chrono::hours(1);
   fs::last_write_time(root_ / "PELK.CFG", written);
   int status = 0;
   std::string err = Shell(root_, kMirt + " 2>&1", status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(err, "mirt: netmail folder PELK.CFG/netmail/ does not exist\n");
-  EXPECT_EQ(LogTexts(root_), (std::vector<std::string>{
-                                 "Mirt fired up.", "!! netmail folder PELK.CFG/netmail/ does not exist",
-                                 kNothingDone, ""}));
+  EXPECT_EQ(LogTexts(root_),
+            (std::vector<std::string>{"Mirt fired up.",
+                                      "!! netmail folder PELK.CFG/netmail/ does not exist",
+                                      kNothingDone, ""}));
   EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), config);
   EXPECT_EQ(fs::last_write_time(root_ / "PELK.CFG"), written);
 }
@@ -515,7 +522,8 @@ TEST_F(MirtRunTest, ARequestThatChangesNothingLeavesTheFileAlone) {
             " --from Bob --subject BOBPW --orig 2:200/20 >/dev/null",
         status, "+FOO\n");
   ASSERT_EQ(status, 0);
-  const fs::file_time_type written = fs::last_write_time(root_ / "PELK.CFG") - std::chrono::hours(1);
+  const fs::file_time_type written =
+      fs::last_write_time(root_ / "PELK.CFG") - std::chrono::hours(1);
   fs::last_write_time(root_ / "PELK.CFG", written);
   EXPECT_EQ(Shell(root_, kMirt + " 2>&1", status), "");
   EXPECT_EQ(status, 0);

@@ -240,26 +240,25 @@ bool FinishStoppedRun(const std::string& journalFile, const config::MainConfig& 
     report.Line("Finishing the stopped run of " + journalFile);
     return FinishJournal(stopped, journalFile, main, Finishing::kStoppedRun, report);
   }
-  report.Line("Dropped " + journalFile + " of a run that stopped before it answered: its "
-              "requests run again");
+  report.Line("Dropped " + journalFile +
+              " of a run that stopped before it answered: its requests run again");
   dos::ThrowIfError(dos::Delete(journalFile));
   return true;
 }
 
 // What a stopped run left in the folders mirt writes to: replies and uplink requests in the
 // netmail folder, the configuration beside itself. Reported, as they are no failure of this run.
-void RemoveLeftoverTemporaries(const ConfigImage& image, const RunFiles& files,
-                               RunReport& report) {
+void RemoveLeftoverTemporaries(const ConfigImage& image, const RunFiles& files, RunReport& report) {
   std::string configFolder = dos::DirectoryPart(files.configFile);
   if (configFolder.empty()) configFolder = ".";
-  config::RemoveLeftoverTemporaries(
-      {image.main.netmailDir, configFolder}, [&](const std::string& line, bool failed) {
-        if (failed) {
-          report.Failure(0, line);
-        } else {
-          report.Line(line);
-        }
-      });
+  config::RemoveLeftoverTemporaries({image.main.netmailDir, configFolder},
+                                    [&](const std::string& line, bool failed) {
+                                      if (failed) {
+                                        report.Failure(0, line);
+                                      } else {
+                                        report.Line(line);
+                                      }
+                                    });
 }
 
 // One request's log lines: who sent it, then each of its result lines.

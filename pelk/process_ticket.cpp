@@ -14,8 +14,8 @@
 #include "pelk/run_journal.h"
 #include "pelk/same_folder.h"
 #include "pelk/set_aside.h"
-#include "pelk/ticket_on_screen.h"
 #include "pelk/ticket_auth.h"
+#include "pelk/ticket_on_screen.h"
 #include "ra/file_base_record.h"
 #include "ra/ra_data.h"
 
@@ -98,8 +98,8 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   // A file that an earlier ticket of this batch has done with is gone for this one.
   if (batch_.WillDelete(t.receivedPath)) Finish();
   if (!fido::FileExists(t.receivedPath)) {
-    const std::string fate = main.killOrphans ? " is deleted, as !ORPHAN KILL says)"
-                                              : " waits for it)";
+    const std::string fate =
+        main.killOrphans ? " is deleted, as !ORPHAN KILL says)" : " waits for it)";
     Notice("File " + file + " not found. (" + t.name + fate, "File " + file + " not found.");
     if (main.killOrphans) {
       batch_.DeleteAfterFlush(t.path);

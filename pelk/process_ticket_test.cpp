@@ -132,7 +132,8 @@ TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
   const Names sent = {"FOO.ZIP", kHeld};
   const Names imported = {"FOO.ZIP"};
   const std::string processing = "   >> Processing FOO.ZIP in UTILS";
-  const std::string undefined = "FOO.ZIP uses undefined area UTILS (add a line for UTILS to PELK.CFG)";
+  const std::string undefined =
+      "FOO.ZIP uses undefined area UTILS (add a line for UTILS to PELK.CFG)";
   const std::vector<Row> rows = {
       {.what = "no echo", .inbound = both, .log = {undefined}},
       {.what = "no echo, !UNKNOWN KILL",
@@ -399,7 +400,8 @@ TEST(ProcessTicketTest, TheDoneLineCountsEachOutcome) {
   b.bbs.AddTicket("E.TIC", Ticket({"File BAD.ZIP", "Crc 0"}));
   b.bbs.WriteAll();
   b.Run();
-  EXPECT_EQ(doneLine(b.bbs), "Done: 5 tickets read, 1 imported, 2 forwarded, 1 refused, 2 kept, S s");
+  EXPECT_EQ(doneLine(b.bbs),
+            "Done: 5 tickets read, 1 imported, 2 forwarded, 1 refused, 2 kept, S s");
 
   Bbs one;
   one.bbs.AddEcho("UTILS 12");
@@ -407,7 +409,8 @@ TEST(ProcessTicketTest, TheDoneLineCountsEachOutcome) {
   one.bbs.AddTicket("A.TIC", Ticket());
   one.bbs.WriteAll();
   one.Run();
-  EXPECT_EQ(doneLine(one.bbs), "Done: 1 ticket read, 1 imported, 0 forwarded, 0 refused, 0 kept, S s");
+  EXPECT_EQ(doneLine(one.bbs),
+            "Done: 1 ticket read, 1 imported, 0 forwarded, 0 refused, 0 kept, S s");
 }
 
 TEST(ProcessTicketTest, APassThroughTicketIsHeldReleasedAndFoundAllSeenNextRun) {

@@ -8,8 +8,8 @@
 #include "pelk/log.h"
 #include "pelk/run_journal.h"
 #include "pelk/run_tally.h"
-#include "ra/ra_data.h"
 #include "pelk/screen.h"
+#include "ra/ra_data.h"
 
 namespace pelk {
 

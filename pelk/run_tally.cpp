@@ -6,9 +6,9 @@
 namespace pelk {
 
 std::string RunTally::CountsText() const {
-  return fido::CountText(read, "ticket") + " read, " + fido::NumberText(imported) +
-         " imported, " + fido::NumberText(forwarded) + " forwarded, " +
-         fido::NumberText(refused) + " refused, " + fido::NumberText(kept) + " kept";
+  return fido::CountText(read, "ticket") + " read, " + fido::NumberText(imported) + " imported, " +
+         fido::NumberText(forwarded) + " forwarded, " + fido::NumberText(refused) + " refused, " +
+         fido::NumberText(kept) + " kept";
 }
 
 }  // namespace pelk

@@ -105,9 +105,11 @@ TEST_P(PelkRun, TheLogGrowsAcrossRuns) {
   ASSERT_EQ(bbs.RunPelk().exitCode, 0);
   bbs.SetClock("2026-03-06 23:59:00");
   ASSERT_EQ(bbs.RunPelk().exitCode, 0);
-  EXPECT_EQ(LogLines(bbs), (std::vector<std::string>{
-                               kStamp + std::string("Pelk fired up."), kStamp + std::string(kNothingDone), "",
-                               "03/06/26 23:59: Pelk fired up.", "03/06/26 23:59: " + std::string(kNothingDone), ""}));
+  EXPECT_EQ(
+      LogLines(bbs),
+      (std::vector<std::string>{
+          kStamp + std::string("Pelk fired up."), kStamp + std::string(kNothingDone), "",
+          "03/06/26 23:59: Pelk fired up.", "03/06/26 23:59: " + std::string(kNothingDone), ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PelkRun, testing::Values(PathStyle::kUnix, PathStyle::kDos),

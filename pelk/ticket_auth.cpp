@@ -7,7 +7,9 @@ namespace pelk {
 
 SenderCheck CheckTicketSender(const config::Configuration& config, const TicketInfo& ticket,
                               const config::FileEcho& echo) {
-  if (!ticket.hasSender) return {false, false, "no sender", "a ticket names its sender on a From line"};
+  if (!ticket.hasSender) {
+    return {false, false, "no sender", "a ticket names its sender on a From line"};
+  }
   const std::string from = fido::AddrToText(ticket.sender);
   if (ticket.sender == config.main.mainAddress && echo.areaNumber == config::FileEcho::kNoArea &&
       !echo.links.empty()) {
