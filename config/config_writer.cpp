@@ -1,12 +1,17 @@
 #include "config/config_writer.h"
 
+#include <map>
+#include <set>
+
 #include "dos/errors.h"
+#include "dos/file.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
 #include "dos/path.h"
 #include "dos/temporary_files.h"
-#include "dos/textfile.h"
 #include "fidoutil/number_text.h"
+#include "fidoutil/text.h"
+#include "fidoutil/words.h"
 
 namespace config {
 
@@ -65,21 +70,68 @@ std::string AreaLine(const FileEcho& echo, const fido::FidoAddress& mainAddress)
 
 namespace {
 
-void WriteLines(const std::vector<std::string>& lines, const std::string& path) {
-  dos::TextWriter writer;
-  dos::ThrowIfError(writer.Create(path));
-  dos::Status written;
-  for (const std::string& line : lines) {
-    written = writer.WriteLine(line);
-    if (!written.Ok()) break;
+// Where an old line's comments go: a line is known by its first word (upper-cased; a link by its
+// address too), the inbound by being the first line that is no comment, and each repeat of a key
+// by its count.
+class LineKeys {
+ public:
+  explicit LineKeys(const fido::FidoAddress& mainAddress) : mainAddress_(mainAddress) {}
+
+  std::string Next(const std::string& line) {
+    std::string key = first_ ? std::string("inbound") : KeyOf(line);
+    first_ = false;
+    return key + "#" + fido::NumberText(seen_[key]++);
   }
-  if (written.Ok()) written = writer.Commit();
-  const dos::Status closed = writer.Close();
-  if (written.Ok()) written = closed;
-  if (!written.Ok()) {
-    (void)dos::Delete(path);
-    dos::ThrowIfError(written);
+
+ private:
+  std::string KeyOf(const std::string& line) const {
+    const std::string first = fido::UpperText(fido::WordAt(line, 1));
+    if (first != "!LINK") return first;
+    fido::FidoAddress address = mainAddress_;
+    fido::ParseAddr(fido::WordAt(line, 2), address);
+    return first + " " + AddressText(address);
   }
+
+  fido::FidoAddress mainAddress_;
+  bool first_ = true;
+  std::map<std::string, int> seen_;
+};
+
+// A line the reader takes for no setting, as it does: before the inbound line an empty or ";"
+// line, after it a ";" line or one of blanks.
+bool IsLayoutLine(const std::string& line, bool afterInbound) {
+  if (!line.empty() && line[0] == ';') return true;
+  return afterInbound ? line.find_first_not_of(' ') == std::string::npos : line.empty();
+}
+
+// The lines of a file as DOS reads them: ending at CR LF, LF or a lone CR, a Ctrl-Z ending the
+// file.
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;
+  for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+      open = false;
+    } else {
+      line += c;
+      open = true;
+    }
+  }
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+// How the file's first line ends; CR LF for a file without one, as the system writes text files.
+std::string LineEnd(const std::string& bytes) {
+  const size_t end = bytes.find_first_of("\r\n");
+  if (end == std::string::npos) return "\r\n";
+  if (bytes[end] == '\n') return "\n";
+  return end + 1 < bytes.size() && bytes[end + 1] == '\n' ? "\r\n" : "\r";
 }
 
 }  // namespace
@@ -94,7 +146,56 @@ std::vector<std::string> ConfigLines(const Configuration& config) {
   return lines;
 }
 
-void RewriteConfiguration(const Configuration& config, const std::string& fileName) {
+std::string ConfigText(const Configuration& config, const std::string& original) {
+  const std::vector<std::string> normal = ConfigLines(config);
+  // The comments are the old file's own, in its places; the normal form's are the same lines.
+  const std::vector<std::string> settings(normal.begin() + config.commentLines.size(),
+                                          normal.end());
+  std::vector<std::string> keys;
+  LineKeys newKeys(config.main.mainAddress);
+  for (const std::string& line : settings) keys.push_back(newKeys.Next(line));
+  const std::set<std::string> kept(keys.begin(), keys.end());
+
+  std::map<std::string, std::vector<std::string>> commentsBefore;
+  std::vector<std::string> pending;
+  LineKeys oldKeys(config.main.mainAddress);
+  bool afterInbound = false;
+  for (const std::string& line : SplitLines(original)) {
+    if (IsLayoutLine(line, afterInbound)) {
+      pending.push_back(line);
+      continue;
+    }
+    afterInbound = true;
+    const std::string key = oldKeys.Next(line);
+    if (kept.count(key) == 0) continue;  // its comments go before the next line that stays
+    std::vector<std::string>& before = commentsBefore[key];
+    before.insert(before.end(), pending.begin(), pending.end());
+    pending.clear();
+  }
+
+  const std::string end = LineEnd(original);
+  std::string text;
+  for (size_t i = 0; i < settings.size(); ++i) {
+    for (const std::string& comment : commentsBefore[keys[i]]) text += comment + end;
+    text += settings[i] + end;
+  }
+  for (const std::string& comment : pending) text += comment + end;
+  return text;
+}
+
+std::string ConfigFileBytes(const std::string& fileName) {
+  if (!dos::Exists(fileName)) return "";
+  dos::File file;
+  dos::ThrowIfError(file.Open(fileName, dos::Access::kRead));
+  int64_t size = 0;
+  dos::ThrowIfError(file.Size(size));
+  std::string bytes(static_cast<size_t>(size), '\0');
+  dos::ThrowIfError(file.ReadExact(bytes.data(), bytes.size()));
+  dos::ThrowIfError(file.Close());
+  return bytes;
+}
+
+void ReplaceConfigFile(const std::string& text, const std::string& fileName) {
   // A replace goes past the read-only attribute that would have refused a write in place.
   uint8_t attributes = 0;
   if (dos::GetAttributes(fileName, attributes).Ok() && (attributes & dos::kAttrReadOnly) != 0) {
@@ -103,7 +204,16 @@ void RewriteConfiguration(const Configuration& config, const std::string& fileNa
   // A temporary of this process: no other writer shares it, and a run stopped before the replace
   // leaves it for the next run to remove.
   const std::string temp = dos::DirectoryPart(fileName) + dos::NewTemporaryName();
-  WriteLines(ConfigLines(config), temp);
+  dos::File file;
+  dos::ThrowIfError(file.Create(temp));
+  dos::Status written = file.Write(text.data(), text.size());
+  if (written.Ok()) written = file.Commit();
+  const dos::Status closed = file.Close();
+  if (written.Ok()) written = closed;
+  if (!written.Ok()) {
+    (void)dos::Delete(temp);
+    dos::ThrowIfError(written);
+  }
   const dos::Status replaced = dos::Replace(temp, fileName);
   if (!replaced.Ok()) {
     (void)dos::Delete(temp);
@@ -112,6 +222,10 @@ void RewriteConfiguration(const Configuration& config, const std::string& fileNa
   std::string directory = dos::DirectoryPart(fileName);
   if (directory.empty()) directory = ".";
   dos::ThrowIfError(dos::CommitDir(directory));
+}
+
+void RewriteConfiguration(const Configuration& config, const std::string& fileName) {
+  ReplaceConfigFile(ConfigText(config, ConfigFileBytes(fileName)), fileName);
 }
 
 }  // namespace config

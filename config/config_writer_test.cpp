@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,62 @@ class RewriteFileTest : public ::testing::Test {
   std::string file_;
 };
 
+// The file written keeps the old file's layout: each comment before the line it preceded, the
+// old line ends. `change` is what a run did to the configuration read from `input`.
+TEST(ConfigText, KeepsCommentsInPlaceAndTheLineEnds) {
+  struct LayoutCase {
+    const char* name;
+    std::string input;
+    std::function<void(Configuration&)> change;
+    std::string expected;
+  };
+  const std::string sample =
+      "; top\n"
+      "/srv/in/\n"
+      "!ADDRESS 2:200/5\n"
+      "; the links\n"
+      "!LINK 10 pw /out/10/ ZIP Ann\n"
+      "\n"
+      "; Bob's\n"
+      "!LINK 2:200/20 pw2 /out/20/ ARJ Bob\n"
+      "; utilities\n"
+      "FOO 12 @2:200/10\n"
+      "; old stuff\n"
+      "GONE @2:200/20\n"
+      "BAR 3\n"
+      "; the end\n";
+  const std::vector<LayoutCase> cases = {
+      {"unchanged: LF kept, comments where they were", sample, [](Configuration&) {},
+       "; top\n/srv/in/\n!ADDRESS 2:200/5\n; the links\n!LINK 2:200/10 pw /out/10/ ZIP Ann\n\n"
+       "; Bob's\n!LINK 2:200/20 pw2 /out/20/ ARJ Bob\n; utilities\nFOO 12 @2:200/10 \n"
+       "; old stuff\nGONE @2:200/20 \nBAR 3 \n; the end\n"},
+      {"a removed echo's comment goes before the next line; a new echo has none", sample,
+       [](Configuration& c) {
+         c.fileEchoes.erase(c.fileEchoes.begin() + 1);
+         c.fileEchoes.insert(c.fileEchoes.begin(), FileEcho{0, "NEW", {{2, 200, 10, 0}}});
+         c.links[1].compression = "RAR";
+       },
+       "; top\n/srv/in/\n!ADDRESS 2:200/5\n; the links\n!LINK 2:200/10 pw /out/10/ ZIP Ann\n\n"
+       "; Bob's\n!LINK 2:200/20 pw2 /out/20/ RAR Bob\nNEW @2:200/10 \n; utilities\n"
+       "FOO 12 @2:200/10 \n; old stuff\nBAR 3 \n; the end\n"},
+      {"CR LF stays CR LF", "; a\r\nIN\\\r\n; b\r\nFOO 1\r\n", [](Configuration&) {},
+       "; a\r\nIN\\\r\n; b\r\nFOO 1 \r\n"},
+      {"a lone CR stays a lone CR", "IN\\\r; b\rFOO 1\r", [](Configuration&) {},
+       "IN\\\r; b\rFOO 1 \r"},
+      {"a line that begins with a blank is a setting, kept once; blank lines stay",
+       "IN\\\n ; not a comment\n   \nFOO 1\n", [](Configuration&) {},
+       "IN\\\n ; not a comment\n   \nFOO 1 \n"},
+      {"no old file: CR LF", "", [](Configuration& c) { c.main.inboundAsWritten = "IN\\"; },
+       "IN\\\r\n"},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Configuration config = Read(c.input);
+    c.change(config);
+    EXPECT_EQ(ConfigText(config, c.input), c.expected);
+  }
+}
+
 TEST_F(RewriteFileTest, ReplacesTheFileAndLeavesNoTemporaryFile) {
   dos::TextWriter writer;
   ASSERT_EQ(writer.Create(file_).Code(), 0);
@@ -145,7 +202,7 @@ TEST_F(RewriteFileTest, ReplacesTheFileAndLeavesNoTemporaryFile) {
 
   ConfigProblems problems;
   RewriteConfiguration(LoadConfiguration(file_, problems), file_);
-  EXPECT_EQ(ReadBytes(file_), ";late\r\nIN\\\r\nFOO 3 @1:2/3 \r\n");
+  EXPECT_EQ(ReadBytes(file_), "IN\\\r\n;late\r\nFOO 3 @1:2/3 \r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 

@@ -17,6 +17,9 @@ struct ConfigImage : config::Configuration {
   // Tags of echoes this run created and removed, as the links typed them, for the uplink request.
   std::vector<std::string> newAreaTags;
   std::vector<std::string> droppedAreaTags;
+  // Links the run's requests connected to and disconnected from echoes, for the log.
+  int linksConnected = 0;
+  int linksDisconnected = 0;
 };
 
 }  // namespace mirt

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -39,14 +40,15 @@ const std::string kConfig =
     "GONE @2:200/20\r\n"
     "W* 7\r\n";
 
+// The comment stays before the line it preceded.
 const std::string kConfigAfter =
     "; mirt end to end\r\n"
-    "; links above, areas below\r\n"
     "/srv/in/\r\n"
     "!ADDRESS 2:200/5\r\n"
     "!NETMAIL netmail/\r\n"
     "!UPLINK 2:100/1 UPPW MIRT\r\n"
     "!LINK 2:200/10 SECRET /out/10/ ZIP Ann Link\r\n"
+    "; links above, areas below\r\n"
     "!LINK 2:200/20 BOBPW /out/20/ RAR Bob Link\r\n"
     "NEWAREA @2:200/10 \r\n"
     "FOO 12 @2:200/20 @2:200/10 \r\n"
@@ -68,6 +70,24 @@ const std::vector<Posting> kPostings = {
 };
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The Done line of a run that read no request.
+constexpr const char* kNothingDone =
+    "Done: 0 requests read, 0 connected, 0 disconnected, 0 replies written, 0 uplink requests, S s";
+
+// MIRT.LOG's lines without their date and time, the seconds of a Done line written "S".
+std::vector<std::string> LogTexts(const fs::path& dir) {
+  static const std::regex kSeconds(R"((^Done: .*, )[0-9]+\.[0-9] s$)");
+  std::vector<std::string> texts;
+  std::ifstream file(dir / "MIRT.LOG", std::ios::binary);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 16) line = std::regex_replace(line.substr(16), kSeconds, "$1S s");
+    texts.push_back(line);
+  }
+  return texts;
+}
 
 // Runs a shell command in `dir`; answers its standard output and sets its exit status.
 std::string Shell(const fs::path& dir, const std::string& command, int& status,
@@ -277,6 +297,28 @@ TEST_F(MirtRunTest, AnswersEveryRequestOnceAndRewritesTheConfiguration) {
   EXPECT_EQ(ReadBytes(root_ / "netmail/3.sec"), refusedBytes[0]);
   EXPECT_EQ(ReadBytes(root_ / "netmail/4.sec"), refusedBytes[1]);
   EXPECT_FALSE(fs::exists(root_ / "MIRT.JNL"));
+  EXPECT_EQ(LogTexts(root_),
+            (std::vector<std::string>{
+                // clang-format off
+                "Mirt fired up.",
+                "Request 1 from 2:200/10 (Ann at home)",
+                "   Help sent",
+                "   Area FOO: Added.",
+                "   Area NEWAREA: Added.",
+                "Request 2 from 2:200/20 (Bob)",
+                "   Area GONE: Dropped.",
+                "   Area wild: Added.",
+                "   ALLTIC compression changed to RAR",
+                "Rewrote PELK.CFG",
+                // clang-format on
+                "!! request 3 from 2:200/30 refused (the sender is no configured link), answered "
+                "and set aside as " + netmail + "3.sec",
+                "!! request 4 from 2:200/10 refused (the subject is not the link's password), "
+                "answered and set aside as " + netmail + "4.sec",
+                "Uplink request to 2:100/1: +NEWAREA -GONE",
+                "Done: 4 requests read, 3 connected, 1 disconnected, 5 replies written, 1 uplink "
+                "request, S s",
+                ""}));
 
   // Later runs find nothing to answer. The uplink request to MIRT still waiting in the folder is
   // this system's own and no request to it.
@@ -415,6 +457,10 @@ TEST_F(MirtRunTest, ARunThatAnotherKeepsOutChangesNothing) {
   const std::string err = Shell(root_, "PELK_LOCK_WAIT=0 " + kMirt + " 2>&1", status);
   EXPECT_EQ(status, 75);
   EXPECT_EQ(err, "mirt: another run holds " + lockPath + "; try again when it has ended\n");
+  // The log says why the run stopped, in the words of standard error.
+  EXPECT_EQ(LogTexts(root_),
+            (std::vector<std::string>{"Mirt fired up.", err.substr(0, err.size() - 1), kNothingDone,
+                                      ""}));
   EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfig);
   EXPECT_EQ(ListNetmail(root_).size(), kPostings.size());
 }
@@ -430,10 +476,14 @@ TEST_F(MirtRunTest, TheTemporariesOfAStoppedRunAreRemovedAndNothingElse) {
   int status = 0;
   const std::string err = Shell(root_, kMirt + " 2>&1", status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(err.substr(0, err.find("mirt: request")),
-            "mirt: Removed 1 temporary file a stopped run left in " +
-                fs::canonical(root_).string() + "/netmail/\n"
-                "mirt: Removed 1 temporary file a stopped run left in .\n");
+  EXPECT_EQ(err.substr(0, err.find("mirt: request")), "");
+  const std::vector<std::string> log = LogTexts(root_);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
+            (std::vector<std::string>{"Mirt fired up.",
+                                      "Removed 1 temporary file a stopped run left in " +
+                                           fs::canonical(root_).string() + "/netmail/",
+                                      "Removed 1 temporary file a stopped run left in ."}));
   EXPECT_FALSE(fs::exists(root_ / "netmail" / (ended + "-AAAAAA.TMP")));
   EXPECT_FALSE(fs::exists(root_ / (ended + "-BBBBBB.TMP")));
   EXPECT_TRUE(fs::exists(root_ / "netmail" / "~PE1-AAAAAA.TMP"));
@@ -453,28 +503,55 @@ TEST_F(MirtRunTest, ANetmailFolderOnAnUnmappedDriveNamesTheVariable) {
             "DOS_DRIVE_Q\n");
 }
 
-TEST_F(MirtRunTest, ANetmailFolderThatCannotBeOpenedIsReportedAndTheFileStillRewritten) {
-  std::string config = kConfig;
+// A run that changes nothing leaves PELK.CFG as it is, byte for byte and its time too: LF line
+// ends and comments in their places included.
+TEST_F(MirtRunTest, ANetmailFolderThatCannotBeOpenedIsReportedAndTheFileLeftAlone) {
+  std::string config = std::regex_replace(kConfig, std::regex("\r\n"), "\n");
   config.replace(config.find("!NETMAIL netmail/"), 17, "!NETMAIL PELK.CFG/netmail/");
   WriteBytes(root_ / "PELK.CFG", config);
+  const fs::file_time_type written =
+      fs::last_write_time(root_ / "PELK.CFG") - std::chrono::hours(1);
+  fs::last_write_time(root_ / "PELK.CFG", written);
   int status = 0;
   std::string err = Shell(root_, kMirt + " 2>&1", status);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(err, "mirt: netmail folder " + fs::canonical(root_).string() +
-                     "/PELK.CFG/netmail/ does not exist\n");
-  // A run without requests still brings the file into the normal form.
-  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"),
-            "; mirt end to end\r\n"
-            "; links above, areas below\r\n"
-            "/srv/in/\r\n"
-            "!ADDRESS 2:200/5\r\n"
-            "!NETMAIL PELK.CFG/netmail/\r\n"
-            "!UPLINK 2:100/1 UPPW MIRT\r\n"
-            "!LINK 2:200/10 SECRET /out/10/ ZIP Ann Link\r\n"
-            "!LINK 2:200/20 BOBPW /out/20/ ARJ Bob Link\r\n"
-            "FOO 12 @2:200/20 \r\n"
-            "GONE @2:200/20 \r\n"
-            "W* 7 \r\n");
+  const std::string netmail = fs::canonical(root_).string() + "/PELK.CFG/netmail/";
+  EXPECT_EQ(err, "mirt: netmail folder " + netmail + " does not exist\n");
+  EXPECT_EQ(LogTexts(root_),
+            (std::vector<std::string>{"Mirt fired up.",
+                                      "!! netmail folder " + netmail + " does not exist",
+                                      kNothingDone, ""}));
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), config);
+  EXPECT_EQ(fs::last_write_time(root_ / "PELK.CFG"), written);
+}
+
+// A request that changes nothing is answered, and PELK.CFG keeps its bytes and its time.
+TEST_F(MirtRunTest, ARequestThatChangesNothingLeavesTheFileAlone) {
+  for (const auto& entry : fs::directory_iterator(root_ / "netmail")) fs::remove(entry.path());
+  int status = 0;
+  Shell(root_,
+        Quoted(kBin + "/msgtool") +
+            " post Fnetmail/ --kind net --dest 2:200/5 --date 03-04-03 --time 20:00 --to mirt"
+            " --from Bob --subject BOBPW --orig 2:200/20 >/dev/null",
+        status, "+FOO\n");
+  ASSERT_EQ(status, 0);
+  const fs::file_time_type written =
+      fs::last_write_time(root_ / "PELK.CFG") - std::chrono::hours(1);
+  fs::last_write_time(root_ / "PELK.CFG", written);
+  EXPECT_EQ(Shell(root_, kMirt + " 2>&1", status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadBytes(root_ / "PELK.CFG"), kConfig);
+  EXPECT_EQ(fs::last_write_time(root_ / "PELK.CFG"), written);
+  const std::vector<std::string> folder = ListNetmail(root_);
+  ASSERT_EQ(folder.size(), 1u);
+  EXPECT_NE(folder[0].find("Area FOO: Already connected."), std::string::npos) << folder[0];
+  EXPECT_EQ(LogTexts(root_),
+            (std::vector<std::string>{"Mirt fired up.", "Request 1 from 2:200/20 (Bob)",
+                                      "   Area FOO: Already connected.",
+                                      "Done: 1 request read, 0 connected, 0 disconnected, 1 reply "
+                                      "written, 0 uplink requests, S s",
+                                      ""}));
+  EXPECT_FALSE(fs::exists(root_ / "MIRT.JNL"));
 }
 
 // A message as it stands for "exactly once": its header and text without the number it got.

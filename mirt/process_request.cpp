@@ -28,6 +28,7 @@ RequestAnswer ProcessRequest(ConfigImage& image, const Request& request, HelpTex
     answer.messages.push_back(
         HelpMessage(help.Lines(), before.name, request.sender.address, image.main.mainAddress));
   }
+  answer.results = results.replyLines.Lines();
   answer.messages.push_back(ReplyMessage(ReplyKind::ReplyProcessed, results.replyLines,
                                          request.sender, image.main.mainAddress));
   return answer;

@@ -17,6 +17,7 @@ struct RequestAnswer {
   bool accepted = false;
   std::string refusal;                   // why a refused request was refused
   std::vector<NetmailMessage> messages;  // the help message, if asked for, then the reply
+  std::vector<std::string> results;      // the reply's result lines, for the log
 };
 
 // Finds the link by the request's origin (all four parts), checks the password (the whole

@@ -113,9 +113,13 @@ void ChangeSubscription(ConfigImage& image, const fido::FidoAddress& address,
   if (!IsAcceptableTag(tag)) {
     reply.AddReplyLine(head + "Refused, not a valid area tag.");
   } else if (connect) {
-    reply.AddReplyLine(head + AddResultText(AddEchoLink(image, tag, address)));
+    const AddResult added = AddEchoLink(image, tag, address);
+    if (added == AddResult::kAdded) ++image.linksConnected;
+    reply.AddReplyLine(head + AddResultText(added));
   } else {
-    reply.AddReplyLine(head + DropResultText(DropEchoLink(image, tag, address)));
+    const DropResult dropped = DropEchoLink(image, tag, address);
+    if (dropped == DropResult::kDropped) ++image.linksDisconnected;
+    reply.AddReplyLine(head + DropResultText(dropped));
   }
 }
 

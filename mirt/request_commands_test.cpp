@@ -321,5 +321,25 @@ TEST(CommandLines, KeepsTheFirst255CharactersOfALine) {
   EXPECT_EQ(lines[1], "b");
 }
 
+// The sample help text a sysop installs as MIRT.HLP: read whole, every line fits a reply line,
+// and its example request does what the text says.
+TEST(SampleHelp, IsReadWholeAndItsExampleRuns) {
+  const std::vector<std::string> help = LoadHelpText(PELK_SOURCE_DIR "/docs/MIRT.HLP.sample");
+  ASSERT_GT(help.size(), 1u);
+  EXPECT_LE(help.size(), kMaxReplyLines);
+  std::string example;
+  bool inExample = false;
+  for (const std::string& line : help) {
+    EXPECT_LE(line.size(), kReplyLineWidth) << line;
+    if (inExample && !line.empty()) example += line.substr(line.find_first_not_of(' ')) + "\r";
+    if (line.starts_with("Example")) inExample = true;
+  }
+  const Outcome outcome = RunRequest("OLDSTUFF 3 @2:200/10", example);
+  EXPECT_TRUE(outcome.help);
+  EXPECT_EQ(outcome.results,
+            (std::vector<std::string>{"Area UTILS: Added.", "Area OLDSTUFF: Dropped.",
+                                      "ALLTIC compression changed to ZIP"}));
+}
+
 }  // namespace
 }  // namespace mirt

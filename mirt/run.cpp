@@ -13,11 +13,14 @@
 #include "dos/commit_batch.h"
 #include "dos/errors.h"
 #include "dos/fsops.h"
+#include "dos/main_guard.h"
 #include "dos/path.h"
 #include "dos/run_lock.h"
 #include "fidoutil/address.h"
 #include "fidoutil/crc32.h"
 #include "fidoutil/file_helpers.h"
+#include "fidoutil/number_text.h"
+#include "fidoutil/run_log.h"
 #include "mirt/config_image.h"
 #include "mirt/journal.h"
 #include "mirt/netmail_scan.h"
@@ -30,30 +33,48 @@
 namespace mirt {
 namespace {
 
-// Failures that do not stop the run: each is reported at once, the first one sets the exit code.
+// What the run did, for the log's "Done:" line.
+struct RunTally {
+  int requests = 0;      // requests read from the netmail folder
+  int connected = 0;     // links connected to an echo
+  int disconnected = 0;  // links disconnected from one
+  int replies = 0;       // replies and help messages stored
+  int uplink = 0;        // requests stored for the uplink
+
+  std::string CountsText() const {
+    return fido::CountText(requests, "request") + " read, " + fido::NumberText(connected) +
+           " connected, " + fido::NumberText(disconnected) + " disconnected, " +
+           fido::CountText(replies, "reply", "replies") + " written, " +
+           fido::CountText(uplink, "uplink request");
+  }
+};
+
+// The run's log and the failures that do not stop it: each is reported at once (standard error
+// and MIRT.LOG), the first one sets the exit code.
 class RunReport {
  public:
+  explicit RunReport(fido::RunLog& log) : log_(log) {}
+
   // `code` is the error number, or 0 when the library gives none.
   void Failure(int code, const std::string& what) {
-    if (code != 0) {
-      std::fprintf(stderr, "mirt: %s: error %d\n", what.c_str(), code);
-    } else {
-      std::fprintf(stderr, "mirt: %s\n", what.c_str());
-    }
+    log_.Warn(code != 0 ? what + ": error " + fido::NumberText(code) : what);
     SetExitCode(code);
   }
   // A message-base failure: what was lost, then the operation, the file and the DOS error.
   void Failure(const std::string& what, const dos::Status& status) {
-    std::fprintf(stderr, "mirt: %s: %s\n", what.c_str(), status.Message().c_str());
+    log_.Warn(what + ": " + status.Message());
     SetExitCode(status.Code());
   }
+  void Line(const std::string& text) { log_.Write(text); }
   int ExitCode() const { return exitCode_; }
+  RunTally tally;
 
  private:
   // The first failure's code when it is a DOS error, else 1.
   void SetExitCode(int code) {
     if (exitCode_ == 0) exitCode_ = code > 0 && code < 256 ? code : 1;
   }
+  fido::RunLog& log_;
   int exitCode_ = 0;
 };
 
@@ -92,11 +113,11 @@ std::unique_ptr<msgbase::MsgBase> OpenNetmail(const config::MainConfig& main, Op
 
 // The outcome of the run's requests: the uplink request (when echoes were created or dropped),
 // then each request's answers, every message with its MSGID; and what becomes of each request.
-Journal DecideOutcome(const ConfigImage& image, const std::vector<Request>& requests,
-                      std::vector<RequestAnswer> answers) {
+// `configText` is PELK.CFG as the run leaves it.
+Journal DecideOutcome(const ConfigImage& image, const std::string& configText,
+                      const std::vector<Request>& requests, std::vector<RequestAnswer> answers) {
   Journal journal;
-  std::string text;
-  for (const std::string& line : config::ConfigLines(image)) text += line + "\r\n";
+  const std::string& text = configText;
   journal.configCrc = fido::Crc32(text.data(), text.size());
   journal.configSize = static_cast<int64_t>(text.size());
   if (!image.newAreaTags.empty() || !image.droppedAreaTags.empty()) {
@@ -179,9 +200,11 @@ bool SettleRequests(const Journal& journal, const config::MainConfig& main, RunR
     }
     try {
       const std::string aside = SetAsideRequest(netmailPath, request.number);
-      std::printf("mirt: request %d from %s refused (%s), answered and set aside as %s\n",
-                  request.number, fido::AddrToText(found.sender.address).c_str(),
-                  request.refusal.c_str(), aside.c_str());
+      const std::string line = "request " + fido::NumberText(request.number) + " from " +
+                               fido::AddrToText(found.sender.address) + " refused (" +
+                               request.refusal + "), answered and set aside as " + aside;
+      std::printf("mirt: %s\n", line.c_str());
+      report.Line("!! " + line);
     } catch (const dos::IoError& error) {
       report.Failure("refused request " + std::to_string(request.number) + " not set aside",
                      error.GetStatus());
@@ -214,51 +237,68 @@ bool FinishStoppedRun(const std::string& journalFile, const config::MainConfig& 
   Journal stopped;
   if (!LoadJournal(journalFile, stopped)) return true;
   if (ConfigIsTheJournals(configFile, stopped)) {
+    report.Line("Finishing the stopped run of " + journalFile);
     return FinishJournal(stopped, journalFile, main, Finishing::kStoppedRun, report);
   }
+  report.Line("Dropped " + journalFile +
+              " of a run that stopped before it answered: its requests run again");
   dos::ThrowIfError(dos::Delete(journalFile));
   return true;
 }
 
-// A line on standard error that does not stop the run or change its exit code.
-void Warn(const std::string& line) { std::fprintf(stderr, "mirt: %s\n", line.c_str()); }
-
 // What a stopped run left in the folders mirt writes to: replies and uplink requests in the
 // netmail folder, the configuration beside itself. Reported, as they are no failure of this run.
-void RemoveLeftoverTemporaries(const ConfigImage& image, const RunFiles& files) {
+void RemoveLeftoverTemporaries(const ConfigImage& image, const RunFiles& files, RunReport& report) {
   const std::string configFolder = files.configFolder.empty() ? "." : files.configFolder;
   config::RemoveLeftoverTemporaries({image.main.netmailDir, configFolder},
-                                    [](const std::string& line, bool) { Warn(line); });
+                                    [&](const std::string& line, bool failed) {
+                                      if (failed) {
+                                        report.Failure(0, line);
+                                      } else {
+                                        report.Line(line);
+                                      }
+                                    });
 }
 
 // Reads the configuration and stops, before any request is touched, at a mistake in it; every
-// mistake found is warned of first.
-config::Configuration LoadCheckedConfiguration(const std::string& configFile) {
+// mistake found is warned of first (on standard error and in the log).
+config::Configuration LoadCheckedConfiguration(const std::string& configFile, fido::RunLog& log) {
   config::ConfigProblems problems;
   config::Configuration config = config::LoadConfiguration(configFile, problems);
   if (config.main.netmailDir.empty()) {
     problems.push_back(config::NetmailRequired(
         configFile, "mirt finds its requests there and stores its answers there"));
   }
-  config::ReportProblems(problems, configFile, Warn);
+  config::ReportProblems(problems, configFile, [&](const std::string& line) { log.Warn(line); });
   return config;
 }
 
-}  // namespace
+// One request's log lines: who sent it, then each of its result lines.
+void LogRequest(const Request& request, const RequestAnswer& answer, RunReport& report) {
+  if (!answer.accepted) return;  // logged when it is set aside
+  report.Line("Request " + fido::NumberText(request.number) + " from " +
+              fido::AddrToText(request.sender.address) + " (" + request.sender.name + ")");
+  if (answer.messages.size() > 1) report.Line("   Help sent");
+  for (const std::string& result : answer.results) report.Line("   " + result);
+}
 
-RunFiles::RunFiles(const std::string& config)
-    : configFile(config),
-      configFolder(dos::DirectoryPart(config)),
-      helpFile(configFolder + kHelpFileName),
-      journalFile(configFolder + kJournalName) {}
+// The uplink request's log line: the tags asked for ("+TAG") and given up ("-TAG").
+void LogUplinkRequest(const ConfigImage& image, RunReport& report) {
+  std::string tags;
+  for (const std::string& tag : image.newAreaTags) tags += " +" + tag;
+  for (const std::string& tag : image.droppedAreaTags) tags += " -" + tag;
+  report.Line("Uplink request to " + fido::AddrToText(image.main.uplink.address) + ":" + tags);
+}
 
-int RunMirt(const RunFiles& files) {
-  RunReport report;
+int RunSteps(const RunFiles& files, fido::RunLog& log, RunReport& report) {
+  log.Open(files.configFolder + kLogFileName);
+  log.Write("Mirt fired up.");
   // Held to the end of the run, for no other run of pelk or mirt to overlap this one.
   dos::RunLock runLock;
   config::TakeRunLock(runLock, files.configFile);
-  ConfigImage image(LoadCheckedConfiguration(files.configFile));
-  RemoveLeftoverTemporaries(image, files);
+  const config::Configuration loaded = LoadCheckedConfiguration(files.configFile, log);
+  ConfigImage image(loaded);
+  RemoveLeftoverTemporaries(image, files, report);
   const std::string& journalFile = files.journalFile;
   if (!FinishStoppedRun(journalFile, image.main, files.configFile, report)) {
     return report.ExitCode();
@@ -270,22 +310,62 @@ int RunMirt(const RunFiles& files) {
     requests = ScanRequests(*scan, image.main.mainAddress);
     msgbase::CloseMsgArea(scan);
   }
+  report.tally.requests = static_cast<int>(requests.size());
   HelpText help(files.helpFile);
   std::vector<RequestAnswer> answers;
   answers.reserve(requests.size());
-  for (const Request& request : requests) answers.push_back(ProcessRequest(image, request, help));
-
-  if (requests.empty()) {
-    config::RewriteConfiguration(image, files.configFile);
-    return report.ExitCode();
+  for (const Request& request : requests) {
+    answers.push_back(ProcessRequest(image, request, help));
+    LogRequest(request, answers.back(), report);
   }
+  report.tally.connected = image.linksConnected;
+  report.tally.disconnected = image.linksDisconnected;
+  if (requests.empty()) return report.ExitCode();
+
+  // A configuration the requests left as it was is not written: the file keeps its bytes and
+  // its time. The journal then names the file as it is.
+  const bool changed = !(static_cast<const config::Configuration&>(image) == loaded);
+  const std::string old = config::ConfigFileBytes(files.configFile);
+  const std::string text = changed ? config::ConfigText(image, old) : old;
   // The outcome is on disk before PELK.CFG changes, and nothing is answered before PELK.CFG is:
   // a failure up to here ends the run, and the next one runs every request again.
-  const Journal journal = DecideOutcome(image, requests, std::move(answers));
+  const Journal journal = DecideOutcome(image, text, requests, std::move(answers));
   WriteJournal(journal, journalFile);
-  config::RewriteConfiguration(image, files.configFile);
-  FinishJournal(journal, journalFile, image.main, Finishing::kThisRun, report);
+  if (changed) {
+    config::ReplaceConfigFile(text, files.configFile);
+    log.Write("Rewrote " + files.configFile);
+  }
+  if (FinishJournal(journal, journalFile, image.main, Finishing::kThisRun, report)) {
+    const bool uplink = !image.newAreaTags.empty() || !image.droppedAreaTags.empty();
+    if (uplink) LogUplinkRequest(image, report);
+    report.tally.uplink = uplink ? 1 : 0;
+    report.tally.replies = static_cast<int>(journal.messages.size()) - report.tally.uplink;
+  }
   return report.ExitCode();
+}
+
+}  // namespace
+
+RunFiles::RunFiles(const std::string& config)
+    : configFile(config),
+      configFolder(dos::DirectoryPart(config)),
+      helpFile(configFolder + kHelpFileName),
+      journalFile(configFolder + kJournalName) {}
+
+int RunMirt(const RunFiles& files) {
+  fido::RunLog log("mirt");
+  RunReport report(log);
+  int code = 0;
+  try {
+    code = RunSteps(files, log, report);
+  } catch (const std::exception&) {
+    // The same text as main's line on standard error, so the log says why the run stopped.
+    log.Stopped(dos::DescribeStop(std::current_exception()).message, report.tally.CountsText());
+    throw;
+  }
+  log.Done(report.tally.CountsText());
+  log.Close();
+  return code;
 }
 
 }  // namespace mirt

@@ -8,6 +8,8 @@
 namespace mirt {
 
 inline constexpr const char* kHelpFileName = "MIRT.HLP";
+// The log beside the configuration: one line per event, as pelk's PELK.LOG.
+inline constexpr const char* kLogFileName = "MIRT.LOG";
 
 // The files of one run: the configuration as named, and mirt's own files in the folder that holds
 // it, wherever mirt is started.
@@ -28,6 +30,8 @@ struct RunFiles {
 // written throws dos::IoError; then no request has been answered, deleted or set aside. A
 // configuration with a mistake that stops the run (config/config_problems.h; a missing !NETMAIL
 // too) throws config::ConfigRefused, once every mistake found is on standard error.
+// MIRT.LOG beside the configuration gets what the run did, every line it writes to standard
+// error (a stop line as "mirt: ..."), and the "Done:" line that ends each run.
 int RunMirt(const RunFiles& files = RunFiles());
 
 }  // namespace mirt

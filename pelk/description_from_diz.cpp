@@ -34,7 +34,10 @@ void DescriptionFromDiz(RunContext& ctx, TicketInfo& ticket) {
   StagingFolder folder(inbound);
   const Unpacked unpacked = UnpackArchive(ctx.screen, received, folder.Path(), kDizName,
                                           UnpackLimitFor(received, inbound));
-  if (!unpacked.problem.empty()) ctx.log.WriteLog("!! " + unpacked.problem);
+  if (!unpacked.problem.empty()) {
+    ctx.log.WriteLog("!! " + unpacked.problem + " (" + ticket.fileName +
+                     " keeps the ticket's description)");
+  }
   if (unpacked.tooLarge) return;
 
   const std::string diz = folder.Path() + kDizName;

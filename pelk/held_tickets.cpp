@@ -1,6 +1,5 @@
 #include "pelk/held_tickets.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "dos/errors.h"
@@ -10,7 +9,7 @@
 
 namespace pelk {
 
-void ReleaseHeldTickets(const std::string& inboundDir) {
+void ReleaseHeldTickets(const std::string& inboundDir, Log& log) {
   std::vector<dos::FindEntry> held;
   const dos::Status found = dos::FindFiles(inboundDir + "*" + kHeldTicketExtension, 0, held);
   if (found.Code() == dos::kFileNotFound) return;
@@ -22,7 +21,7 @@ void ReleaseHeldTickets(const std::string& inboundDir) {
     const dos::Status renamed = dos::Rename(from, to);
     // The other ticket of that name is still waiting in the inbound; replacing it would lose it.
     if (renamed.Code() == dos::kAccessDenied && dos::Exists(to)) {
-      std::fprintf(stderr, "pelk: held ticket %s kept: %s exists\n", from.c_str(), to.c_str());
+      log.Warn("held ticket " + from + " kept: " + to + " exists");
       continue;
     }
     dos::ThrowIfError(renamed);

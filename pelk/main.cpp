@@ -61,9 +61,7 @@ int Run(int argc, char** argv) {
     return config::kExitConfigRefused;
   }
   if (code == pelk::kExitRaNotSet) {
-    std::fputs("pelk: RA is not set; set RA to the RemoteAccess folder, the one holding "
-               "CONFIG.RA\n",
-               stderr);
+    std::fprintf(stderr, "pelk: %s\n", pelk::kRaNotSetMessage);
   }
   return code;
 }

@@ -1,6 +1,5 @@
 #include "pelk/pack_link_tickets.h"
 
-#include <iostream>
 #include <optional>
 
 #include "dos/commit_batch.h"
@@ -71,11 +70,10 @@ void PackForLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind ki
   }
   DeletePackedTickets(OutboundFolder(link), packed.names);
   if (!packed.problem.empty() || packed.names.size() < tickets.size()) {
-    // The log is closed by now.
     const std::string problem = packed.problem.empty() ? "not every ticket was packed"
                                                        : packed.problem;
-    std::cerr << "pelk: tickets for " << fido::AddrToText(link.address) << " wait in "
-              << OutboundFolder(link) << ": " << problem << "\n";
+    ctx.log.Warn("tickets for " + fido::AddrToText(link.address) + " wait in " +
+                 OutboundFolder(link) + ": " + problem);
   }
 }
 

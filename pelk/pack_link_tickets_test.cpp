@@ -205,7 +205,7 @@ TEST(PackLinkTicketsTest, AnAttachThatCannotBeWrittenKeepsTheTickets) {
 }
 
 // Tickets go only into an archive that lists them: a packer that is missing or fails leaves them
-// waiting, says so once on standard error, and no attach is written.
+// waiting, says so once on standard error and in the log, and no attach is written.
 TEST(PackLinkTicketsTest, AMissingOrFailingPackerKeepsTheTickets) {
   PackBbs b;
   const std::string bin = b.bbs.Root() + "bin/";
@@ -223,6 +223,7 @@ TEST(PackLinkTicketsTest, AMissingOrFailingPackerKeepsTheTickets) {
   EXPECT_TRUE(b.Attaches().empty());
   EXPECT_EQ(r.err, "pelk: tickets for 2:280/2 wait in " + rar + ": rar not found on PATH\n" +
                        "pelk: tickets for 2:280/3 wait in " + arj + ": arj ended with code 1\n");
+  EXPECT_EQ(b.bbs.UnloggedLines(r.err), Names{});
 }
 
 // Only "TIC" itself is the separate mode, but a compression that names no archiver sends its

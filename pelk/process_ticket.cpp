@@ -2,18 +2,20 @@
 
 #include "dos/errors.h"
 #include "dos/fsops.h"
+#include "dos/path.h"
 #include "fidoutil/address.h"
 #include "fidoutil/file_helpers.h"
 #include "fidoutil/number_text.h"
 #include "fidoutil/path_text.h"
+#include "fidoutil/text.h"
 #include "pelk/description_from_diz.h"
 #include "pelk/notify.h"
 #include "pelk/report_block.h"
 #include "pelk/run_journal.h"
 #include "pelk/same_folder.h"
 #include "pelk/set_aside.h"
-#include "pelk/ticket_on_screen.h"
 #include "pelk/ticket_auth.h"
+#include "pelk/ticket_on_screen.h"
 #include "ra/file_base_record.h"
 #include "ra/ra_data.h"
 
@@ -48,6 +50,9 @@ std::string FileNameFault(const std::string& name, const config::FileEcho& echo)
   return "";
 }
 
+// A CRC-32 as tickets write it: eight upper-case hexadecimal digits.
+std::string CrcText(uint32_t crc) { return fido::UpperText(fido::HexText8(crc)); }
+
 }  // namespace
 
 TicketProcessor::TicketProcessor(RunContext& ctx)
@@ -71,6 +76,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   t.path = main.inboundDir + ticketName;
   ctx_.screen.ShowTicketName(ticketName);
   t.info = ReadTicket(t.path, main);
+  ++ctx_.tally.read;
   ShowTicket(ctx_.screen, t.info);
   t.echo = FindFileEcho(ctx_.config, t.info.area);
   t.now = fido::Now();
@@ -92,8 +98,14 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   // A file that an earlier ticket of this batch has done with is gone for this one.
   if (batch_.WillDelete(t.receivedPath)) Finish();
   if (!fido::FileExists(t.receivedPath)) {
-    Notice("File " + file + " not found.");
-    if (main.killOrphans) batch_.DeleteAfterFlush(t.path);
+    const std::string fate =
+        main.killOrphans ? " is deleted, as !ORPHAN KILL says)" : " waits for it)";
+    Notice("File " + file + " not found. (" + t.name + fate, "File " + file + " not found.");
+    if (main.killOrphans) {
+      batch_.DeleteAfterFlush(t.path);
+    } else {
+      ++ctx_.tally.kept;
+    }
     return;
   }
 
@@ -105,8 +117,15 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
       return;
     }
     if (number == config::FileEcho::kNoArea) {
-      Notice(file + " uses undefined area " + area, "Undefined area : " + area);
-      if (main.killUnknown) DeleteReceived(t);
+      const std::string fate = main.killUnknown ? "; deleted, as !UNKNOWN KILL says" : "";
+      Notice(file + " uses undefined area " + area + " (add a line for " + area + " to PELK.CFG" +
+                 fate + ")",
+             "Undefined area : " + area);
+      if (main.killUnknown) {
+        DeleteReceived(t);
+      } else {
+        ++ctx_.tally.kept;
+      }
       return;
     }
   }
@@ -117,7 +136,11 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   if (FilesIntoArea(t.echo)) {
     areaDir = ra::RaFileAreaDir(ctx_.ra, static_cast<uint16_t>(number));
     if (areaDir.empty()) {
-      Notice("!! No file area " + fido::NumberText(number) + " for " + area);
+      Notice("!! No file area " + fido::NumberText(number) + " for " + area + " (" + t.name +
+                 " waits; add file area " + fido::NumberText(number) +
+                 " to FILES.RA, or change the area number of " + area + " in PELK.CFG)",
+             "!! No file area " + fido::NumberText(number) + " for " + area);
+      ++ctx_.tally.kept;
       return;
     }
   }
@@ -127,9 +150,11 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
 
   if (main.checkCrc) {
     ctx_.screen.ShowStatus("Checking file CRC");
-    if (fido::FileCrc32(t.receivedPath) != t.info.crc) {
+    if (const uint32_t crc = fido::FileCrc32(t.receivedPath); crc != t.info.crc) {
       ctx_.screen.ShowMessage(file + " failed CRC check");
-      ctx_.log.WriteLog("      !! File failed CRC check");
+      ctx_.log.WriteLog("      !! File failed CRC check (" + t.name + ": " + file + " is " +
+                        CrcText(crc) + ", the ticket says " + CrcText(t.info.crc) + ")");
+      ++ctx_.tally.kept;
       return;
     }
   }
@@ -188,25 +213,31 @@ void TicketProcessor::NoteJournal() {
 
 bool TicketProcessor::Refused(const Ticket& t, bool& ownHeld) {
   std::string reason;
+  std::string hint;
   const char* extension = kRefusedSenderExtension;
   if (ctx_.config.main.secure) {
     const SenderCheck check = CheckTicketSender(ctx_.config, t.info, t.echo);
     ownHeld = check.ownHeldTicket;
     reason = check.reason;
+    hint = check.hint;
   }
   if (reason.empty()) {
     reason = FileNameFault(t.info.fileName, t.echo);
     extension = kBadFileNameExtension;
   }
   if (reason.empty()) return false;
-  Notice("!! Bad ticket " + t.name + ": " + reason);
-  SetAsideTicket(t.path, extension);
+  const std::string aside = dos::NamePart(SetAsideTicket(t.path, extension));
+  Notice("!! Bad ticket " + t.name + ": " + reason + " (set aside as " + aside +
+             (hint.empty() ? "" : "; " + hint) + ")",
+         "!! Bad ticket " + t.name + ": " + reason);
+  ++ctx_.tally.refused;
   return true;
 }
 
 void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
   const config::MainConfig& main = ctx_.config.main;
   const std::string& file = t.info.fileName;
+  bool sent = false;
   for (const fido::FidoAddress& link : t.echo.links) {
     const std::string address = fido::AddrToText(link);
     // A held ticket of our own names whatever seen-by it likes; it may send to nobody.
@@ -218,6 +249,7 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
     if (outbound.empty()) continue;
     ctx_.screen.ShowStatus("Sending to " + address);
     ctx_.log.WriteLog("    ... Sent to " + address);
+    sent = true;
     const std::string copy = outbound + file;
     if (!SameFolder(main.inboundDir, outbound)) {
       fido::CopyFile(t.receivedPath, copy, batch_.Commits());
@@ -232,6 +264,7 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
       }
     });
   }
+  if (sent) ++ctx_.tally.forwarded;
 }
 
 void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) {
@@ -248,9 +281,12 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
 
   if (main.verifyCopy) {
     ctx_.screen.ShowStatus("Verifying file");
-    if (fido::FileCrc32(destination) != t.info.crc) {
+    if (const uint32_t crc = fido::FileCrc32(destination); crc != t.info.crc) {
       ctx_.screen.ShowMessage(file + ": destination is corrupted.");
-      ctx_.log.WriteLog("!! Copy failed, destination file corrupted.");
+      ctx_.log.WriteLog("!! Copy failed, destination file corrupted. (" + t.name + ": " +
+                        destination + " is " + CrcText(crc) + ", the ticket says " +
+                        CrcText(t.info.crc) + "; " + t.name + " waits)");
+      ++ctx_.tally.kept;
       return;
     }
   }
@@ -258,7 +294,9 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
   // The copy holds the received file's bytes, so their size stands in when it cannot be read.
   int64_t size = 0;
   if (int rc = dos::FileSize(destination, size).Code(); rc != 0) {
-    Notice("!! I/O Error: " + fido::NumberText(rc), "I/O Error: " + fido::NumberText(rc));
+    Notice("!! I/O Error: " + fido::NumberText(rc) + " (size of " + destination +
+               "; the received file's size is recorded)",
+           "I/O Error: " + fido::NumberText(rc));
     (void)dos::FileSize(t.receivedPath, size);
   }
 
@@ -282,6 +320,7 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
     ctx_.journal.Report(t.key, block);
     AddReportBlock(ctx_, block);
   }
+  ++ctx_.tally.imported;
   Done(t, !ownCopy);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,14 @@ class Bbs {
   Names Link2() const { return BbsFixture::List(link2_); }
   Names Link3() const { return BbsFixture::List(link3_); }
   Names Area() const { return BbsFixture::List(bbs.FileAreaDir(12)); }
-  // The log of the last run, without the date prefixes, "Pelk fired up." and the blank line.
+  // The log of the last run, without the date prefixes, "Pelk fired up.", the Done line and the
+  // blank line.
   Names RunLog() const {
     Names texts;
     for (const std::string& line : bbs.LogLines()) {
       if (line.empty()) continue;
       const std::string text = line.substr(16);
+      if (text.starts_with("Done: ")) continue;
       if (text == "Pelk fired up.") {
         texts.clear();
       } else {
@@ -129,10 +132,14 @@ TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
   const Names sent = {"FOO.ZIP", kHeld};
   const Names imported = {"FOO.ZIP"};
   const std::string processing = "   >> Processing FOO.ZIP in UTILS";
-  const std::string undefined = "FOO.ZIP uses undefined area UTILS";
+  const std::string undefined =
+      "FOO.ZIP uses undefined area UTILS (add a line for UTILS to PELK.CFG)";
   const std::vector<Row> rows = {
       {.what = "no echo", .inbound = both, .log = {undefined}},
-      {.what = "no echo, !UNKNOWN KILL", .setup = {"!UNKNOWN KILL"}, .log = {undefined}},
+      {.what = "no echo, !UNKNOWN KILL",
+       .setup = {"!UNKNOWN KILL"},
+       .log = {"FOO.ZIP uses undefined area UTILS (add a line for UTILS to PELK.CFG; deleted, as "
+               "!UNKNOWN KILL says)"}},
       {.what = "KILL without links",
        .setup = {"UTILS KILL"},
        .log = {"Killing unwanted file FOO.ZIP (UTILS)"}},
@@ -177,7 +184,9 @@ TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
        .setup = {"!CRC ON", "UTILS 12 @2:280/3"},
        .ticket = Ticket({"Crc 3610A687"}),
        .inbound = both,
-       .log = {processing, "      !! File failed CRC check"}},
+       .log = {processing,
+               "      !! File failed CRC check (FOO.TIC: FOO.ZIP is 3610A686, the ticket says "
+               "3610A687)"}},
       {.what = "a wrong CRC without !CRC or !VERIFY goes through",
        .setup = {"UTILS 12"},
        .ticket = Ticket({"Crc 0"}),
@@ -189,37 +198,42 @@ TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
        .inbound = both,
        .link3 = sent,
        .area = {"FOO.ZIP"},
-       .log = {processing, kSent3, kCopying, "!! Copy failed, destination file corrupted."}},
+       .log = {processing, kSent3, kCopying,
+               "!! Copy failed, destination file corrupted. (FOO.TIC: {AREA}FOO.ZIP is 3610A686, "
+               "the ticket says 3610A687; FOO.TIC waits)"}},
       {.what = "file missing",
        .setup = {"UTILS 12"},
        .withFile = false,
        .inbound = {"FOO.TIC"},
-       .log = {"File FOO.ZIP not found."}},
+       .log = {"File FOO.ZIP not found. (FOO.TIC waits for it)"}},
       {.what = "file missing, !ORPHAN KILL",
        .setup = {"!ORPHAN KILL", "UTILS 12"},
        .withFile = false,
-       .log = {"File FOO.ZIP not found."}},
+       .log = {"File FOO.ZIP not found. (FOO.TIC is deleted, as !ORPHAN KILL says)"}},
       {.what = "!ORPHAN with another value",
        .setup = {"!ORPHAN kill", "UTILS 12"},
        .withFile = false,
        .inbound = {"FOO.TIC"},
        .log = {"!! PELK.CFG line 5: !ORPHAN kill is not KILL (ignored)",
-               "File FOO.ZIP not found."}},
+               "File FOO.ZIP not found. (FOO.TIC waits for it)"}},
       {.what = "no From line",
        .setup = {"UTILS 12 @2:280/3"},
        .ticket = Ticket({"From"}),
        .inbound = {"FOO.SEC", "FOO.ZIP"},
-       .log = {"!! Bad ticket FOO.TIC: no sender"}},
+       .log = {"!! Bad ticket FOO.TIC: no sender (set aside as FOO.SEC; a ticket names its sender "
+               "on a From line)"}},
       {.what = "a sender that is no link",
        .setup = {"UTILS 12 @2:280/3"},
        .ticket = Ticket({"From 2:280/7"}),
        .inbound = {"FOO.SEC", "FOO.ZIP"},
-       .log = {"!! Bad ticket FOO.TIC: sender 2:280/7 is not a link"}},
+       .log = {"!! Bad ticket FOO.TIC: sender 2:280/7 is not a link (set aside as FOO.SEC; a !LINK "
+               "line for 2:280/7 in PELK.CFG makes it one)"}},
       {.what = "a wrong password",
        .setup = {"UTILS 12 @2:280/3"},
        .ticket = Ticket({"Pw secrets"}),
        .inbound = {"FOO.SEC", "FOO.ZIP"},
-       .log = {"!! Bad ticket FOO.TIC: wrong password from 2:280/2"}},
+       .log = {"!! Bad ticket FOO.TIC: wrong password from 2:280/2 (set aside as FOO.SEC; its Pw "
+               "line is not the password of the !LINK line for 2:280/2)"}},
       {.what = "the password in another case",
        .setup = {"UTILS 12"},
        .ticket = Ticket({"Pw SECRET"}),
@@ -234,7 +248,8 @@ TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
        .setup = {"UTILS 12 @2:280/3"},
        .ticket = Ticket({"From 2:280/1"}),
        .inbound = {"FOO.SEC", "FOO.ZIP"},
-       .log = {"!! Bad ticket FOO.TIC: sender 2:280/1 is not a link"}},
+       .log = {"!! Bad ticket FOO.TIC: sender 2:280/1 is not a link (set aside as FOO.SEC; a !LINK "
+               "line for 2:280/1 in PELK.CFG makes it one)"}},
       {.what = "our own held ticket sends nothing and is held again",
        .setup = {"UTILS @2:280/2 @2:280/3"},
        .ticket = Ticket({"From 2:280/1", "Pw ", "Path 2:280/2 1 x", "Path 2:280/1 2 y"}),
@@ -246,33 +261,37 @@ TEST(ProcessTicketTest, OutcomeOfEveryKindOfEchoAndSetting) {
        .ticket = Ticket({"From 2:280/1", "Pw "}),
        .inbound = {"FOO.SEC", "FOO.ZIP"},
        .log = {"!! Bad ticket FOO.TIC: sender 2:280/1 is this system, but the ticket is not one "
-               "pelk held"}},
+               "pelk held (set aside as FOO.SEC; pelk's own held tickets end with a Path line of "
+               "2:280/1)"}},
       {.what = "so is one whose last Path line is another system's",
        .setup = {"UTILS @2:280/2 @2:280/3"},
        .ticket = Ticket({"From 2:280/1", "Path 2:280/1 1 x", "Path 2:280/2 2 y"}),
        .inbound = {"FOO.SEC", "FOO.ZIP"},
        .log = {"!! Bad ticket FOO.TIC: sender 2:280/1 is this system, but the ticket is not one "
-               "pelk held"}},
+               "pelk held (set aside as FOO.SEC; pelk's own held tickets end with a Path line of "
+               "2:280/1)"}},
       {.what = "a file name that is a path",
        .setup = {"UTILS 12"},
        .ticket = Ticket({"File ../FOO.ZIP"}),
        .inbound = {"FOO.BAD", "FOO.ZIP"},
-       .log = {"!! Bad ticket FOO.TIC: bad file name"}},
+       .log = {"!! Bad ticket FOO.TIC: bad file name (set aside as FOO.BAD)"}},
       {.what = "an empty file name",
        .setup = {"!SECURE OFF", "UTILS 12"},
        .ticket = Ticket({"File "}),
        .inbound = {"FOO.BAD", "FOO.ZIP"},
-       .log = {"!! Bad ticket FOO.TIC: bad file name"}},
+       .log = {"!! Bad ticket FOO.TIC: bad file name (set aside as FOO.BAD)"}},
       {.what = "a refused ticket takes a free name",
        .setup = {"UTILS 12"},
        .ticket = Ticket({"Pw x"}),
        .inbound = {"FOO.SEC", "FOO.ZIP", "FOO_1.SEC"},
-       .log = {"!! Bad ticket FOO.TIC: wrong password from 2:280/2"},
+       .log = {"!! Bad ticket FOO.TIC: wrong password from 2:280/2 (set aside as FOO_1.SEC; its "
+               "Pw line is not the password of the !LINK line for 2:280/2)"},
        .prepare = [](BbsFixture& bbs) { bbs.AddFile("FOO.SEC", "an earlier one"); }},
       {.what = "an area FILES.RA does not list",
        .setup = {"UTILS 13 @2:280/3"},
        .inbound = both,
-       .log = {"!! No file area 13 for UTILS"}},
+       .log = {"!! No file area 13 for UTILS (FOO.TIC waits; add file area 13 to FILES.RA, or "
+               "change the area number of UTILS in PELK.CFG)"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -330,11 +349,12 @@ TEST(ProcessTicketTest, LongFileNames) {
       {"an RA area: refused before anything is sent", "UTILS 12 @2:280/3", name,
        {"FOO.BAD", name}, {},
        {"!! Bad ticket FOO.TIC: file name THISISALONGNAME.ZIP is longer than the 12 characters "
-        "RA's file database holds"}},
+        "RA's file database holds (set aside as FOO.BAD)"}},
       {"an RA area, a name that is a path: a bad name first", "UTILS 12", "../" + name,
-       {"FOO.BAD"}, {}, {"!! Bad ticket FOO.TIC: bad file name"}},
+       {"FOO.BAD"}, {}, {"!! Bad ticket FOO.TIC: bad file name (set aside as FOO.BAD)"}},
       {"a name no file system holds", "UTILS @2:280/3", std::string(256, 'n'), {"FOO.BAD"}, {},
-       {"!! Bad ticket FOO.TIC: file name longer than the 255 characters a file system holds"}},
+       {"!! Bad ticket FOO.TIC: file name longer than the 255 characters a file system holds "
+        "(set aside as FOO.BAD)"}},
   };
   for (const LongRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -356,6 +376,42 @@ TEST(ProcessTicketTest, LongFileNames) {
     EXPECT_NE(ticket.find("\r\nFile " + row.file + "\r\n"), std::string::npos) << ticket;
     EXPECT_EQ(ticket.find("Replaces"), std::string::npos) << ticket;
   }
+}
+
+// The run's last line counts what became of its tickets: one imported and forwarded, one only
+// forwarded, one refused, one whose file is missing and one whose CRC is wrong (both kept).
+TEST(ProcessTicketTest, TheDoneLineCountsEachOutcome) {
+  const std::regex seconds(R"(, [0-9]+\.[0-9] s$)");
+  const auto doneLine = [&](const BbsFixture& bbs) {
+    const Names lines = bbs.LogLines();
+    EXPECT_EQ(lines.back(), "");  // a blank line between runs
+    return std::regex_replace(lines[lines.size() - 2].substr(16), seconds, ", S s");
+  };
+  Bbs b;
+  b.bbs.AddEcho("!CRC ON");
+  b.bbs.AddEcho("UTILS 12 @2:280/3");
+  b.bbs.AddEcho("PASS @2:280/3");
+  b.bbs.AddFile("FOO.ZIP", kContents);
+  b.bbs.AddTicket("A.TIC", Ticket());
+  b.bbs.AddFile("BAR.ZIP", kContents);
+  b.bbs.AddTicket("B.TIC", Ticket({"Area PASS", "File BAR.ZIP"}));
+  b.bbs.AddTicket("C.TIC", Ticket({"File BAZ.ZIP", "Pw wrong"}));
+  b.bbs.AddTicket("D.TIC", Ticket({"File GONE.ZIP"}));
+  b.bbs.AddFile("BAD.ZIP", kContents);
+  b.bbs.AddTicket("E.TIC", Ticket({"File BAD.ZIP", "Crc 0"}));
+  b.bbs.WriteAll();
+  b.Run();
+  EXPECT_EQ(doneLine(b.bbs),
+            "Done: 5 tickets read, 1 imported, 2 forwarded, 1 refused, 2 kept, S s");
+
+  Bbs one;
+  one.bbs.AddEcho("UTILS 12");
+  one.bbs.AddFile("FOO.ZIP", kContents);
+  one.bbs.AddTicket("A.TIC", Ticket());
+  one.bbs.WriteAll();
+  one.Run();
+  EXPECT_EQ(doneLine(one.bbs),
+            "Done: 1 ticket read, 1 imported, 0 forwarded, 0 refused, 0 kept, S s");
 }
 
 TEST(ProcessTicketTest, APassThroughTicketIsHeldReleasedAndFoundAllSeenNextRun) {
@@ -465,7 +521,7 @@ TEST(ProcessTicketTest, ManyTicketsAndTwoTicketsOfOneFile) {
   EXPECT_EQ(b.Recorded().size(), static_cast<size_t>(kTickets));
   EXPECT_EQ(b.Link3().size(), 2u * kTickets);  // the file and its ticket, numbered on
   EXPECT_EQ(b.Link3().back(), "PE" + std::to_string(464707 + kTickets - 1) + ".TIC");
-  EXPECT_EQ(b.RunLog().back(), "File F1000.ZIP not found.");
+  EXPECT_EQ(b.RunLog().back(), "File F1000.ZIP not found. (T2000.TIC waits for it)");
 }
 
 // A run ended before each of its file-changing operations in turn (also losing what it had not

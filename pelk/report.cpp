@@ -8,7 +8,6 @@
 #include "fidoutil/file_helpers.h"
 #include "fidoutil/number_text.h"
 #include "pelk/report_block.h"
-#include "pelk/run_warning.h"
 
 namespace pelk {
 
@@ -19,7 +18,7 @@ constexpr size_t kHudsonFolderAt = 4;
 
 // The report's failure: its lines wait in the journal for the next run.
 bool NotPosted(RunContext& ctx, const std::string& text) {
-  Warn(ctx, "Report not posted: " + text + "; its lines wait for the next run");
+  ctx.log.Warn("Report not posted: " + text + "; its lines wait for the next run");
   ctx.reportBlocked = true;
   return false;
 }

@@ -7,6 +7,7 @@
 #include "dos/errors.h"
 #include "dos/find.h"
 #include "dos/fsops.h"
+#include "dos/main_guard.h"
 #include "dos/path.h"
 #include "dos/run_lock.h"
 #include "fidoutil/time_slice.h"
@@ -16,7 +17,6 @@
 #include "pelk/pack_link_tickets.h"
 #include "pelk/process_ticket.h"
 #include "pelk/report.h"
-#include "pelk/run_warning.h"
 #include "pelk/unpack_archives.h"
 
 namespace pelk {
@@ -50,13 +50,9 @@ config::Configuration LoadCheckedConfiguration(RunContext& ctx) {
     problems.push_back(config::NetmailRequired(
         ctx.configPath, "pelk writes a file attach there for every file it sends to a link"));
   }
-  try {
-    config::ReportProblems(problems, ctx.configPath,
-                           [&](const std::string& line) { Warn(ctx, line); });
-  } catch (const config::ConfigRefused& refused) {
-    ctx.log.WriteLog(std::string("!! ") + refused.what());
-    throw;
-  }
+  // A mistake that stops the run throws; RunPelk writes the stop line.
+  config::ReportProblems(problems, ctx.configPath,
+                         [&](const std::string& line) { ctx.log.Warn(line); });
   return config;
 }
 
@@ -75,11 +71,10 @@ void ProcessTickets(RunContext& ctx) {
   processor.Finish();
 }
 
-}  // namespace
-
-int RunPelk(const std::vector<std::string>& args, Screen& screen) {
-  Log log(screen);
-  RunContext ctx(screen, log);
+// The run from the open log to its end; RunPelk writes its stop line when it throws.
+int RunSteps(RunContext& ctx, const std::vector<std::string>& args) {
+  Screen& screen = ctx.screen;
+  Log& log = ctx.log;
   dos::ThrowIfError(dos::CurrentDir(ctx.startDir));
   ctx.configPath = args.empty() ? kDefaultConfigName : args[0];
   ctx.raDir = Anchored(Environment("RA"));
@@ -92,17 +87,13 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
   if (ctx.raDir.empty()) {
     log.WriteLog("!! RA Environment variable not set.");
     screen.ShowMessage("RA Environment var. not set.");
+    log.Stopped(kRaNotSetMessage, ctx.tally);
     return kExitRaNotSet;
   }
 
   // Held to the end of the run, for no other run of pelk or mirt to overlap this one.
   dos::RunLock runLock;
-  try {
-    WithFix(kConfigFix, [&] { config::TakeRunLock(runLock, ctx.configPath); });
-  } catch (const config::RunLockHeld& held) {
-    log.WriteLog(std::string("!! ") + held.what());
-    throw;
-  }
+  WithFix(kConfigFix, [&] { config::TakeRunLock(runLock, ctx.configPath); });
   ctx.config = LoadCheckedConfiguration(ctx);
   ctx.journal.Load(Anchored(dos::DirectoryPart(ctx.configPath) + kRunJournalName));
   RemoveLeftoverTemporaries(ctx);
@@ -123,12 +114,26 @@ int RunPelk(const std::vector<std::string>& args, Screen& screen) {
   // finds the report stored.
   const bool reported = PostReport(ctx, true);
   if (ctx.config.main.reportArea == 0) ctx.journal.Remove();
-  log.WriteLog("");
-  log.Close();
 
   if (!ctx.config.links.empty()) PackLinkTickets(ctx);
-  ReleaseHeldTickets(inbound);
+  ReleaseHeldTickets(inbound, log);
+  log.Done(ctx.tally);
+  log.Close();
   return reported ? 0 : kExitReportNotPosted;
+}
+
+}  // namespace
+
+int RunPelk(const std::vector<std::string>& args, Screen& screen) {
+  Log log(screen);
+  RunContext ctx(screen, log);
+  try {
+    return RunSteps(ctx, args);
+  } catch (const std::exception&) {
+    // The same text as main's line on standard error, so the log says why the run stopped.
+    log.Stopped(dos::DescribeStop(std::current_exception()).message, ctx.tally);
+    throw;
+  }
 }
 
 }  // namespace pelk

@@ -7,13 +7,17 @@
 #include "config/configuration.h"
 #include "pelk/log.h"
 #include "pelk/run_journal.h"
-#include "ra/ra_data.h"
+#include "pelk/run_tally.h"
 #include "pelk/screen.h"
+#include "ra/ra_data.h"
 
 namespace pelk {
 
 inline constexpr const char* kDefaultConfigName = "PELK.CFG";
 inline constexpr int kExitRaNotSet = 1;
+// The stop line of a run without RA, after "pelk: " on standard error and in the log.
+inline constexpr const char* kRaNotSetMessage =
+    "RA is not set; set RA to the RemoteAccess folder, the one holding CONFIG.RA";
 // The run went to its end, but its report could not be posted; its lines wait in the journal.
 inline constexpr int kExitReportNotPosted = 74;
 
@@ -35,12 +39,15 @@ struct RunContext {
   std::vector<std::string> reportLines;  // the report buffer: the journal's unposted blocks
   size_t reportBlocks = 0;               // the blocks in it
   bool reportBlocked = false;            // a report failed in this run: the rest waits
+  RunTally tally;                        // for the log's last line
 };
 
 // Runs pelk with its arguments (without the program name), holding the run lock beside the
 // configuration from before it is read to the end. Returns 0, kExitRaNotSet or
 // kExitReportNotPosted; a file operation that fails unhandled throws dos::IoError, whose code is
-// the exit code; a run that another run kept out throws config::RunLockHeld (logged).
+// the exit code; a run that another run kept out throws config::RunLockHeld. Every run ends its
+// log with the "Done:" line; a stopped run (an exception, or kExitRaNotSet) writes its stop line,
+// the text standard error shows after "pelk: ", just before it.
 int RunPelk(const std::vector<std::string>& args, Screen& screen);
 
 }  // namespace pelk

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,21 @@ std::vector<std::string> Stamped(const std::vector<std::string>& texts) {
   return lines;
 }
 
+// The summary of a run that read no ticket; its seconds are "S".
+constexpr const char* kNothingDone =
+    "Done: 0 tickets read, 0 imported, 0 forwarded, 0 refused, 0 kept, S s";
+
+// PELK.LOG's lines, each Done line's seconds (which no clock fixes) written "S".
+std::vector<std::string> LogLines(const BbsFixture& bbs) {
+  static const std::regex seconds(R"((: Done: .*, )[0-9]+\.[0-9] s$)");
+  std::vector<std::string> lines = bbs.LogLines();
+  for (std::string& line : lines) line = std::regex_replace(line, seconds, "$1S s");
+  return lines;
+}
+
+// The stop line on standard error, as the log has it.
+std::string StopLine(const RunResult& r) { return r.err.substr(0, r.err.find('\n')); }
+
 class PelkRun : public testing::TestWithParam<PathStyle> {};
 
 TEST_P(PelkRun, EmptyInboundLogsStartAndBlankLine) {
@@ -49,9 +65,8 @@ TEST_P(PelkRun, EmptyInboundLogsStartAndBlankLine) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");  // not a terminal: nothing is drawn
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up.", ""}));
-  EXPECT_EQ(BbsFixture::ReadFile(bbs.Root() + "PELK.LOG"),
-            std::string(kStamp) + "Pelk fired up.\r\n\r\n");
+  EXPECT_EQ(LogLines(bbs), Stamped({"Pelk fired up.", kNothingDone, ""}));
+  EXPECT_TRUE(BbsFixture::ReadFile(bbs.Root() + "PELK.LOG").ends_with(" s\r\n\r\n"));
 }
 
 TEST_P(PelkRun, HeldTicketsBecomeTicketsForTheNextRun) {
@@ -79,6 +94,7 @@ TEST_P(PelkRun, AHeldTicketWhoseNameIsTakenStaysHeld) {
   RunResult r = bbs.RunPelk();
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("PE000001.XTC kept"), std::string::npos) << r.err;
+  EXPECT_EQ(bbs.UnloggedLines(r.err), std::vector<std::string>{});
   EXPECT_EQ(BbsFixture::List(bbs.InboundDir()),
             (std::vector<std::string>{"FOO.ZIP", "PE000001.TIC", "PE000001.XTC"}));
   EXPECT_EQ(BbsFixture::ReadFile(bbs.InboundDir() + "PE000001.XTC"), "Area PASS\r\n");
@@ -90,8 +106,11 @@ TEST_P(PelkRun, TheLogGrowsAcrossRuns) {
   ASSERT_EQ(bbs.RunPelk().exitCode, 0);
   bbs.SetClock("2026-03-06 23:59:00");
   ASSERT_EQ(bbs.RunPelk().exitCode, 0);
-  EXPECT_EQ(bbs.LogLines(), (std::vector<std::string>{kStamp + std::string("Pelk fired up."), "",
-                                                      "03/06/26 23:59: Pelk fired up.", ""}));
+  EXPECT_EQ(
+      LogLines(bbs),
+      (std::vector<std::string>{
+          kStamp + std::string("Pelk fired up."), kStamp + std::string(kNothingDone), "",
+          "03/06/26 23:59: Pelk fired up.", "03/06/26 23:59: " + std::string(kNothingDone), ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PelkRun, testing::Values(PathStyle::kUnix, PathStyle::kDos),
@@ -108,7 +127,8 @@ TEST(PelkRun, RaNotSetOrEmptyStopsWithOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err,
               "pelk: RA is not set; set RA to the RemoteAccess folder, the one holding CONFIG.RA\n");
-    EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up.", "!! RA Environment variable not set."}));
+    EXPECT_EQ(LogLines(bbs), Stamped({"Pelk fired up.", "!! RA Environment variable not set.",
+                                      StopLine(r), kNothingDone, ""}));
   }
 }
 
@@ -120,7 +140,7 @@ TEST(PelkRun, ACrashKeepsTheLogLinesWrittenBeforeIt) {
   RunResult r = bbs.RunPelk({}, {{"RA", std::nullopt}, {"DOS_FAULT", "crash=3"}});
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.exitCode, 1);
-  EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up."}));
+  EXPECT_EQ(LogLines(bbs), Stamped({"Pelk fired up."}));
 }
 
 // A run that finds another holding the run lock waits for it to end; after the wait it gives up
@@ -137,7 +157,7 @@ TEST(PelkRun, ASecondRunWaitsForTheFirstAndGivesUpAfterTheWait) {
   EXPECT_EQ(r.exitCode, 75);
   const std::string line = "another run holds " + lockPath + "; try again when it has ended";
   EXPECT_EQ(r.err, "pelk: " + line + "\n");
-  EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up.", "!! " + line}));
+  EXPECT_EQ(LogLines(bbs), Stamped({"Pelk fired up.", "pelk: " + line, kNothingDone, ""}));
   EXPECT_EQ(BbsFixture::List(bbs.InboundDir()), std::vector<std::string>{"PE000001.XTC"});
 
   std::thread ending([&] {
@@ -171,11 +191,11 @@ TEST(PelkRun, TheTemporariesOfAStoppedRunAreRemovedAndNothingElse) {
             (std::vector<std::string>{"PETICKET.TMP", "Q7ZK2MAB.TMP", "~PE1X-AAAAAA.TMP"}));
   EXPECT_EQ(BbsFixture::List(bbs.NetmailDir()), std::vector<std::string>{running});
   EXPECT_EQ(BbsFixture::List(out), std::vector<std::string>{});
-  EXPECT_EQ(bbs.LogLines(),
+  EXPECT_EQ(LogLines(bbs),
             Stamped({"Pelk fired up.",
                      "Removed 2 temporary files a stopped run left in " + bbs.InboundDir(),
                      "Removed 1 temporary file a stopped run left in " + bbs.NetmailDir(),
-                     "Removed 1 temporary file a stopped run left in " + out, ""}));
+                     "Removed 1 temporary file a stopped run left in " + out, kNothingDone, ""}));
 }
 
 TEST(PelkRun, MissingConfigurationStopsWithTwo) {
@@ -186,7 +206,7 @@ TEST(PelkRun, MissingConfigurationStopsWithTwo) {
   EXPECT_EQ(r.err,
             "pelk: open PELK.CFG: error 2 (file not found); name the configuration file as pelk's "
             "argument, or start pelk in the folder that holds it\n");
-  EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up."}));
+  EXPECT_EQ(LogLines(bbs), Stamped({"Pelk fired up.", StopLine(r), kNothingDone, ""}));
 }
 
 TEST(PelkRun, MissingRaFolderStopsWithThree) {
@@ -197,7 +217,7 @@ TEST(PelkRun, MissingRaFolderStopsWithThree) {
   EXPECT_NE(r.err.find("NORA: error 3 (path not found); set RA to the RemoteAccess folder"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(bbs.LogLines(), Stamped({"Pelk fired up."}));
+  EXPECT_EQ(LogLines(bbs), Stamped({"Pelk fired up.", StopLine(r), kNothingDone, ""}));
 }
 
 TEST(PelkRun, MissingInboundStopsWithThree) {
@@ -340,7 +360,7 @@ TEST(RunPelk, RelativePathsCountFromTheStartFolderWhichNeverChanges) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(after, bbs.Root());
   EXPECT_EQ(seen, std::vector<std::string>{});
-  const std::vector<std::string> log = bbs.LogLines();
+  const std::vector<std::string> log = LogLines(bbs);
   EXPECT_NE(std::find(log.begin(), log.end(), std::string(kStamp) + ">> Unpacking ALLTICS.001"),
             log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), std::string(kStamp) + "      ...Using FILE_ID.DIZ"),

@@ -15,6 +15,7 @@ struct SenderCheck {
   // release its file to nobody.
   bool ownHeldTicket = false;
   std::string reason;  // why it is refused: "no sender", "sender X is not a link", ...
+  std::string hint;    // what the sysop can check or put right
 };
 
 // A ticket is accepted when its sender is a configured link and its Pw equals that link's

@@ -101,7 +101,8 @@ void UnpackTicketArchives(RunContext& ctx) {
       // Tickets that could not be taken out for want of the archiver wait in their archive for
       // a run that has it.
       if (!unpacked.archiverRan) {
-        Notice(ctx, unpacked.problem);
+        Notice(ctx, unpacked.problem + " (" + entry.name +
+                        " waits in the inbound for a run that can unpack it)");
         continue;
       }
       if (!unpacked.kind) {

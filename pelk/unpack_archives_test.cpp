@@ -148,13 +148,14 @@ TEST(UnpackTicketArchivesTest, WhatCannotBeUnpackedIsSetAsideUnlessItsProgramIsM
             (Names{"!! ALLTICS.001 is no archive pelk can unpack; set aside as ALLTICS.001.BAD",
                    "!! ALLTICS.002 is no archive pelk can unpack; set aside as ALLTICS.002.BAD",
                    "!! ALLTICS.003 is no archive pelk can unpack; set aside as ALLTICS.003.BAD"}));
-  EXPECT_EQ(problems[3], "!! arj not found on PATH");
+  const std::string waits = " (ALLTICS.004 waits in the inbound for a run that can unpack it)";
+  EXPECT_EQ(problems[3], "!! arj not found on PATH" + waits);
   // What came out of the damaged archive whole is processed; the archive stays for the sysop.
   EXPECT_TRUE(problems[4].starts_with("!! " + b.bbs.InboundDir() + "ALLTICS.005: "))
       << problems[4];
   EXPECT_TRUE(problems[4].ends_with("; set aside as ALLTICS.005.BAD")) << problems[4];
   EXPECT_EQ(BbsFixture::List(b.bbs.FileAreaDir(12)), Names{"F6.ZIP"});
-  EXPECT_EQ(problems[5], "!! arj not found on PATH");  // the second run
+  EXPECT_EQ(problems[5], "!! arj not found on PATH" + waits);  // the second run
 }
 
 // An LHA archive with level-2 headers (whose first byte is the low byte of a 16-bit length) is
@@ -209,7 +210,8 @@ TEST(UnpackTicketArchivesTest, ABombIsSetAsideAndTheRunGoesOn) {
   EXPECT_EQ(b.Problems(),
             (Names{"!! " + b.bbs.InboundDir() + "ALLTICS.001" + over +
                        "; set aside as ALLTICS.001.BAD",
-                   "!! " + b.bbs.InboundDir() + "BOMB.ZIP" + over}));
+                   "!! " + b.bbs.InboundDir() + "BOMB.ZIP" + over +
+                       " (BOMB.ZIP keeps the ticket's description)"}));
   EXPECT_EQ(BbsFixture::List(b.bbs.InboundDir()), Names{"ALLTICS.001.BAD"});
   EXPECT_EQ(BbsFixture::List(b.bbs.FileAreaDir(12)), Names{"BOMB.ZIP"});
   EXPECT_EQ(BbsFixture::ReadFile(b.bbs.FileBaseDir() + "TXT/FDB12.TXT"),

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -259,15 +260,33 @@ std::vector<std::string> BbsFixture::List(const std::string& hostDir) {
   return names;
 }
 
-std::vector<std::string> BbsFixture::LogLines() const {
+std::vector<std::string> BbsFixture::LogLines(const std::string& logName) const {
   std::vector<std::string> lines;
-  std::istringstream text(ReadFile(root_ + "PELK.LOG"));
+  std::istringstream text(ReadFile(root_ + logName));
   std::string line;
   while (std::getline(text, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
   return lines;
+}
+
+std::vector<std::string> BbsFixture::UnloggedLines(const std::string& err,
+                                                   const std::string& logName) const {
+  constexpr size_t kStampWidth = 16;  // "MM/DD/YY HH:MM: "
+  std::set<std::string> logged;
+  for (const std::string& line : LogLines(logName)) {
+    if (line.size() > kStampWidth) logged.insert(line.substr(kStampWidth));
+  }
+  std::vector<std::string> missing;
+  std::istringstream lines(err);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t colon = line.find(": ");
+    const std::string text = colon == std::string::npos ? line : line.substr(colon + 2);
+    if (logged.count(line) == 0 && logged.count("!! " + text) == 0) missing.push_back(line);
+  }
+  return missing;
 }
 
 }  // namespace testdata

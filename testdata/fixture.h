@@ -137,8 +137,12 @@ class BbsFixture {
   static bool Exists(const std::string& hostPath);
   // The names in a folder, sorted.
   static std::vector<std::string> List(const std::string& hostDir);
-  // PELK.LOG in the root, split into lines (CR LF removed).
-  std::vector<std::string> LogLines() const;
+  // A log in the root (PELK.LOG, MIRT.LOG), split into lines (CR LF removed).
+  std::vector<std::string> LogLines(const std::string& logName = "PELK.LOG") const;
+  // The lines of a run's standard error ("pelk: TEXT") that the log lacks: a warning is logged
+  // "!! TEXT", a stop line as it is.
+  std::vector<std::string> UnloggedLines(const std::string& err,
+                                         const std::string& logName = "PELK.LOG") const;
 
  private:
   RunResult Spawn(const std::string& path, const std::vector<std::string>& args,
