@@ -16,7 +16,8 @@ struct RequestAnswer {
   // request is deleted once its answer is stored. A refused request is set aside.
   bool accepted = false;
   std::string refusal;                   // why a refused request was refused
-  std::vector<NetmailMessage> messages;  // the help message, if asked for, then the reply
+  std::vector<NetmailMessage> messages;  // the help message, if asked for, then the reply (one
+                                         // message or more, as its lists need)
 };
 
 // Finds the link by the request's origin (all four parts), checks the password (the whole
