@@ -27,30 +27,23 @@ config::FileEcho NewEcho(const config::FileEcho& model, std::string tag,
   return echo;
 }
 
-}  // namespace
-
-AddResult AddEchoLink(ConfigImage& image, const std::string& tag,
-                      const fido::FidoAddress& address) {
-  auto& echoes = image.fileEchoes;
-  // Only so much of a tag counts: a longer one is the echo its first characters name.
-  const std::string wanted = fido::CutTo(tag, config::kTagWidth);
-  auto found = std::find_if(echoes.begin(), echoes.end(), [&](const config::FileEcho& echo) {
+// The entry a connect works on: the first whose tag pattern matches the tag's first characters.
+template <typename Echoes>
+auto FindConnectEntry(Echoes& echoes, const std::string& wanted) {
+  return std::find_if(echoes.begin(), echoes.end(), [&](const config::FileEcho& echo) {
     return fido::MatchPattern(wanted, echo.tag);
   });
-  if (found == echoes.end()) {
-    echoes.insert(echoes.begin(), NewEcho(config::FileEcho{}, fido::UpperText(wanted), address));
-    image.newAreaTags.push_back(wanted);
-    return AddResult::kAdded;
-  }
+}
+
+// What connecting the address to `found` answers; no entry at all makes a new echo.
+AddResult ConnectOutcome(const ConfigImage& image, const config::FileEcho* found,
+                         const fido::FidoAddress& address) {
+  if (found == nullptr) return AddResult::kAdded;
   // The link of a wildcard entry gets the echo through that entry already.
   if (std::find(found->links.begin(), found->links.end(), address) != found->links.end()) {
     return AddResult::kAlreadyConnected;
   }
-  if (IsWildcardTag(found->tag)) {
-    config::FileEcho copy = NewEcho(*found, wanted, address);
-    echoes.insert(found, std::move(copy));
-    return AddResult::kAdded;
-  }
+  if (IsWildcardTag(found->tag)) return AddResult::kAdded;
   if (found->links.size() >= config::kMaxEchoLinks) return AddResult::kAreaFull;
   // A longer line would be cut when it is read back, and a cut address names another system.
   config::FileEcho grown = *found;
@@ -58,7 +51,34 @@ AddResult AddEchoLink(ConfigImage& image, const std::string& tag,
   if (AreaLine(grown, image.main.mainAddress).size() > config::kMaxLineLength) {
     return AddResult::kAreaFull;
   }
-  found->links.push_back(address);
+  return AddResult::kAdded;
+}
+
+}  // namespace
+
+AddResult ConnectState(const ConfigImage& image, const std::string& tag,
+                       const fido::FidoAddress& address) {
+  const auto found = FindConnectEntry(image.fileEchoes, fido::CutTo(tag, config::kTagWidth));
+  return ConnectOutcome(image, found == image.fileEchoes.end() ? nullptr : &*found, address);
+}
+
+AddResult AddEchoLink(ConfigImage& image, const std::string& tag,
+                      const fido::FidoAddress& address) {
+  auto& echoes = image.fileEchoes;
+  // Only so much of a tag counts: a longer one is the echo its first characters name.
+  const std::string wanted = fido::CutTo(tag, config::kTagWidth);
+  auto found = FindConnectEntry(echoes, wanted);
+  const AddResult outcome =
+      ConnectOutcome(image, found == echoes.end() ? nullptr : &*found, address);
+  if (outcome != AddResult::kAdded) return outcome;
+  if (found == echoes.end()) {
+    echoes.insert(echoes.begin(), NewEcho(config::FileEcho{}, fido::UpperText(wanted), address));
+    image.newAreaTags.push_back(wanted);
+  } else if (IsWildcardTag(found->tag)) {
+    echoes.insert(found, NewEcho(*found, wanted, address));
+  } else {
+    found->links.push_back(address);
+  }
   return AddResult::kAdded;
 }
 

@@ -20,6 +20,10 @@ enum class DropResult { kDropped, kNotFound, kNotConnected };
 // line the reader of the file keeps, is left alone (kAreaFull).
 AddResult AddEchoLink(ConfigImage& image, const std::string& tag, const fido::FidoAddress& address);
 
+// What AddEchoLink would answer for the tag, changing nothing.
+AddResult ConnectState(const ConfigImage& image, const std::string& tag,
+                       const fido::FidoAddress& address);
+
 // Disconnects the address from the first echo whose tag equals `tag` (case ignored, no
 // wildcards), removing its last occurrence. An echo left with neither links nor an area number
 // is removed and the tag joins droppedAreaTags.

@@ -24,13 +24,16 @@ RequestAnswer ProcessRequest(ConfigImage& image, const Request& request, HelpTex
   answer.accepted = true;
   CommandResults results =
       RunCommands(image, *link, request.sender.address, CommandLines(request.text));
+  answer.helpSent = results.helpAsked;
   if (results.helpAsked) {
     answer.messages.push_back(
         HelpMessage(help.Lines(), before.name, request.sender.address, image.main.mainAddress));
   }
   answer.results = results.replyLines.Lines();
-  answer.messages.push_back(ReplyMessage(ReplyKind::ReplyProcessed, results.replyLines,
-                                         request.sender, image.main.mainAddress));
+  for (NetmailMessage& reply : ProcessedReplies(results.replyLines, results.lists, request.sender,
+                                                image.main.mainAddress)) {
+    answer.messages.push_back(std::move(reply));
+  }
   return answer;
 }
 

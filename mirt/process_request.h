@@ -16,8 +16,10 @@ struct RequestAnswer {
   // request is deleted once its answer is stored. A refused request is set aside.
   bool accepted = false;
   std::string refusal;                   // why a refused request was refused
-  std::vector<NetmailMessage> messages;  // the help message, if asked for, then the reply
+  std::vector<NetmailMessage> messages;  // the help message, if asked for, then the reply (one
+                                         // message or more, as its lists need)
   std::vector<std::string> results;      // the reply's result lines, for the log
+  bool helpSent = false;                 // the first message is the help text
 };
 
 // Finds the link by the request's origin (all four parts), checks the password (the whole

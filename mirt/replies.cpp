@@ -53,6 +53,38 @@ NetmailMessage ReplyMessage(ReplyKind kind, const ReplyLines& results, const Req
   return message;
 }
 
+std::vector<NetmailMessage> ProcessedReplies(const ReplyLines& results,
+                                             const std::vector<ReplyList>& lists,
+                                             const Requester& requester,
+                                             const fido::FidoAddress& ownAddress) {
+  std::vector<ReplyLines> pages = {results};
+  for (const ReplyList& list : lists) {
+    // The blank line, the heading and at least one line of the list, or a new message.
+    const bool separated = !pages.back().Lines().empty();
+    if (pages.back().Room() < (separated ? 3u : 2u)) pages.emplace_back();
+    if (!pages.back().Lines().empty()) pages.back().AddReplyLine("");
+    pages.back().AddReplyLine(list.heading);
+    for (const std::string& line : list.lines) {
+      if (pages.back().Room() == 0) {
+        pages.emplace_back();
+        pages.back().AddReplyLine(list.heading + " (continued)");
+      }
+      pages.back().AddReplyLine(line);
+    }
+  }
+  std::vector<NetmailMessage> messages;
+  for (const ReplyLines& page : pages) {
+    messages.push_back(ReplyMessage(ReplyKind::ReplyProcessed, page, requester, ownAddress));
+  }
+  if (messages.size() > 1) {
+    for (size_t i = 0; i < messages.size(); ++i) {
+      messages[i].subject +=
+          " (" + std::to_string(i + 1) + " of " + std::to_string(messages.size()) + ")";
+    }
+  }
+  return messages;
+}
+
 NetmailMessage HelpMessage(const std::vector<std::string>& helpText, const std::string& linkName,
                            const fido::FidoAddress& linkAddress,
                            const fido::FidoAddress& ownAddress) {

@@ -23,6 +23,7 @@ class ReplyLines {
  public:
   // Once the list is full, further lines are dropped.
   void AddReplyLine(std::string_view line);
+  size_t Room() const { return kMaxReplyLines - lines_.size(); }
   const std::vector<std::string>& Lines() const { return lines_; }
 
  private:
@@ -44,6 +45,21 @@ struct Requester {
 // The reply of the kind; `results` are the result lines of a processed request.
 NetmailMessage ReplyMessage(ReplyKind kind, const ReplyLines& results, const Requester& requester,
                             const fido::FidoAddress& ownAddress);
+
+// A list a request asked for: its heading and its lines.
+struct ReplyList {
+  std::string heading;
+  std::vector<std::string> lines;
+};
+
+// The reply to a processed request: the result lines, then each list after a blank line, over as
+// many messages as the lines need. A list that goes on in the next message starts it with its
+// heading and "(continued)"; a heading never ends a message. Split, the subjects count the parts
+// ("(2 of 3)").
+std::vector<NetmailMessage> ProcessedReplies(const ReplyLines& results,
+                                             const std::vector<ReplyList>& lists,
+                                             const Requester& requester,
+                                             const fido::FidoAddress& ownAddress);
 
 // The help text, addressed to the link's SysOp name from the configuration.
 NetmailMessage HelpMessage(const std::vector<std::string>& helpText, const std::string& linkName,

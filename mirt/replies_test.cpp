@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,94 @@ TEST(ProcessRequest, TwoRequestsKeepTheirOwnLinesAndSeeEarlierChanges) {
   EXPECT_EQ(image.fileEchoes[0].tag, "NEW");
   EXPECT_EQ(image.fileEchoes[0].links, (std::vector<fido::FidoAddress>{kAnn, kBob}));
   EXPECT_EQ(image.newAreaTags, (std::vector<std::string>{"NEW"}));
+}
+
+// The entries of each list in the messages, by heading, checking on the way what every split
+// must keep: at most 150 lines of at most 80 characters, the parts counted in the subjects, a
+// list going on in the next message under its heading "(continued)", no message ending in a
+// heading.
+std::map<std::string, std::vector<std::string>> ListEntries(
+    const std::vector<NetmailMessage>& messages, const std::vector<std::string>& headings,
+    size_t resultLines) {
+  std::map<std::string, std::vector<std::string>> entries;
+  std::string current;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    SCOPED_TRACE("message " + std::to_string(i + 1));
+    const std::vector<std::string>& lines = messages[i].lines;
+    EXPECT_LE(lines.size(), kMaxReplyLines);
+    EXPECT_EQ(messages[i].subject, "Your request has been processed (" + std::to_string(i + 1) +
+                                       " of " + std::to_string(messages.size()) + ")");
+    const size_t first = i == 0 ? resultLines : 0;
+    for (size_t n = first; n < lines.size(); ++n) {
+      const std::string& line = lines[n];
+      EXPECT_LE(line.size(), kReplyLineWidth);
+      if (std::find(headings.begin(), headings.end(), line) != headings.end()) {
+        EXPECT_LT(n + 1, lines.size()) << "a heading ends the message";
+        current = line;
+      } else if (n == 0) {
+        EXPECT_EQ(line, current + " (continued)");
+      } else if (!line.empty()) {
+        entries[current].push_back(line);
+      }
+    }
+  }
+  return entries;
+}
+
+TEST(ProcessedReplies, LongListsGoOnInMoreMessagesWithNothingLostOrDoubled) {
+  ConfigImage image = TwoLinks();
+  image.fileEchoes.clear();
+  std::vector<std::string> all, connected;
+  // Tags written out of order; Ann is on every third echo.
+  for (int i = 0; i < 400; ++i) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "ECHO%03d", (i * 7) % 400);
+    config::FileEcho echo;
+    echo.tag = tag;
+    echo.areaNumber = 1;
+    if (i % 3 == 0) echo.links.push_back(kAnn);
+    image.fileEchoes.push_back(echo);
+  }
+  for (const config::FileEcho& echo : image.fileEchoes) {
+    const bool on = !echo.links.empty();
+    all.push_back((on ? "* " : "  ") + echo.tag);
+    if (on) connected.push_back("  " + echo.tag);
+  }
+  std::sort(all.begin(), all.end(),
+            [](const std::string& a, const std::string& b) { return a.substr(2) < b.substr(2); });
+  std::sort(connected.begin(), connected.end());
+  const std::vector<std::string> headings = {
+      "Areas you may connect, * before those you are connected to:", "Areas you are connected to:"};
+
+  // However many result lines come first, up to the most a message holds.
+  for (size_t results : {0, 1, 146, 147, 148, 149, 150}) {
+    SCOPED_TRACE(std::to_string(results) + " result lines");
+    std::string text;
+    for (size_t i = 0; i < results; ++i) text += "-NOPE" + std::to_string(i) + "\r";
+    HelpText help("/nonexistent/MIRT.HLP");
+    ConfigImage copy = image;
+    RequestAnswer answer =
+        ProcessRequest(copy, RequestFrom(kAnn, "Ann", "SECRET", text + "%L\r%Q\r"), help);
+    ASSERT_GE(answer.messages.size(), 4u);
+    for (size_t i = 0; i < results; ++i) {
+      EXPECT_EQ(answer.messages[0].lines[i], "Area NOPE" + std::to_string(i) + ": Not found.");
+    }
+    auto entries = ListEntries(answer.messages, headings, results);
+    EXPECT_EQ(entries[headings[0]], all);
+    EXPECT_EQ(entries[headings[1]], connected);
+    EXPECT_EQ(entries.size(), 2u);
+  }
+}
+
+TEST(ProcessedReplies, AShortReplyIsOneMessageUnderTheUsualSubject) {
+  ReplyLines results;
+  results.AddReplyLine("Area FOO: Added.");
+  std::vector<NetmailMessage> messages =
+      ProcessedReplies(results, {{"Heading:", {"  FOO"}}}, {"Ann", kAnn}, kOwn);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].subject, "Your request has been processed");
+  EXPECT_EQ(messages[0].lines,
+            (std::vector<std::string>{"Area FOO: Added.", "", "Heading:", "  FOO"}));
 }
 
 TEST(UplinkRequest, CreatedTagsThenDroppedOnesAsTheLinksTypedThem) {

@@ -5,6 +5,7 @@
 #include "config/config_writer.h"
 #include "fidoutil/text.h"
 #include "mirt/echo_links.h"
+#include "mirt/echo_lists.h"
 
 namespace mirt {
 namespace {
@@ -148,6 +149,12 @@ CommandResults RunCommands(ConfigImage& image, config::LinkEntry& link,
                            const fido::FidoAddress& requestAddr,
                            const std::vector<std::string>& lines) {
   CommandResults results;
+  std::vector<EchoList> listsAsked;
+  const auto askList = [&](EchoList list) {
+    if (std::find(listsAsked.begin(), listsAsked.end(), list) == listsAsked.end()) {
+      listsAsked.push_back(list);
+    }
+  };
   for (const std::string& line : lines) {
     if (line.empty() || line[0] == kControlLineStart) continue;
     if (line.starts_with(kTearLine)) break;
@@ -162,8 +169,15 @@ CommandResults RunCommands(ConfigImage& image, config::LinkEntry& link,
       ChangeCompression(link, line, results.replyLines);
     } else if (letter == 'H') {
       results.helpAsked = true;
+    } else if (letter == 'L') {
+      askList(EchoList::kAll);
+    } else if (letter == 'Q') {
+      askList(EchoList::kConnected);
+    } else if (letter == 'U') {
+      askList(EchoList::kUnlinked);
     }
   }
+  for (EchoList list : listsAsked) results.lists.push_back(MakeEchoList(image, list, requestAddr));
   return results;
 }
 

@@ -3,6 +3,7 @@
 //   %P word    sets the link's password          %A word   sets its ALLTICS compression
 //   %H         asks for the help text            +TAG, TAG connects the link to an echo
 //   -TAG, +-TAG disconnects it                   a line beginning with "---" ends the commands
+//   %L         lists the echoes it may connect   %Q, %U    those it is and is not connected to
 //
 // The letter after "%" is taken in either case; other "%" lines, control lines (01h) and empty
 // lines are skipped. Whatever a request says lands in the configuration file, so only a value or a
@@ -29,6 +30,9 @@ std::vector<std::string> CommandLines(std::string_view text);
 struct CommandResults {
   ReplyLines replyLines;   // one result line per command that has one
   bool helpAsked = false;  // at least one %H
+  // The lists asked for, each once, in the order first asked. They show the echoes as all the
+  // commands left them: the answer to "what do I get now?".
+  std::vector<ReplyList> lists;
 };
 
 // Runs the commands against the image for the link `link` (a live entry of image.links) at

@@ -60,6 +60,7 @@ struct Outcome {
   std::string after;
   std::vector<std::string> uplink;
   bool help = false;
+  std::vector<std::string> reply;  // the lines of every reply message, one after the other
 };
 
 Outcome RunRequest(const std::string& areas, const std::string& text) {
@@ -84,6 +85,10 @@ Outcome RunRequest(const std::string& areas, const std::string& text) {
   std::vector<std::string> lines = ConfigLines(image);
   for (size_t i = 2; i < lines.size(); ++i) outcome.after += lines[i] + "\n";  // past !ADDRESS
   outcome.uplink = UplinkRequestMessage(image).lines;
+  for (const NetmailMessage& message : ProcessedReplies(
+           results.replyLines, results.lists, {"Ann", kRequester}, image.main.mainAddress)) {
+    outcome.reply.insert(outcome.reply.end(), message.lines.begin(), message.lines.end());
+  }
   return outcome;
 }
 
@@ -277,6 +282,57 @@ TEST(RunCommands, CommandTable) {
     EXPECT_EQ(outcome.after, c.after);
     EXPECT_EQ(outcome.uplink, c.uplink);
     EXPECT_EQ(outcome.help, c.help);
+  }
+}
+
+TEST(RunCommands, ListTable) {
+  const std::string kAll = "Areas you may connect, * before those you are connected to:";
+  const std::string kConnected = "Areas you are connected to:";
+  const std::string kUnlinked = "Areas you may connect and are not connected to:";
+  struct ListCase {
+    const char* name;
+    std::string areas;
+    std::string text;
+    std::vector<std::string> reply;
+  };
+  const std::vector<ListCase> cases = {
+      {"the three lists, sorted by tag without regard to case",
+       "zeta 1 @2:200/10\nAlpha 2\nBETA KILL @2:200/20 @2:200/10\ngamma @2:200/20",
+       "%LIST\r%QUERY\r%UNLINKED\r",
+       {kAll, "  Alpha", "* BETA", "  gamma", "* zeta", "", kConnected, "  BETA", "  zeta", "",
+        kUnlinked, "  Alpha", "  gamma"}},
+      {"the letter counts, in either case; a list asked twice comes once",
+       "FOO 1 @2:200/10\nBAR 2",
+       "%q\r%Unlinked please\r%Q\r",
+       {kConnected, "  FOO", "", kUnlinked, "  BAR"}},
+      {"an empty list says so", "FOO 1", "%Q\r", {kConnected, "  (none)"}},
+      {"no echoes at all", "", "%L\r%U\r", {kAll, "  (none)", "", kUnlinked, "  (none)"}},
+      {"a full area is left out unless the link is on it",
+       FullArea() + "\nMINE 3 @2:200/10\n" + LongArea(),
+       "%L\r",
+       {kAll, "* MINE"}},
+      {"a tag is listed once, as its first line spells it, with the state of that line",
+       "Foo 1\nFOO 2 @2:200/10\nfoo 3",
+       "%L\r",
+       {kAll, "  Foo"}},
+      {"a wildcard entry is listed as written and connects the echoes it shadows",
+       "* 7 @2:200/10\nFOO 3\nNODE* 4",
+       "%L\r%U\r",
+       {kAll, "* *", "* FOO", "* NODE*", "", kUnlinked, "  (none)"}},
+      {"an echo after a pattern that shadows it takes the pattern's state",
+       "BAR 1\nF* 7\nFOO 3 @2:200/10",
+       "%L\r",
+       {kAll, "  BAR", "  F*", "  FOO"}},
+      {"the lists show the echoes as the whole request left them, after the result lines",
+       "OLD 1 @2:200/10\nKEEP 2",
+       "%L\r+NEW\r-OLD\r%Q\r+KEEP\r",
+       {"Area NEW: Added.", "Area OLD: Dropped.", "Area KEEP: Added.", "", kAll, "* KEEP", "* NEW",
+        "  OLD", "", kConnected, "  KEEP", "  NEW"}},
+      {"a list after the tear line is not sent", "FOO 1", "+FOO\r---\r%L\r", {"Area FOO: Added."}},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunRequest(c.areas, c.text).reply, c.reply);
   }
 }
 

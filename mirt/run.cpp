@@ -278,7 +278,7 @@ void LogRequest(const Request& request, const RequestAnswer& answer, RunReport& 
   if (!answer.accepted) return;  // logged when it is set aside
   report.Line("Request " + fido::NumberText(request.number) + " from " +
               fido::AddrToText(request.sender.address) + " (" + request.sender.name + ")");
-  if (answer.messages.size() > 1) report.Line("   Help sent");
+  if (answer.helpSent) report.Line("   Help sent");
   for (const std::string& result : answer.results) report.Line("   " + result);
 }
 

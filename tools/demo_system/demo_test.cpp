@@ -44,6 +44,7 @@ TEST(Demo, ShowsEveryPartOfTheSystemAtWork) {
       "Files received for processing",          // the report in the JAM area
       "mirt exited with 0",
       "Area NEWECHO: Added.",                                     // mirt's reply
+      "Areas you are connected to:",                              // the list it asked for
       "wrong password.",                                          // and its refusal
       "+NEWECHO",                                                 // the request to the uplink
       "+!LINK 2:280/3 JANPW C:\\OUTBOUND\\LINK2\\ ARJ Jan Link",  // the rewritten PELK.CFG
