@@ -57,6 +57,13 @@ void ParseTicketLine(const std::string& value, MainConfig& main) {
   main.reportTo = fido::RightOf(value, space);
 }
 
+// "!BSO outbound-root [flavour]": a flavour the reader does not know leaves hold.
+void ParseBsoLine(std::string value, MainConfig& main) {
+  main.bsoRoot = fido::NextWord(value);
+  const char letter = FlavourLetter(fido::NextWord(value));
+  main.bsoFlavour = letter != 0 ? letter : kHoldFlavour;
+}
+
 void ApplyDirective(const std::string& tag, const std::string& value, MainConfig& main) {
   if (tag == "!ADDRESS") {
     fido::ParseAddr(value, main.mainAddress);
@@ -82,6 +89,8 @@ void ApplyDirective(const std::string& tag, const std::string& value, MainConfig
     ParseTicketLine(value, main);
   } else if (tag == "!UPLINK") {
     main.uplink = ParseUplinkLine(value, main);
+  } else if (tag == "!BSO") {
+    ParseBsoLine(value, main);
   }
   // Other directives belong to newer or older versions of the file and are passed over.
 }

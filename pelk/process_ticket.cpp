@@ -7,7 +7,6 @@
 #include "fidoutil/number_text.h"
 #include "fidoutil/path_text.h"
 #include "pelk/description_from_diz.h"
-#include "pelk/notify.h"
 #include "pelk/report_block.h"
 #include "pelk/run_journal.h"
 #include "pelk/same_folder.h"
@@ -53,14 +52,14 @@ std::string FileNameFault(const std::string& name, const config::FileEcho& echo)
 TicketProcessor::TicketProcessor(RunContext& ctx)
     : ctx_(ctx),
       fileBase_(ctx.log, ctx.screen),
-      attachWriter_(ctx.config.main.netmailDir, ctx.config.main.mainAddress.zone) {}
+      sender_(MakeFileSender(ctx, [&ctx](const std::string& line) { ctx.log.WriteLog("!! " + line); })) {}
 
 void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   // The last ticket's attaches are on their way to the disk with its files, or its failure stops
   // the run here.
   attaches_.Wait();
   if (ticketsInBatch_ >= kTicketsPerBatch) {
-    NoteJournal();
+    BeforeFlush();
     batch_.Checkpoint();
     ticketsInBatch_ = 0;
   }
@@ -151,7 +150,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
 
 void TicketProcessor::Finish() {
   attaches_.Wait();
-  NoteJournal();
+  BeforeFlush();
   batch_.Flush();
   ticketsInBatch_ = 0;
 }
@@ -182,7 +181,8 @@ void TicketProcessor::Done(const Ticket& t, bool deletesFile) {
   ctx_.journal.Done(t.key, deletesFile);
 }
 
-void TicketProcessor::NoteJournal() {
+void TicketProcessor::BeforeFlush() {
+  sender_->Deliver(batch_.Commits());
   if (ctx_.journal.TakeChanged()) batch_.Written(ctx_.journal.Path());
 }
 
@@ -224,12 +224,10 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
       batch_.Committed(copy);
     }
     LinkTicketFor(t, address, outbound, LinkPassword(ctx_.config, link), false);
-    // A copy whose attach waits unsent (the file was sent again before the mailer took it, or a
-    // stopped run attached it) is sent once all the same.
-    attaches_.Run([this, name = LinkName(ctx_.config, link), copy, from = main.mainAddress, link] {
-      if (!attachWriter_.IsWaiting(copy)) {
-        attachWriter_.Send(name, copy, from, link, &batch_.Commits());
-      }
+    // A copy asked for already and not yet sent (the file was sent again before the mailer took
+    // it, or a stopped run asked for it) is sent once all the same.
+    attaches_.Run([this, entry = *config::FindLink(ctx_.config, link), copy] {
+      sender_->Send(entry, copy, batch_.Commits());
     });
   }
 }

@@ -39,6 +39,7 @@ void AnchorPaths(config::Configuration& config) {
   config.main.inboundDir = Anchored(config.main.inboundDir);
   config.main.netmailDir = Anchored(config.main.netmailDir);
   for (config::LinkEntry& link : config.links) link.outboundDir = Anchored(link.outboundDir);
+  if (!config.main.bsoRoot.empty()) config.main.bsoRoot = Anchored(config.main.bsoRoot);
 }
 
 // Every ticket of the inbound, in directory order. Held tickets (".XTC") written meanwhile do not

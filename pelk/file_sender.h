@@ -1,0 +1,37 @@
+// How pelk has the mailer send a file it put in a link's outbound folder (a copy, a link ticket,
+// an ALLTICS archive): a file-attach netmail in the netmail folder, or with !BSO a line in the
+// link's flow file.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "config/configuration.h"
+#include "dos/commit_batch.h"
+
+namespace pelk {
+
+struct RunContext;
+
+class FileSender {
+ public:
+  virtual ~FileSender() = default;
+
+  // Asks for the file (its whole path) to be sent to the link, unless it is asked for already and
+  // not yet sent: by this pass or an earlier run. What it writes joins `commits`. A request that
+  // cannot be stored throws dos::IoError: without it the file would wait for ever.
+  virtual void Send(const config::LinkEntry& link, const std::string& path,
+                    dos::CommitBatch& commits) = 0;
+  // Writes what Send asked for and has not written yet into `commits`; runs before the batch is
+  // flushed, and so before any received file that the requests stand for is deleted.
+  virtual void Deliver(dos::CommitBatch& commits) = 0;
+};
+
+// Where a sender says what it could not do now and leaves for the next run (a busy link).
+using SenderNote = std::function<void(const std::string& line)>;
+
+// The sender the configuration asks for.
+std::unique_ptr<FileSender> MakeFileSender(const RunContext& ctx, SenderNote note);
+
+}  // namespace pelk

@@ -1,0 +1,56 @@
+// File requests as lines of the links' flow files in a binkley-style outbound (!BSO).
+//
+// Send only collects the lines; Deliver writes each link's under its busy flag, in one append.
+// A link the mailer (or another program) keeps busy past the wait gets its lines later: they are
+// kept in the pending list beside the configuration (pending_flow_lines.h), offered again by each
+// Deliver and by the next run, without waiting again for a link found busy once in this pass.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pelk/file_sender.h"
+#include "pelk/pending_flow_lines.h"
+
+namespace pelk {
+
+class FlowSender : public FileSender {
+ public:
+  // Reads the pending list at `pendingPath`: its lines wait with those Send adds.
+  FlowSender(const config::MainConfig& main, std::string pendingPath, SenderNote note,
+             std::chrono::milliseconds busyWait);
+
+  // The line of the file (resolved to its host path now) waits for Deliver.
+  void Send(const config::LinkEntry& link, const std::string& path,
+            dos::CommitBatch& commits) override;
+  // Writes the waiting lines of every link whose busy flag it takes; keeps the others in the
+  // pending list (one note per link), which joins `commits` when it changed.
+  void Deliver(dos::CommitBatch& commits) override;
+
+ private:
+  struct Waiting {
+    fido::FidoAddress link;
+    std::vector<std::string> lines;  // in the order asked for
+    std::set<std::string> known;
+  };
+
+  void Add(const fido::FidoAddress& link, const std::string& line);
+  // Writes the link's lines under its busy flag: false when the flag stayed another's.
+  bool Write(const Waiting& waiting, dos::CommitBatch& commits);
+  std::vector<PendingFlowLine> Pending() const;
+
+  std::string root_;
+  uint16_t ownZone_;
+  char flavour_;
+  std::string pendingPath_;
+  SenderNote note_;
+  std::chrono::milliseconds busyWait_;
+  std::map<std::string, Waiting> waiting_;  // by the link's 4D address
+  std::set<std::string> foundBusy_;         // links not waited for again
+  std::vector<PendingFlowLine> stored_;     // what the pending list holds
+};
+
+}  // namespace pelk
