@@ -1,6 +1,7 @@
 #include "pelk/flow_sender.h"
 
 #include "dos/errors.h"
+#include "dos/path.h"
 #include "fidoutil/number_text.h"
 #include "pelk/bso_layout.h"
 #include "pelk/busy_flag.h"
@@ -10,13 +11,15 @@ namespace pelk {
 
 FlowSender::FlowSender(const config::MainConfig& main, std::string pendingPath, SenderNote note,
                        std::chrono::milliseconds busyWait)
-    : root_(main.bsoRoot),
-      ownZone_(main.mainAddress.zone),
+    : ownZone_(main.mainAddress.zone),
       flavour_(main.bsoFlavour),
       pendingPath_(std::move(pendingPath)),
       note_(std::move(note)),
       busyWait_(busyWait),
       stored_(LoadPendingFlowLines(pendingPath_)) {
+  // Other zones' folders are named after the root as the host spells it, as the mailer names
+  // them.
+  dos::ThrowIfError(dos::HostPath(main.bsoRoot, root_));
   for (const PendingFlowLine& pending : stored_) Add(pending.link, pending.line);
 }
 

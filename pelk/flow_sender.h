@@ -42,7 +42,7 @@ class FlowSender : public FileSender {
   bool Write(const Waiting& waiting, dos::CommitBatch& commits);
   std::vector<PendingFlowLine> Pending() const;
 
-  std::string root_;
+  std::string root_;  // host path
   uint16_t ownZone_;
   char flavour_;
   std::string pendingPath_;
