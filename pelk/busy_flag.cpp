@@ -6,6 +6,7 @@
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/fsops.h"
+#include "dos/path.h"
 #include "dos/temporary_files.h"
 
 namespace pelk {
@@ -49,14 +50,28 @@ dos::Status BusyFlag::Release() {
 }
 
 dos::Status BusyFlag::Create(const std::string& path) {
+  // Written whole under a temporary name, then renamed into place (never over a flag): a flag of
+  // ours always holds our id, even when the run stops as it makes it. What such a stop leaves
+  // is a temporary, which the next run removes.
   dos::File flag;
-  dos::Status status = flag.CreateNew(path);
+  std::string temporary;
+  dos::Status status = flag.CreateUnique(dos::DirectoryPart(path), temporary);
   if (!status.Ok()) return status;
-  path_ = path;
   const std::string text = std::to_string(dos::CurrentProcessId()) + "\n";
   status = flag.Write(text.data(), text.size());
   const dos::Status closed = flag.Close();
-  return status.Ok() ? closed : status;
+  if (status.Ok()) status = closed;
+  if (status.Ok()) status = dos::Rename(temporary, path);
+  if (status.Ok()) {
+    path_ = path;
+    return status;
+  }
+  (void)dos::Delete(temporary);
+  // A rename onto a name that exists is refused as on DOS.
+  if (status.Code() == dos::kAccessDenied && dos::Exists(path)) {
+    return dos::Status(dos::kFileExists, "create", path);
+  }
+  return status;
 }
 
 bool BusyFlag::RemovedWhenStale(const std::string& path) {

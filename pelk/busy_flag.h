@@ -33,7 +33,7 @@ class BusyFlag {
   dos::Status Release();
 
  private:
-  // Makes the flag; kFileExists while another holds it.
+  // Makes the flag with our id in it; kFileExists while another holds it.
   dos::Status Create(const std::string& path);
   // Removes the flag when the process it names has ended: whether it did.
   bool RemovedWhenStale(const std::string& path);

@@ -11,7 +11,7 @@
 namespace pelk {
 namespace {
 
-// File attaches are written as they are asked for: nothing waits for Deliver.
+// File attaches are written as they are asked for: nothing waits for Record or Deliver.
 class AttachSender : public FileSender {
  public:
   explicit AttachSender(const config::MainConfig& main)
@@ -21,6 +21,7 @@ class AttachSender : public FileSender {
             dos::CommitBatch& commits) override {
     if (!writer_.IsWaiting(path)) writer_.Send(link.name, path, origin_, link.address, &commits);
   }
+  void Record(dos::CommitBatch&) override {}
   void Deliver(dos::CommitBatch&) override {}
 
  private:

@@ -23,6 +23,9 @@ class FileSender {
   // cannot be stored throws dos::IoError: without it the file would wait for ever.
   virtual void Send(const config::LinkEntry& link, const std::string& path,
                     dos::CommitBatch& commits) = 0;
+  // Records what Send asked for and has not written for the mailer yet where the next run finds
+  // it, into `commits`: before the journal says the tickets they stand for are done with.
+  virtual void Record(dos::CommitBatch& commits) = 0;
   // Writes what Send asked for and has not written yet into `commits`; runs before the batch is
   // flushed, and so before any received file that the requests stand for is deleted.
   virtual void Deliver(dos::CommitBatch& commits) = 0;

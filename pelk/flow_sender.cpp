@@ -15,12 +15,14 @@ FlowSender::FlowSender(const config::MainConfig& main, std::string pendingPath, 
       flavour_(main.bsoFlavour),
       pendingPath_(std::move(pendingPath)),
       note_(std::move(note)),
-      busyWait_(busyWait),
-      stored_(LoadPendingFlowLines(pendingPath_)) {
+      busyWait_(busyWait) {
   // Other zones' folders are named after the root as the host spells it, as the mailer names
   // them.
   dos::ThrowIfError(dos::HostPath(main.bsoRoot, root_));
-  for (const PendingFlowLine& pending : stored_) Add(pending.link, pending.line);
+  for (const PendingFlowLine& pending : LoadPendingFlowLines(pendingPath_)) {
+    Add(pending.link, pending.line);
+  }
+  for (auto& [key, waiting] : waiting_) waiting.recorded = waiting.lines.size();
 }
 
 void FlowSender::Send(const config::LinkEntry& link, const std::string& path,
@@ -34,18 +36,27 @@ void FlowSender::Add(const fido::FidoAddress& link, const std::string& line) {
   if (waiting.known.insert(line).second) waiting.lines.push_back(line);
 }
 
+void FlowSender::Record(dos::CommitBatch& commits) {
+  AppendPendingFlowLines(pendingPath_, Lines(true), commits);
+  for (auto& [key, waiting] : waiting_) waiting.recorded = waiting.lines.size();
+}
+
 void FlowSender::Deliver(dos::CommitBatch& commits) {
+  // The list is to hold exactly the lines left waiting.
+  bool listChanges = false;
   for (auto it = waiting_.begin(); it != waiting_.end();) {
-    if (Write(it->second, commits)) {
+    Waiting& waiting = it->second;
+    if (Write(waiting, commits)) {
+      listChanges = listChanges || waiting.recorded != 0;
       it = waiting_.erase(it);
     } else {
+      listChanges = listChanges || waiting.recorded != waiting.lines.size();
       ++it;
     }
   }
-  std::vector<PendingFlowLine> pending = Pending();
-  if (pending == stored_) return;
-  StorePendingFlowLines(pendingPath_, pending, commits);
-  stored_ = std::move(pending);
+  if (!listChanges) return;
+  StorePendingFlowLines(pendingPath_, Lines(false), commits);
+  for (auto& [key, waiting] : waiting_) waiting.recorded = waiting.lines.size();
 }
 
 bool FlowSender::Write(const Waiting& waiting, dos::CommitBatch& commits) {
@@ -58,9 +69,9 @@ bool FlowSender::Write(const Waiting& waiting, dos::CommitBatch& commits) {
       flag.Take(names.busyFlag, waitedBefore ? std::chrono::milliseconds(0) : busyWait_));
   if (!flag.Held()) {
     if (!waitedBefore) {
-      note_(fido::AddrToText(waiting.link) + " is busy (" + names.busyFlag +
-            "): its " + fido::NumberText(static_cast<int64_t>(waiting.lines.size())) +
-            " files wait in " + pendingPath_ + " for the next run");
+      note_(fido::AddrToText(waiting.link) + " is busy (" + names.busyFlag + "): its " +
+            fido::NumberText(static_cast<int64_t>(waiting.lines.size())) + " files wait in " +
+            pendingPath_ + " for the next run");
       foundBusy_.insert(key);
     }
     return false;
@@ -70,12 +81,14 @@ bool FlowSender::Write(const Waiting& waiting, dos::CommitBatch& commits) {
   return true;
 }
 
-std::vector<PendingFlowLine> FlowSender::Pending() const {
-  std::vector<PendingFlowLine> pending;
+std::vector<PendingFlowLine> FlowSender::Lines(bool onlyUnrecorded) const {
+  std::vector<PendingFlowLine> lines;
   for (const auto& [key, waiting] : waiting_) {
-    for (const std::string& line : waiting.lines) pending.push_back({waiting.link, line});
+    for (size_t i = onlyUnrecorded ? waiting.recorded : 0; i < waiting.lines.size(); ++i) {
+      lines.push_back({waiting.link, waiting.lines[i]});
+    }
   }
-  return pending;
+  return lines;
 }
 
 }  // namespace pelk

@@ -1,9 +1,12 @@
 // File requests as lines of the links' flow files in a binkley-style outbound (!BSO).
 //
-// Send only collects the lines; Deliver writes each link's under its busy flag, in one append.
-// A link the mailer (or another program) keeps busy past the wait gets its lines later: they are
-// kept in the pending list beside the configuration (pending_flow_lines.h), offered again by each
-// Deliver and by the next run, without waiting again for a link found busy once in this pass.
+// Send only collects the lines; Record appends them to the pending list beside the configuration
+// (pending_flow_lines.h), one write for a ticket, before the journal says its ticket is done
+// with; Deliver writes each link's lines under its busy flag, one append for the link and the
+// group of tickets, then leaves in the list only the lines of the links that stayed busy. Those
+// are offered again by each Deliver and by the next run, without waiting again for a link found
+// busy once in this pass. A run stopped anywhere leaves every line owed in the list or in its
+// flow file, or both: the next run adds none twice.
 #pragma once
 
 #include <chrono>
@@ -26,6 +29,8 @@ class FlowSender : public FileSender {
   // The line of the file (resolved to its host path now) waits for Deliver.
   void Send(const config::LinkEntry& link, const std::string& path,
             dos::CommitBatch& commits) override;
+  // Appends the lines asked for since the last Record or Deliver to the pending list.
+  void Record(dos::CommitBatch& commits) override;
   // Writes the waiting lines of every link whose busy flag it takes; keeps the others in the
   // pending list (one note per link), which joins `commits` when it changed.
   void Deliver(dos::CommitBatch& commits) override;
@@ -35,12 +40,14 @@ class FlowSender : public FileSender {
     fido::FidoAddress link;
     std::vector<std::string> lines;  // in the order asked for
     std::set<std::string> known;
+    size_t recorded = 0;  // the first lines, which the pending list holds
   };
 
   void Add(const fido::FidoAddress& link, const std::string& line);
   // Writes the link's lines under its busy flag: false when the flag stayed another's.
   bool Write(const Waiting& waiting, dos::CommitBatch& commits);
-  std::vector<PendingFlowLine> Pending() const;
+  // The waiting lines, or only those the pending list does not hold yet.
+  std::vector<PendingFlowLine> Lines(bool onlyUnrecorded) const;
 
   std::string root_;  // host path
   uint16_t ownZone_;
@@ -50,7 +57,6 @@ class FlowSender : public FileSender {
   std::chrono::milliseconds busyWait_;
   std::map<std::string, Waiting> waiting_;  // by the link's 4D address
   std::set<std::string> foundBusy_;         // links not waited for again
-  std::vector<PendingFlowLine> stored_;     // what the pending list holds
 };
 
 }  // namespace pelk

@@ -17,6 +17,14 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
+std::string TextOf(const std::vector<PendingFlowLine>& lines) {
+  std::string text;
+  for (const PendingFlowLine& pending : lines) {
+    text += fido::AddrToText4D(pending.link) + " " + pending.line + "\r\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<PendingFlowLine> LoadPendingFlowLines(const std::string& path) {
@@ -41,6 +49,18 @@ std::vector<PendingFlowLine> LoadPendingFlowLines(const std::string& path) {
   return lines;
 }
 
+void AppendPendingFlowLines(const std::string& path, const std::vector<PendingFlowLine>& lines,
+                            dos::CommitBatch& commits) {
+  if (lines.empty()) return;
+  const std::string text = TextOf(lines);
+  dos::File file;
+  dos::ThrowIfError(file.OpenAppend(path));
+  dos::ThrowIfError(file.Write(text.data(), text.size()));
+  dos::ThrowIfError(commits.Add(file));
+  dos::ThrowIfError(file.Close());
+  dos::ThrowIfError(commits.AddFolder(FolderOf(path)));
+}
+
 void StorePendingFlowLines(const std::string& path, const std::vector<PendingFlowLine>& lines,
                            dos::CommitBatch& commits) {
   if (lines.empty()) {
@@ -49,10 +69,7 @@ void StorePendingFlowLines(const std::string& path, const std::vector<PendingFlo
     dos::ThrowIfError(commits.AddFolder(FolderOf(path)));
     return;
   }
-  std::string text;
-  for (const PendingFlowLine& pending : lines) {
-    text += fido::AddrToText4D(pending.link) + " " + pending.line + "\r\n";
-  }
+  const std::string text = TextOf(lines);
   // A stopped run leaves the temporary for the next run to remove, and the old list in place.
   dos::File file;
   std::string temporary;

@@ -176,8 +176,10 @@ std::string TicketProcessor::LinkTicketFor(const Ticket& t, const std::string& s
 }
 
 void TicketProcessor::Done(const Ticket& t, bool deletesFile) {
-  // A ticket done with is not forwarded again, so its attaches must be written by then.
+  // A ticket done with is not forwarded again, so its requests to send must be written by then:
+  // attaches as they are asked for, flow lines at least into pelk's own list.
   attaches_.Wait();
+  sender_->Record(batch_.Commits());
   ctx_.journal.Done(t.key, deletesFile);
 }
 
