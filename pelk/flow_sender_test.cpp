@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/ended_process_id.h"
 #include "dos/fsops.h"
+#include "dos/scoped_env.h"
 #include "pelk/pending_flow_lines.h"
 #include "testdata/fixture.h"
 
@@ -171,6 +175,51 @@ TEST(FlowFiles, ALongOutboundPathStaysWhole) {
   const std::string outbound = s.bbs.HostPath(folder);
   EXPECT_EQ(s.Flow("bso/01180005.hlo"),
             BsoSystem::Lines({outbound + "LONG.ZIP", outbound + kHeld}));
+}
+
+// A run ended before each of its file-changing operations in turn (also losing what it had not
+// made durable), or stopped there by a full disk or an I/O error, then a run to the end: each
+// link's flow file holds each of its files once, whole lines only, and no busy flag or owed line
+// is left.
+TEST(FlowFiles, ACrashOrFailureAtAnyPointLeavesEveryFileAskedForOnce) {
+  // Some eight hundred runs commit their files; on a memory file system that costs nothing, and
+  // the losing crash drops unsynced data by the platform layer's own bookkeeping there too.
+  const bool memory = access("/dev/shm", W_OK) == 0;
+  const dos::ScopedEnv temporaries("TMPDIR", memory ? "/dev/shm" : std::getenv("TMPDIR"));
+  auto build = [](BsoSystem& s) { s.Receive(); };
+  long operations = 0;
+  {
+    BsoSystem s;
+    build(s);
+    const testdata::RunResult r = s.Run({{"DOS_FAULT", "count"}});
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(std::sscanf(r.err.c_str(), "dos: %ld", &operations), 1) << r.err;
+  }
+  const std::pair<const char*, const char*> faults[] = {
+      {"crash=", ""}, {"crash=", ":lose"}, {"fail=", ":ENOSPC"}, {"fail=", ":EIO"}};
+  for (const auto& [kind, error] : faults) {
+    for (long n = 1; n <= operations; ++n) {
+      const std::string plan = kind + std::to_string(n) + error;
+      SCOPED_TRACE(plan);
+      BsoSystem s;
+      build(s);
+      (void)s.Run({{"DOS_FAULT", plan}});
+      const testdata::RunResult complete = s.Run();
+      ASSERT_EQ(complete.exitCode, 0) << complete.err;
+      EXPECT_EQ(s.BsoTree(), (Names{"bso", "bso.003", "bso.003/02790001.hlo", "bso/01180003.hlo",
+                                    "bso/01180003.pnt", "bso/01180003.pnt/00000001.hlo"}));
+      EXPECT_EQ(s.Flow("bso/01180003.hlo"),
+                BsoSystem::Lines({s.node_ + "FOO.ZIP", s.node_ + kHeld}));
+      EXPECT_EQ(s.Flow("bso.003/02790001.hlo"),
+                BsoSystem::Lines({s.zone3_ + "FOO.ZIP", s.zone3_ + kHeld}));
+      EXPECT_EQ(s.Flow("bso/01180003.pnt/00000001.hlo"),
+                BsoSystem::Lines({s.point_ + "FOO.ZIP", s.point_ + kAlltics}));
+      EXPECT_EQ(BbsFixture::List(s.node_), (Names{"FOO.ZIP", kHeld}));
+      EXPECT_EQ(BbsFixture::List(s.point_), (Names{kAlltics, "FOO.ZIP"}));
+      EXPECT_EQ(BbsFixture::List(s.bbs.NetmailDir()), Names{});
+      EXPECT_FALSE(BbsFixture::Exists(s.bbs.HostPath(kPendingFlowLinesName)));
+    }
+  }
 }
 
 }  // namespace
