@@ -216,7 +216,8 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
       ctx_.log.WriteLog("      !! Seen by " + address);
       continue;
     }
-    const std::string outbound = LinkOutboundDir(ctx_.config, link);
+    const config::LinkEntry* entry = config::FindLink(ctx_.config, link);
+    const std::string outbound = entry != nullptr ? OutboundFolder(*entry) : "";
     if (outbound.empty()) continue;
     ctx_.screen.ShowStatus("Sending to " + address);
     ctx_.log.WriteLog("    ... Sent to " + address);
@@ -225,12 +226,10 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
       fido::CopyFile(t.receivedPath, copy, batch_.Commits());
       batch_.Committed(copy);
     }
-    LinkTicketFor(t, address, outbound, LinkPassword(ctx_.config, link), false);
+    LinkTicketFor(t, address, outbound, entry->password, false);
     // A copy asked for already and not yet sent (the file was sent again before the mailer took
     // it, or a stopped run asked for it) is sent once all the same.
-    attaches_.Run([this, entry = *config::FindLink(ctx_.config, link), copy] {
-      sender_->Send(entry, copy, batch_.Commits());
-    });
+    attaches_.Run([this, entry, copy] { sender_->Send(*entry, copy, batch_.Commits()); });
   }
 }
 
