@@ -21,6 +21,9 @@ class AttachSender : public FileSender {
             dos::CommitBatch& commits) override {
     if (!writer_.IsWaiting(path)) writer_.Send(link.name, path, origin_, link.address, &commits);
   }
+  void WhileLinkIdle(const config::LinkEntry&, const std::function<void()>& work) override {
+    work();
+  }
   void Record(dos::CommitBatch&) override {}
   void Deliver(dos::CommitBatch&) override {}
 

@@ -23,6 +23,12 @@ class FileSender {
   // cannot be stored throws dos::IoError: without it the file would wait for ever.
   virtual void Send(const config::LinkEntry& link, const std::string& path,
                     dos::CommitBatch& commits) = 0;
+  // Runs `work` while the mailer cannot be sending from the link's folder, for work that changes
+  // a file the mailer may have been asked for (the day's ALLTICS archive). With flow files that
+  // is under the link's busy flag; when another program keeps it, `work` waits for a later run
+  // and the sender says so.
+  // File attaches give no such hold; `work` runs at once.
+  virtual void WhileLinkIdle(const config::LinkEntry& link, const std::function<void()>& work) = 0;
   // Records what Send asked for and has not written for the mailer yet where the next run finds
   // it, into `commits`: before the journal says the tickets they stand for are done with.
   virtual void Record(dos::CommitBatch& commits) = 0;

@@ -2,7 +2,6 @@
 
 #include "dos/errors.h"
 #include "dos/path.h"
-#include "fidoutil/number_text.h"
 #include "pelk/bso_layout.h"
 #include "pelk/busy_flag.h"
 #include "pelk/flow_file.h"
@@ -59,26 +58,47 @@ void FlowSender::Deliver(dos::CommitBatch& commits) {
   for (auto& [key, waiting] : waiting_) waiting.recorded = waiting.lines.size();
 }
 
-bool FlowSender::Write(const Waiting& waiting, dos::CommitBatch& commits) {
-  const std::string key = fido::AddrToText4D(waiting.link);
-  const FlowFileNames names = FlowFileNamesOf(root_, ownZone_, waiting.link, flavour_);
-  MakeFlowFolder(names.folder);
+void FlowSender::WhileLinkIdle(const config::LinkEntry& link,
+                               const std::function<void()>& work) {
   BusyFlag flag;
-  const bool waitedBefore = foundBusy_.count(key) != 0;
-  dos::ThrowIfError(
-      flag.Take(names.busyFlag, waitedBefore ? std::chrono::milliseconds(0) : busyWait_));
-  if (!flag.Held()) {
-    if (!waitedBefore) {
-      note_(fido::AddrToText(waiting.link) + " is busy (" + names.busyFlag + "): its " +
-            fido::NumberText(static_cast<int64_t>(waiting.lines.size())) + " files wait in " +
-            pendingPath_ + " for the next run");
-      foundBusy_.insert(key);
-    }
-    return false;
+  TakeBusyFlag(flag, link.address, "its tickets wait in " + config::OutboundFolder(link));
+  if (!flag.Held()) return;
+  heldLink_ = fido::AddrToText4D(link.address);
+  try {
+    work();
+  } catch (...) {
+    heldLink_.clear();
+    throw;
+  }
+  heldLink_.clear();
+  dos::ThrowIfError(flag.Release());
+}
+
+bool FlowSender::Write(const Waiting& waiting, dos::CommitBatch& commits) {
+  const FlowFileNames names = FlowFileNamesOf(root_, ownZone_, waiting.link, flavour_);
+  BusyFlag flag;
+  if (heldLink_ != fido::AddrToText4D(waiting.link)) {
+    TakeBusyFlag(flag, waiting.link, "its flow lines wait in " + pendingPath_);
+    if (!flag.Held()) return false;
   }
   AppendFlowLines(names.flowFile, waiting.lines, commits);
   dos::ThrowIfError(flag.Release());
   return true;
+}
+
+void FlowSender::TakeBusyFlag(BusyFlag& flag, const fido::FidoAddress& link,
+                              const std::string& waits) {
+  const std::string key = fido::AddrToText4D(link);
+  const FlowFileNames names = FlowFileNamesOf(root_, ownZone_, link, flavour_);
+  MakeFlowFolder(names.folder);
+  const bool waitedBefore = foundBusy_.count(key) != 0;
+  dos::ThrowIfError(
+      flag.Take(names.busyFlag, waitedBefore ? std::chrono::milliseconds(0) : busyWait_));
+  if (flag.Held()) return;
+  foundBusy_.insert(key);
+  const std::string note = fido::AddrToText(link) + " is busy (" + names.busyFlag + "): " + waits +
+                           " for the next run";
+  if (noted_.insert(note).second) note_(note);
 }
 
 std::vector<PendingFlowLine> FlowSender::Lines(bool onlyUnrecorded) const {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pelk/busy_flag.h"
 #include "pelk/file_sender.h"
 #include "pelk/pending_flow_lines.h"
 
@@ -29,6 +30,9 @@ class FlowSender : public FileSender {
   // The line of the file (resolved to its host path now) waits for Deliver.
   void Send(const config::LinkEntry& link, const std::string& path,
             dos::CommitBatch& commits) override;
+  // Holds the link's busy flag while `work` runs; the link's lines written meanwhile need not
+  // take it again.
+  void WhileLinkIdle(const config::LinkEntry& link, const std::function<void()>& work) override;
   // Appends the lines asked for since the last Record or Deliver to the pending list.
   void Record(dos::CommitBatch& commits) override;
   // Writes the waiting lines of every link whose busy flag it takes; keeps the others in the
@@ -46,6 +50,9 @@ class FlowSender : public FileSender {
   void Add(const fido::FidoAddress& link, const std::string& line);
   // Writes the link's lines under its busy flag: false when the flag stayed another's.
   bool Write(const Waiting& waiting, dos::CommitBatch& commits);
+  // Takes the link's busy flag, waiting for it once a pass; says (once) when another kept it,
+  // with what waits for the next run.
+  void TakeBusyFlag(BusyFlag& flag, const fido::FidoAddress& link, const std::string& waits);
   // The waiting lines, or only those the pending list does not hold yet.
   std::vector<PendingFlowLine> Lines(bool onlyUnrecorded) const;
 
@@ -57,6 +64,8 @@ class FlowSender : public FileSender {
   std::chrono::milliseconds busyWait_;
   std::map<std::string, Waiting> waiting_;  // by the link's 4D address
   std::set<std::string> foundBusy_;         // links not waited for again
+  std::set<std::string> noted_;             // each said once
+  std::string heldLink_;                    // the link whose flag WhileLinkIdle holds
 };
 
 }  // namespace pelk

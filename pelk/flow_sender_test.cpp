@@ -119,14 +119,18 @@ TEST(FlowFiles, AFileSentAgainIsAskedForOnce) {
             BsoSystem::Lines({s.point_ + "FOO.ZIP", s.point_ + kAlltics}));
 }
 
-// A link the mailer keeps busy gets its lines on a later run; the others get theirs now. A flag
+// A link the mailer keeps busy gets its lines on a later run, and a packing link its tickets
+// packed then (the mailer may be sending the day's archive); the others get theirs now. A flag
 // left by a process that ended keeps nobody out.
 TEST(FlowFiles, ABusyLinkGetsItsLinesOnTheNextRun) {
   BsoSystem s;
   const std::string busy = s.bbs.HostPath("bso/01180003.bsy");
+  const std::string busyPoint = s.bbs.HostPath("bso/01180003.pnt/00000001.bsy");
   const std::string stale = s.bbs.HostPath("bso.003/02790001.bsy");
   std::filesystem::create_directories(s.bbs.HostPath("bso.003"));
+  std::filesystem::create_directories(s.bbs.HostPath("bso/01180003.pnt"));
   s.bbs.AddFile("../bso/01180003.bsy", std::to_string(getpid()) + "\n");
+  s.bbs.AddFile("../bso/01180003.pnt/00000001.bsy", std::to_string(getpid()) + "\n");
   s.bbs.AddFile("../bso.003/02790001.bsy", std::to_string(dos::EndedProcessId()) + "\n");
   s.Receive();
   const testdata::RunResult first = s.Run({{"PELK_BUSY_WAIT", "0"}});
@@ -147,16 +151,26 @@ TEST(FlowFiles, ABusyLinkGetsItsLinesOnTheNextRun) {
   }
   EXPECT_EQ(logged, 1u);
   EXPECT_NE(first.err.find("pelk: 2:280/3 is busy"), std::string::npos) << first.err;
+  EXPECT_NE(first.err.find("pelk: 2:280/3.1 is busy (" + busyPoint + "): its tickets wait in " +
+                           s.point_ + " for the next run"),
+            std::string::npos)
+      << first.err;
+  EXPECT_EQ(BbsFixture::List(s.point_), (Names{"FOO.ZIP", kHeld}));
   const std::vector<PendingFlowLine> pending =
       LoadPendingFlowLines(s.bbs.HostPath(kPendingFlowLinesName));
-  ASSERT_EQ(pending.size(), 2u);
+  ASSERT_EQ(pending.size(), 3u);
   EXPECT_EQ(pending[0].line, "^" + s.node_ + "FOO.ZIP");
   EXPECT_EQ(pending[1].line, "^" + s.node_ + kHeld);
+  EXPECT_EQ(pending[2].line, "^" + s.point_ + "FOO.ZIP");
 
   std::filesystem::remove(busy);
+  std::filesystem::remove(busyPoint);
   const testdata::RunResult next = s.Run();
   ASSERT_EQ(next.exitCode, 0) << next.err;
   EXPECT_EQ(s.Flow("bso/01180003.hlo"), BsoSystem::Lines({s.node_ + "FOO.ZIP", s.node_ + kHeld}));
+  EXPECT_EQ(s.Flow("bso/01180003.pnt/00000001.hlo"),
+            BsoSystem::Lines({s.point_ + "FOO.ZIP", s.point_ + kAlltics}));
+  EXPECT_EQ(BbsFixture::List(s.point_), (Names{kAlltics, "FOO.ZIP"}));
   EXPECT_FALSE(BbsFixture::Exists(s.bbs.HostPath(kPendingFlowLinesName)));
   EXPECT_EQ(s.BsoTree(), (Names{"bso", "bso.003", "bso.003/02790001.hlo", "bso/01180003.hlo",
                                 "bso/01180003.pnt", "bso/01180003.pnt/00000001.hlo"}));

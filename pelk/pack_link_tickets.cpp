@@ -51,8 +51,8 @@ void SendSingly(const config::LinkEntry& link, FileSender& sender) {
   dos::ThrowIfError(commits.Flush());
 }
 
-void PackForLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind kind,
-                 const std::string& archiveName, FileSender& sender) {
+void PackIdleLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind kind,
+                  const std::string& archiveName, FileSender& sender) {
   const std::string archivePath = OutboundFolder(link) + archiveName;
   dos::ThrowIfError(dos::CheckDir(OutboundFolder(link)));
   const std::vector<std::string> tickets = WaitingTickets(OutboundFolder(link));
@@ -77,6 +77,13 @@ void PackForLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind ki
     std::cerr << "pelk: tickets for " << fido::AddrToText(link.address) << " wait in "
               << OutboundFolder(link) << ": " << problem << "\n";
   }
+}
+
+// Packs under the sender's hold on the link: a mailer sending the day's archive while tickets are
+// added to it would delete the new one once it sent the old.
+void PackForLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind kind,
+                 const std::string& archiveName, FileSender& sender) {
+  sender.WhileLinkIdle(link, [&] { PackIdleLink(ctx, link, kind, archiveName, sender); });
 }
 
 }  // namespace
