@@ -37,7 +37,7 @@ asan: bootstrap
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DPELK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '^Faults/CrashRecoveryTest'
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '^(Faults|FlowFileFaults)/CrashRecoveryTest'
 
 
 # Only the test programs with threads are built; pelk's tests run the built pelk (and msgtool), so

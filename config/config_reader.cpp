@@ -65,7 +65,7 @@ void ParseTicketLine(const std::string& value, MainConfig& main) {
 // The keywords of the file. A "!" tag that is none of them is kept for the writer and reported.
 constexpr std::string_view kKeywords[] = {
     "!ADDRESS", "!NETMAIL", "!DIZ",     "!LDESC",  "!CRC",    "!VERIFY", "!SECURE",
-    "!ORPHAN",  "!UNKNOWN", "!ALLTICS", "!TICKET", "!UPLINK", "!LINK"};
+    "!ORPHAN",  "!UNKNOWN", "!ALLTICS", "!TICKET", "!UPLINK", "!LINK",  "!BSO"};
 
 bool IsKeyword(const std::string& tag) {
   for (std::string_view keyword : kKeywords)
@@ -120,6 +120,18 @@ void ParseMainAddress(const std::string& value, MainConfig& main, Problems& prob
   }
 }
 
+// "!BSO outbound-root [flavour]": a flavour the reader does not know is warned of and leaves hold.
+void ParseBsoLine(std::string value, MainConfig& main, Problems& problems) {
+  main.bsoRoot = fido::NextWord(value);
+  const std::string flavour = fido::NextWord(value);
+  const char letter = FlavourLetter(flavour);
+  if (!flavour.empty() && letter == 0) {
+    problems.Warn("!BSO flavour " + flavour +
+                  " is none of hold, normal, crash, direct, immediate (taken as hold)");
+  }
+  main.bsoFlavour = letter != 0 ? letter : kHoldFlavour;
+}
+
 void ApplyDirective(const std::string& tag, const std::string& value, MainConfig& main,
                     Problems& problems) {
   if (tag == "!ADDRESS") {
@@ -146,6 +158,8 @@ void ApplyDirective(const std::string& tag, const std::string& value, MainConfig
     ParseTicketLine(value, main);
   } else if (tag == "!UPLINK") {
     main.uplink = ParseUplinkLine(value, main);
+  } else if (tag == "!BSO") {
+    ParseBsoLine(value, main, problems);
   } else {
     // Kept for the writer, as a newer version of the file may know it.
     const bool tab = tag.find('\t') != std::string::npos;
@@ -257,6 +271,7 @@ void TakePathsFrom(const std::string& folder, Configuration& config) {
   TakeFrom(folder, config.main.inboundDir);
   TakeFrom(folder, config.main.netmailDir);
   for (LinkEntry& link : config.links) TakeFrom(folder, link.outboundDir);
+  TakeFrom(folder, config.main.bsoRoot);
 }
 
 // The folder of the file as a path that means the same from any current folder.

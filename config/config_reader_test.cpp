@@ -145,6 +145,23 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(c.main.uplink.password, "upw");
                      EXPECT_EQ(c.main.uplink.robotName, "AreaRobot");
                    }},
+        // Flavour words in any case; one the reader does not know, or none, is hold.
+        ConfigCase{"BsoRootAndFlavour", kHead + "!BSO /var/spool/ftn/out Crash\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_EQ(c.main.bsoRoot, "/var/spool/ftn/out");
+                     EXPECT_EQ(c.main.bsoFlavour, 'c');
+                   }},
+        ConfigCase{"BsoFlavours",
+                   kHead + "!BSO /o normal\r\n!BSO /o DIRECT\r\n!BSO /o immediate\r\n",
+                   [](const Configuration& c) { EXPECT_EQ(c.main.bsoFlavour, 'i'); }},
+        ConfigCase{"BsoWithoutOrWithUnknownFlavourHolds",
+                   kHead + "!BSO /o\r\n!BSO /p fast\r\n",
+                   [](const Configuration& c) {
+                     EXPECT_EQ(c.main.bsoRoot, "/p");
+                     EXPECT_EQ(c.main.bsoFlavour, 'h');
+                   }},
+        ConfigCase{"NoBsoMeansFileAttaches", kHead,
+                   [](const Configuration& c) { EXPECT_TRUE(c.main.bsoRoot.empty()); }},
         ConfigCase{"AreaLineWordsInAnyOrder", kHead + "UTILS @280/2 12 @3:1/1.4 15\r\n",
                    [](const Configuration& c) {
                      ASSERT_EQ(c.fileEchoes.size(), 1u);

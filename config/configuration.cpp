@@ -4,9 +4,23 @@
 #include <utility>
 
 #include "fidoutil/path_text.h"
+#include "fidoutil/text.h"
 #include "fidoutil/words.h"
 
 namespace config {
+
+char FlavourLetter(const std::string& word) {
+  static const struct {
+    const char* word;
+    char letter;
+  } kFlavours[] = {
+      {"HOLD", 'h'}, {"NORMAL", 'f'}, {"CRASH", 'c'}, {"DIRECT", 'd'}, {"IMMEDIATE", 'i'},
+  };
+  const std::string upper = fido::UpperText(word);
+  for (const auto& flavour : kFlavours)
+    if (upper == flavour.word) return flavour.letter;
+  return 0;
+}
 
 std::string OutboundFolder(const LinkEntry& link) { return fido::WithBackslash(link.outboundDir); }
 

@@ -18,6 +18,12 @@ inline constexpr size_t kMaxEchoLinks = 25;      // links of one echo that pelk 
 inline constexpr size_t kCompressionWidth = 3;   // characters of a link's compression
 inline constexpr size_t kAllticsMaskWidth = 20;  // characters of the !ALLTICS mask
 
+// The flavour letters of flow files, as the mailer reads them; hold is the flavour of file attaches.
+inline constexpr char kHoldFlavour = 'h';
+
+// The letter of a flavour word (hold, normal, crash, direct, immediate, in any case), or 0.
+char FlavourLetter(const std::string& word);
+
 // The "!UPLINK" line: the uplink's robot, where mirt asks for echoes it created or dropped.
 struct UplinkEntry {
   bool present = false;
@@ -46,6 +52,9 @@ struct MainConfig {
   uint16_t reportArea = 0;                // !TICKET: RA message area of the report, 0 = none
   std::string reportTo;                   // !TICKET: the report's addressee
   UplinkEntry uplink;                     // !UPLINK
+  // !BSO: the mailer's outbound root (our zone's folder); empty: file-attach netmail instead
+  std::string bsoRoot;
+  char bsoFlavour = kHoldFlavour;  // !BSO: the flow files' flavour letter (h, f, c, d, i)
   bool operator==(const MainConfig&) const = default;
 };
 

@@ -59,6 +59,8 @@ TEST(RoundTrip, EveryKindOfLineReadsBackAsItWasWritten) {
       {"!TICKET with and without a name", "!TICKET 5 The  Sysop\r\n!TICKET Nobody\r\n",
        "!TICKET 5 The  Sysop\r\n!TICKET Nobody\r\n"},
       {"!UPLINK", "!UPLINK 100/1 UPPW FileFix\r\n", "!UPLINK 100/1 UPPW FileFix\r\n"},
+      {"!BSO with and without a flavour", "!BSO /var/spool/ftn/out crash\r\n!BSO /o\r\n",
+       "!BSO /var/spool/ftn/out crash\r\n!BSO /o\r\n"},
       {"an unknown directive", "!NEWTHING 1 2\r\n", "!NEWTHING 1 2\r\n"},
       {"links with each compression",
        "!LINK 10 pw /o/10/ TIC Ann Link\r\n!LINK 11 pw /o/11/ Z Bo\r\n!LINK 12 pw /o/12/ ZIP C\r\n"

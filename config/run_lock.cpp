@@ -15,13 +15,17 @@ std::string RunLockPath(const std::string& configFile) {
   return dos::DirectoryPart(configFile) + kRunLockName;
 }
 
-std::chrono::milliseconds RunLockWait() {
-  const char* value = std::getenv(kRunLockWaitVariable);
-  if (value == nullptr || *value == '\0') return std::chrono::seconds(kDefaultRunLockWaitSeconds);
+std::chrono::milliseconds WaitFromEnvironment(const char* variable, int defaultSeconds) {
+  const char* value = std::getenv(variable);
+  if (value == nullptr || *value == '\0') return std::chrono::seconds(defaultSeconds);
   char* end = nullptr;
   const long seconds = std::strtol(value, &end, 10);
-  if (*end != '\0' || seconds < 0) return std::chrono::seconds(kDefaultRunLockWaitSeconds);
+  if (*end != '\0' || seconds < 0) return std::chrono::seconds(defaultSeconds);
   return std::chrono::seconds(seconds);
+}
+
+std::chrono::milliseconds RunLockWait() {
+  return WaitFromEnvironment(kRunLockWaitVariable, kDefaultRunLockWaitSeconds);
 }
 
 RunLockHeld::RunLockHeld(const std::string& lockPath)

@@ -24,6 +24,10 @@ inline constexpr int kExitAnotherRun = 75;
 // The lock file in the folder of `configFile`.
 std::string RunLockPath(const std::string& configFile);
 
+// A wait in whole seconds that an environment variable asks for; the default when it is unset or
+// not a number.
+std::chrono::milliseconds WaitFromEnvironment(const char* variable, int defaultSeconds);
+
 // The wait kRunLockWaitVariable asks for.
 std::chrono::milliseconds RunLockWait();
 

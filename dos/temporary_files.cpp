@@ -14,17 +14,18 @@
 #include "dos/path.h"
 
 namespace dos {
+
+long CurrentProcessId() { return static_cast<long>(getpid()); }
+
+// A process that exists, even one of another user (EPERM), may still be writing its file.
+bool ProcessRuns(long pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
 namespace {
 
 constexpr const char kPrefix[] = "~PE";
 constexpr const char kExtension[] = ".TMP";
 constexpr size_t kRandomLength = 6;
 constexpr const char kMask[] = "~PE*.TMP";
-
-long CurrentProcessId() { return static_cast<long>(getpid()); }
-
-// A process that exists, even one of another user (EPERM), may still be writing its temporary.
-bool ProcessRuns(long pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsCapitalOrDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }

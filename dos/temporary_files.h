@@ -9,6 +9,10 @@
 
 namespace dos {
 
+// This process's id, and whether the process of an id (a temporary's, a busy flag's) still runs.
+long CurrentProcessId();
+bool ProcessRuns(long pid);
+
 // "~PE", the process id in decimal, "-", six capitals and digits, ".TMP" ("~PE4711-Q7ZK2M.TMP"):
 // never a name a mailer sends or a ticket names, and a new one each call.
 std::string NewTemporaryName();

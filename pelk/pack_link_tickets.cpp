@@ -11,7 +11,7 @@
 #include "fidoutil/number_text.h"
 #include "fidoutil/time_slice.h"
 #include "pelk/archivers.h"
-#include "pelk/notify.h"
+#include "pelk/file_sender.h"
 
 namespace pelk {
 namespace {
@@ -38,35 +38,35 @@ void DeletePackedTickets(const std::string& outboundDir, const std::vector<std::
   for (const std::string& name : names) (void)dos::Delete(outboundDir + name);
 }
 
-void SendSingly(const RunContext& ctx, const config::LinkEntry& link, FileAttachWriter& attaches) {
-  const config::MainConfig& main = ctx.config.main;
-  // The attaches are made durable together; nothing is deleted before that. A ticket keeps
-  // waiting until the mailer sends it, so one whose attach waits unsent gets no second one.
+void SendSingly(const config::LinkEntry& link, FileSender& sender) {
+  // The requests are made durable together; nothing is deleted before that. A ticket keeps
+  // waiting until the mailer sends it, so one asked for already and unsent is not asked again.
   dos::CommitBatch commits;
   for (const std::string& name : WaitingTickets(OutboundFolder(link))) {
     fido::ReleaseTimeSlice();
-    const std::string path = OutboundFolder(link) + name;
-    if (attaches.IsWaiting(path)) continue;
-    attaches.Send(link.name, path, main.mainAddress, link.address, &commits);
+    sender.Send(link, OutboundFolder(link) + name, commits);
   }
+  sender.Deliver(commits);
   dos::ThrowIfError(commits.Flush());
 }
 
-void PackForLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind kind,
-                 const std::string& archiveName, FileAttachWriter& attaches) {
-  const config::MainConfig& main = ctx.config.main;
+void PackIdleLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind kind,
+                  const std::string& archiveName, FileSender& sender) {
   const std::string archivePath = OutboundFolder(link) + archiveName;
   dos::ThrowIfError(dos::CheckDir(OutboundFolder(link)));
   const std::vector<std::string> tickets = WaitingTickets(OutboundFolder(link));
   if (tickets.empty()) return;
 
   const Packed packed = PackArchive(ctx.screen, kind, archivePath, link.outboundDir, tickets);
-  // The attach is written before the packed tickets go: a run stopped in between leaves them to
-  // be packed again, and the next run then finds the attach waiting. An archive whose attach
-  // waits unsent (an earlier run of the day made it) gets no second one; one that the mailer has
-  // sent already gets a new one for the tickets just added.
-  if (!packed.names.empty() && !attaches.IsWaiting(archivePath)) {
-    attaches.Send(link.name, archivePath, main.mainAddress, link.address);
+  // The request is durable before the packed tickets go: a run stopped in between leaves them to
+  // be packed again, and the next run then finds the request waiting. An archive asked for
+  // already and unsent (an earlier run of the day made it) is not asked for again; one that the
+  // mailer has sent already is asked for anew, for the tickets just added.
+  if (!packed.names.empty()) {
+    dos::CommitBatch commits;
+    sender.Send(link, archivePath, commits);
+    sender.Deliver(commits);
+    dos::ThrowIfError(commits.Flush());
   }
   DeletePackedTickets(OutboundFolder(link), packed.names);
   if (!packed.problem.empty() || packed.names.size() < tickets.size()) {
@@ -77,17 +77,25 @@ void PackForLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind ki
   }
 }
 
+// Packs under the sender's hold on the link: a mailer sending the day's archive while tickets are
+// added to it would delete the new one once it sent the old.
+void PackForLink(RunContext& ctx, const config::LinkEntry& link, ArchiverKind kind,
+                 const std::string& archiveName, FileSender& sender) {
+  sender.WhileLinkIdle(link, [&] { PackIdleLink(ctx, link, kind, archiveName, sender); });
+}
+
 }  // namespace
 
 void PackLinkTickets(RunContext& ctx) {
   const std::string archiveName = "ALLTICS." + fido::ZeroPad(fido::Now().dateTime.day, 3);
-  FileAttachWriter attaches(ctx.config.main.netmailDir, ctx.config.main.mainAddress.zone);
+  const std::unique_ptr<FileSender> sender =
+      MakeFileSender(ctx, [&](const std::string& line) { ctx.log.Warn(line); });
   for (const config::LinkEntry& link : ctx.config.links) {
     const std::optional<ArchiverKind> kind = PackingKind(link.compression);
     if (kind) {
-      PackForLink(ctx, link, *kind, archiveName, attaches);
+      PackForLink(ctx, link, *kind, archiveName, *sender);
     } else {
-      SendSingly(ctx, link, attaches);
+      SendSingly(link, *sender);
     }
   }
 }

@@ -9,7 +9,6 @@
 #include "fidoutil/path_text.h"
 #include "fidoutil/text.h"
 #include "pelk/description_from_diz.h"
-#include "pelk/notify.h"
 #include "pelk/report_block.h"
 #include "pelk/run_journal.h"
 #include "pelk/same_folder.h"
@@ -58,14 +57,14 @@ std::string CrcText(uint32_t crc) { return fido::UpperText(fido::HexText8(crc));
 TicketProcessor::TicketProcessor(RunContext& ctx)
     : ctx_(ctx),
       fileBase_(ctx.log, ctx.screen),
-      attachWriter_(ctx.config.main.netmailDir, ctx.config.main.mainAddress.zone) {}
+      sender_(MakeFileSender(ctx, [&ctx](const std::string& line) { ctx.log.WriteLog("!! " + line); })) {}
 
 void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   // The last ticket's attaches are on their way to the disk with its files, or its failure stops
   // the run here.
   attaches_.Wait();
   if (ticketsInBatch_ >= kTicketsPerBatch) {
-    NoteJournal();
+    BeforeFlush();
     batch_.Checkpoint();
     ticketsInBatch_ = 0;
   }
@@ -176,7 +175,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
 
 void TicketProcessor::Finish() {
   attaches_.Wait();
-  NoteJournal();
+  BeforeFlush();
   batch_.Flush();
   ticketsInBatch_ = 0;
 }
@@ -202,12 +201,15 @@ std::string TicketProcessor::LinkTicketFor(const Ticket& t, const std::string& s
 }
 
 void TicketProcessor::Done(const Ticket& t, bool deletesFile) {
-  // A ticket done with is not forwarded again, so its attaches must be written by then.
+  // A ticket done with is not forwarded again, so its requests to send must be written by then:
+  // attaches as they are asked for, flow lines at least into pelk's own list.
   attaches_.Wait();
+  sender_->Record(batch_.Commits());
   ctx_.journal.Done(t.key, deletesFile);
 }
 
-void TicketProcessor::NoteJournal() {
+void TicketProcessor::BeforeFlush() {
+  sender_->Deliver(batch_.Commits());
   if (ctx_.journal.TakeChanged()) batch_.Written(ctx_.journal.Path());
 }
 
@@ -245,7 +247,8 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
       ctx_.log.WriteLog("      !! Seen by " + address);
       continue;
     }
-    const std::string outbound = LinkOutboundDir(ctx_.config, link);
+    const config::LinkEntry* entry = config::FindLink(ctx_.config, link);
+    const std::string outbound = entry != nullptr ? OutboundFolder(*entry) : "";
     if (outbound.empty()) continue;
     ctx_.screen.ShowStatus("Sending to " + address);
     ctx_.log.WriteLog("    ... Sent to " + address);
@@ -255,14 +258,10 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
       fido::CopyFile(t.receivedPath, copy, batch_.Commits());
       batch_.Committed(copy);
     }
-    LinkTicketFor(t, address, outbound, LinkPassword(ctx_.config, link), false);
-    // A copy whose attach waits unsent (the file was sent again before the mailer took it, or a
-    // stopped run attached it) is sent once all the same.
-    attaches_.Run([this, name = LinkName(ctx_.config, link), copy, from = main.mainAddress, link] {
-      if (!attachWriter_.IsWaiting(copy)) {
-        attachWriter_.Send(name, copy, from, link, &batch_.Commits());
-      }
-    });
+    LinkTicketFor(t, address, outbound, entry->password, false);
+    // A copy asked for already and not yet sent (the file was sent again before the mailer took
+    // it, or a stopped run asked for it) is sent once all the same.
+    attaches_.Run([this, entry, copy] { sender_->Send(*entry, copy, batch_.Commits()); });
   }
   if (sent) ++ctx_.tally.forwarded;
 }

@@ -8,9 +8,9 @@
 #include "fidoutil/clock.h"
 #include "pelk/background_work.h"
 #include "pelk/durable_batch.h"
+#include "pelk/file_sender.h"
 #include "pelk/link_ticket.h"
 #include "pelk/logged_file_base.h"
-#include "pelk/notify.h"
 #include "pelk/run.h"
 #include "pelk/ticket.h"
 
@@ -68,8 +68,9 @@ class TicketProcessor {
                             const std::string& password, bool held);
   // The ticket's outputs are written: once its attaches are, the journal says so.
   void Done(const Ticket& t, bool deletesFile);
-  // Makes the journal's new lines durable with the next flush.
-  void NoteJournal();
+  // Writes the requests to send that wait (flow lines) and the journal's new lines into the
+  // batch, for its next flush.
+  void BeforeFlush();
   void ImportIntoFileArea(Ticket& t, const std::string& areaDir);
   void DeleteReceived(const Ticket& t);
   void Notice(const std::string& text);
@@ -80,7 +81,7 @@ class TicketProcessor {
   LinkTicketNames ticketNames_;
   int ticketsInBatch_ = 0;
   DurableBatch batch_;
-  FileAttachWriter attachWriter_;
+  std::unique_ptr<FileSender> sender_;
   // The ticket's file attaches, stored while its copies are written and before the next ticket
   // starts; last, so that its thread ends before what it uses goes.
   BackgroundWork attaches_;

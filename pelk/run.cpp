@@ -45,10 +45,11 @@ config::Configuration LoadCheckedConfiguration(RunContext& ctx) {
   config::ConfigProblems problems;
   config::Configuration config =
       WithFix(kConfigFix, [&] { return config::LoadConfiguration(ctx.configPath, problems); });
-  // Every file sent to a link, one by one or packed, goes with a file attach.
-  if (!config.links.empty() && config.main.netmailDir.empty()) {
+  // Every file sent to a link, one by one or packed, goes with a file attach, unless flow files
+  // tell the mailer.
+  if (!config.links.empty() && config.main.netmailDir.empty() && config.main.bsoRoot.empty()) {
     problems.push_back(config::NetmailRequired(
-        ctx.configPath, "pelk writes a file attach there for every file it sends to a link"));
+        ctx.configPath, "pelk writes a file attach there for every file it sends to a link (or give !BSO)"));
   }
   // A mistake that stops the run throws; RunPelk writes the stop line.
   config::ReportProblems(problems, ctx.configPath,

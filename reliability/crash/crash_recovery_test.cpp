@@ -73,9 +73,9 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 // The changing operations of an undisturbed run, whose end must be the workload's table.
-long CountOperations(ReportBase base) {
+long CountOperations(ReportBase base, Requests requests) {
   BbsFixture bbs;
-  BuildWorkload(bbs, base);
+  BuildWorkload(bbs, base, requests);
   const RunResult r = bbs.RunPelk({}, {{"DOS_FAULT", "count"}});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   long operations = 0;
@@ -92,10 +92,10 @@ struct Point {
   Tolerated tolerated;
 };
 
-Point RunPoint(ReportBase base, Fault fault, long n) {
+Point RunPoint(ReportBase base, Requests requests, Fault fault, long n) {
   Point point;
   BbsFixture bbs;
-  BuildWorkload(bbs, base);
+  BuildWorkload(bbs, base, requests);
   const RunResult stopped = bbs.RunPelk({}, {{"DOS_FAULT", Plan(fault, n)}});
   point.exitCode = stopped.exitCode;
   // Only the main thread's calls are counted, so every run makes the same ones whatever the
@@ -125,7 +125,7 @@ Point RunPoint(ReportBase base, Fault fault, long n) {
 }
 
 // Runs every point on a few threads; each point has its own BBS.
-std::vector<Point> Sweep(ReportBase base, Fault fault, long operations) {
+std::vector<Point> Sweep(ReportBase base, Requests requests, Fault fault, long operations) {
   std::vector<Point> points(static_cast<size_t>(operations));
   std::atomic<long> next{1};
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
@@ -133,7 +133,7 @@ std::vector<Point> Sweep(ReportBase base, Fault fault, long operations) {
   for (unsigned i = 0; i < workers; ++i) {
     threads.emplace_back([&] {
       for (long n = next++; n <= operations; n = next++) {
-        points[static_cast<size_t>(n - 1)] = RunPoint(base, fault, n);
+        points[static_cast<size_t>(n - 1)] = RunPoint(base, requests, fault, n);
       }
     });
   }
@@ -174,17 +174,18 @@ void PreferMemoryFileSystem() {
   }
 }
 
-class CrashRecoveryTest : public testing::TestWithParam<std::tuple<ReportBase, Fault>> {
+class CrashRecoveryTest
+    : public testing::TestWithParam<std::tuple<ReportBase, Fault, Requests>> {
  protected:
   void SetUp() override { PreferMemoryFileSystem(); }
 };
 
 TEST_P(CrashRecoveryTest, ACrashOrFailureAtAnyPointLosesNothing) {
-  const auto [base, fault] = GetParam();
+  const auto [base, fault, requests] = GetParam();
   const auto start = std::chrono::steady_clock::now();
-  const long operations = CountOperations(base);
+  const long operations = CountOperations(base, requests);
   ASSERT_GT(operations, 100);
-  const std::vector<Point> points = Sweep(base, fault, operations);
+  const std::vector<Point> points = Sweep(base, requests, fault, operations);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   RecordFigures(fault, operations, points, seconds);
@@ -194,15 +195,27 @@ TEST_P(CrashRecoveryTest, ACrashOrFailureAtAnyPointLosesNothing) {
   }
 }
 
+std::string SweepName(const testing::TestParamInfo<CrashRecoveryTest::ParamType>& info) {
+  const auto [base, fault, requests] = info.param;
+  return std::string(BaseName(base)) + (requests == Requests::kFlowFiles ? "_bso_" : "_") +
+         FaultName(fault);
+}
+
+constexpr Fault kFaults[] = {Fault::kCrash, Fault::kCrashLosing, Fault::kNoSpace,
+                             Fault::kIoError};
+
 INSTANTIATE_TEST_SUITE_P(Faults, CrashRecoveryTest,
                          testing::Combine(testing::Values(ReportBase::kJam, ReportBase::kHudson),
-                                          testing::Values(Fault::kCrash, Fault::kCrashLosing,
-                                                          Fault::kNoSpace, Fault::kIoError)),
-                         [](const testing::TestParamInfo<CrashRecoveryTest::ParamType>& info) {
-                           std::string name = std::string(BaseName(std::get<0>(info.param))) + "_" +
-                                              FaultName(std::get<1>(info.param));
-                           return name;
-                         });
+                                          testing::ValuesIn(kFaults),
+                                          testing::Values(Requests::kFileAttaches)),
+                         SweepName);
+
+// Flow files in place of file attaches: the report base makes no difference to them.
+INSTANTIATE_TEST_SUITE_P(FlowFileFaults, CrashRecoveryTest,
+                         testing::Combine(testing::Values(ReportBase::kJam),
+                                          testing::ValuesIn(kFaults),
+                                          testing::Values(Requests::kFlowFiles)),
+                         SweepName);
 
 }  // namespace
 }  // namespace crash

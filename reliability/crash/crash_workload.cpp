@@ -142,7 +142,7 @@ std::string NetmailAreaId(const testdata::BbsFixture& bbs) {
   return "F" + bbs.SystemPath("netmail/");
 }
 
-void BuildWorkload(testdata::BbsFixture& bbs, ReportBase base) {
+void BuildWorkload(testdata::BbsFixture& bbs, ReportBase base, Requests requests) {
   for (uint16_t area : kFileAreas) bbs.AddFileArea(area);
   for (const char* kind : {"IDX", "HDR", "TXT"}) fs::create_directories(bbs.FileBaseDir() + kind);
   bbs.AddMsgArea(5, true);
@@ -151,6 +151,7 @@ void BuildWorkload(testdata::BbsFixture& bbs, ReportBase base) {
     bbs.AddLink(link.address, link.password, link.name, link.compression);
   bbs.SetDirective("!CRC", "ON");
   bbs.SetDirective("!TICKET", base == ReportBase::kJam ? kJamReport : kHudsonReport);
+  if (requests == Requests::kFlowFiles) bbs.SetDirective("!BSO", bbs.SystemPath(kFlowRoot));
   bbs.AddEcho("UTILS 12 @2:280/2 @2:280/3 @2:280/4");
   bbs.AddEcho("GAMES 13");
   bbs.AddEcho("PASS @2:280/3 @2:280/4");

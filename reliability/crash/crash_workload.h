@@ -15,6 +15,11 @@ namespace crash {
 // Where the run's report goes.
 enum class ReportBase { kJam, kHudson };
 
+// How the run asks the mailer to send: file-attach netmail, or lines in the flow files of a
+// binkley-style outbound below the BBS's root (!BSO).
+enum class Requests { kFileAttaches, kFlowFiles };
+inline constexpr const char* kFlowRoot = "bso";
+
 // What a run does with a received file and its ticket.
 enum class Outcome {
   kImported,   // into its file area and the file database (and to its links)
@@ -80,6 +85,7 @@ std::string ReportAreaId(const testdata::BbsFixture& bbs, ReportBase base);
 std::string NetmailAreaId(const testdata::BbsFixture& bbs);
 
 // Makes the BBS: RA's files, PELK.CFG, the links, and the inbound with the workload.
-void BuildWorkload(testdata::BbsFixture& bbs, ReportBase base);
+void BuildWorkload(testdata::BbsFixture& bbs, ReportBase base,
+                   Requests requests = Requests::kFileAttaches);
 
 }  // namespace crash

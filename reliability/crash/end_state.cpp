@@ -89,6 +89,7 @@ class Checker {
 
   std::vector<std::string> Run() {
     ReadNetmail();
+    ReadFlowFiles();
     ReadInbound();
     for (size_t i = 0; i < std::size(kLinks); ++i) links_.push_back(ReadLink(i));
     for (uint16_t area : kFileAreas) ReadFileBase(area);
@@ -156,10 +157,39 @@ class Checker {
     }
   }
 
+  // Every line of the flow files below the outbound root, if there is one. A flow line is written
+  // whole or not at all; a busy flag outlives no run to the end, and no link is busy here, so
+  // none waits in the pending list either.
+  void ReadFlowFiles() {
+    const std::string root = bbs_.HostPath(kFlowRoot);
+    std::error_code ignored;
+    if (!fs::is_directory(root, ignored)) return;
+    for (const auto& entry : fs::recursive_directory_iterator(bbs_.Root())) {
+      const std::string path = entry.path().string();
+      if (path.rfind(root, 0) != 0 || entry.is_directory()) continue;
+      if (LeftoverTemporary(entry.path().filename().string())) continue;
+      if (HasExtension(path, ".BSY")) {
+        if (Complete()) Problem("the busy flag " + path + " was left");
+        continue;
+      }
+      const std::string text = Read(path);
+      if (!text.empty() && text.back() != '\n') Problem(path + " ends in part of a line");
+      std::istringstream lines(text);
+      std::string line;
+      while (std::getline(lines, line)) flowLines_.push_back(line);
+    }
+    if (Complete() && fs::exists(bbs_.HostPath("PELK.FLO"))) Problem("flow lines wait in PELK.FLO");
+  }
+
+  // The file attaches and flow lines that ask for the file (its path as the BBS names it, which
+  // in this fixture's style is the host's too).
   size_t AttachesTo(const std::string& systemPath) const {
-    return static_cast<size_t>(std::count_if(
-        netmail_.begin(), netmail_.end(),
-        [&](const Netmail& m) { return m.attach && Upper(m.subject) == Upper(systemPath); }));
+    const std::string line = "^" + systemPath;
+    return static_cast<size_t>(
+        std::count_if(
+            netmail_.begin(), netmail_.end(),
+            [&](const Netmail& m) { return m.attach && Upper(m.subject) == Upper(systemPath); }) +
+        std::count(flowLines_.begin(), flowLines_.end(), line));
   }
 
   void ReadInbound() {
@@ -364,16 +394,16 @@ class Checker {
       const bool referenced = state.referenced.count(upper) || attached;
       if (present) CheckWhole(dir + state.files.at(upper), Contents(r), where, referenced);
       if (!present && referenced)
-        Problem(where + " has a ticket or a file attach but is not there");
+        Problem(where + " has a ticket or a request to send it but is not there");
       if (!Complete()) continue;
       if (!present) Problem(where + " was not sent");
       const auto tickets = state.tickets.find(upper);
       const size_t count = tickets == state.tickets.end() ? 0 : tickets->second.size();
       if (count == 0) Problem(where + " has no ticket");
       if (count > 1) Problem(where + " has " + std::to_string(count) + " tickets");
-      if (!attached) Problem(where + " has no file attach");
+      if (!attached) Problem(where + " is not asked to be sent");
       const size_t attaches = AttachesTo(systemDir + r.file);
-      if (attaches > 1) Problem(where + " has " + std::to_string(attaches) + " file attaches");
+      if (attaches > 1) Problem(where + " has " + std::to_string(attaches) + " requests to send");
     }
     for (const auto& [upper, name] : state.files) {
       const bool known = expected.count(upper) || HasExtension(name, ".TIC") ||
@@ -392,12 +422,12 @@ class Checker {
         Problem(std::string(link.folder) + " has no ALLTICS archive");
       else if (AttachesTo(systemDir + kAllticsOutbound) != 1)
         Problem(std::string(link.folder) + kAllticsOutbound + " has " +
-                std::to_string(AttachesTo(systemDir + kAllticsOutbound)) + " file attaches");
+                std::to_string(AttachesTo(systemDir + kAllticsOutbound)) + " requests to send");
     } else {
       for (const std::string& name : state.loose) {
         if (AttachesTo(systemDir + name) != 1)
           Problem(std::string(link.folder) + name + " has " +
-                  std::to_string(AttachesTo(systemDir + name)) + " file attaches, not one");
+                  std::to_string(AttachesTo(systemDir + name)) + " requests to send, not one");
       }
     }
   }
@@ -512,6 +542,7 @@ class Checker {
   Tolerated& tolerated_;
   std::vector<std::string> problems_;
   std::vector<Netmail> netmail_;
+  std::vector<std::string> flowLines_;
   NameMap inbound_;
   TicketMap inboundTickets_;
   std::vector<LinkState> links_;

@@ -18,7 +18,7 @@ enum class After {
   kStoppedRun,
   // The run to the end that followed: every file is where its outcome puts it, whole, recorded
   // once and listed in one report once; every link has each of its files once with one ticket
-  // and one file attach; nothing is left over, no temporary either.
+  // and one file attach or flow line; nothing is left over, no temporary or busy flag either.
   kCompleteRun,
 };
 
