@@ -6,6 +6,8 @@
 
 namespace pelk {
 
+Log::~Log() { (void)writer_.Close(); }
+
 void Log::Open(const std::string& path) {
   dos::ThrowIfError(writer_.Append(path));
 }
@@ -20,10 +22,16 @@ void Log::WriteLog(const std::string& text) {
         writer_.WriteLine(fido::ShortDateText() + " " + fido::ShortTimeText() + ": " + text));
   }
   // A run that stops on an error keeps every line written before it.
+  if (!holding_) dos::ThrowIfError(writer_.Flush());
+}
+
+void Log::Flush() {
+  holding_ = false;
   dos::ThrowIfError(writer_.Flush());
 }
 
 void Log::Close() {
+  holding_ = false;
   if (writer_.IsOpen()) dos::ThrowIfError(writer_.Close());
 }
 
