@@ -40,7 +40,8 @@ class FileBaseObserver {
 // whose size is not the one it left is read again, and a name is checked on disk before its entry
 // is written over. One that removes a file or puts another in its place is seen at the first
 // import after its files were last found under their names more than `recheckAfter` ago: those
-// are opened again by name.
+// are opened again by name (imports within that time went to the file it replaced, as they would
+// to a file replaced while it was open for one import).
 class FileBase {
  public:
   static constexpr size_t kOpenAreas = 16;
