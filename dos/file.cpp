@@ -310,6 +310,12 @@ Status File::Size(int64_t& size) const {
   return Status();
 }
 
+bool File::IsStillNamed() const {
+  struct stat opened, named;
+  return fd_ >= 0 && Os().fstat(fd_, &opened) == 0 && Os().stat(hostPath_.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 Status File::Truncate(int64_t length) {
   if (fd_ < 0) return Status(kFileNotOpen, "truncate", path_);
   if (Os().ftruncate(fd_, static_cast<off_t>(length)) != 0) {

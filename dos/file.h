@@ -92,6 +92,9 @@ class File {
   // file that is not open fail with kFileNotOpen (103).
   Status Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // Whether the name it was opened as still names this file (one device and inode): false once
+  // another program has removed it or put another file in its place, and for a file not open.
+  bool IsStillNamed() const;
   // The DOS path the file was opened with.
   const std::string& PathText() const { return path_; }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "dos/errors.h"
+#include "dos/fsops.h"
 #include "dos/test_dir.h"
 
 namespace dos {
@@ -79,6 +80,25 @@ TEST(File, CreateTruncatesTheFileOfAnyCase) {
   EXPECT_EQ(file.CreateNew(dir / "Files.Bbs").Code(), kFileExists);
   ASSERT_EQ(file.CreateNew(dir / "Other.Txt").Code(), kOk);
   EXPECT_TRUE(dir.Has("Other.Txt"));
+}
+
+// A file kept open across uses learns from this that another program replaced or removed it.
+TEST(File, IsStillNamedUntilItsNameIsGivenToAnotherFileOrRemoved) {
+  TestDir dir;
+  dir.Write("fdb1.hdr", "old");
+  File file;
+  ASSERT_EQ(file.Open(dir / "FDB1.HDR", Access::kReadWrite).Code(), kOk);
+  EXPECT_TRUE(file.IsStillNamed());
+  dir.Write("fdb1.hdr", "rewritten in place");
+  EXPECT_TRUE(file.IsStillNamed());
+  dir.Write("new.hdr", "replacement");
+  ASSERT_EQ(Replace(dir / "new.hdr", dir / "fdb1.hdr").Code(), kOk);
+  EXPECT_FALSE(file.IsStillNamed());
+  ASSERT_EQ(file.Open(dir / "FDB1.HDR", Access::kReadWrite).Code(), kOk);
+  ASSERT_EQ(Delete(dir / "FDB1.HDR").Code(), kOk);
+  EXPECT_FALSE(file.IsStillNamed());
+  ASSERT_EQ(file.Close().Code(), kOk);
+  EXPECT_FALSE(file.IsStillNamed());
 }
 
 TEST(File, CreateUniqueMakesDistinctFilesInTheDirectory) {

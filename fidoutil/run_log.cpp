@@ -23,6 +23,8 @@ std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
 RunLog::RunLog(std::string program)
     : program_(std::move(program)), start_(std::chrono::steady_clock::now()) {}
 
+RunLog::~RunLog() { (void)writer_.Close(); }
+
 void RunLog::Open(const std::string& path) { dos::ThrowIfError(writer_.Append(path)); }
 
 void RunLog::Write(const std::string& text) {
@@ -30,6 +32,11 @@ void RunLog::Write(const std::string& text) {
   const std::string line =
       text.empty() ? "" : ShortDateText() + " " + ShortTimeText() + ": " + text;
   dos::ThrowIfError(writer_.WriteLine(line));
+  if (!holding_) dos::ThrowIfError(writer_.Flush());
+}
+
+void RunLog::Flush() {
+  holding_ = false;
   dos::ThrowIfError(writer_.Flush());
 }
 
@@ -46,6 +53,7 @@ void RunLog::Done(const std::string& counts) {
 
 void RunLog::Stopped(const std::string& message, const std::string& counts) noexcept {
   if (!IsOpen()) return;
+  holding_ = false;
   try {
     Write(program_ + ": " + message);
     Done(counts);
@@ -55,6 +63,7 @@ void RunLog::Stopped(const std::string& message, const std::string& counts) noex
 }
 
 void RunLog::Close() {
+  holding_ = false;
   if (writer_.IsOpen()) dos::ThrowIfError(writer_.Close());
 }
 

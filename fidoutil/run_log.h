@@ -15,13 +15,23 @@ class RunLog {
  public:
   // `program` names the lines on standard error ("pelk: ...").
   explicit RunLog(std::string program);
+  // Writes the lines still held; a failure here has no one left to tell.
+  ~RunLog();
+  RunLog(const RunLog&) = delete;
+  RunLog& operator=(const RunLog&) = delete;
 
   // Appends to the file, creating it when missing; throws dos::IoError.
   void Open(const std::string& path);
-  // "MM/DD/YY HH:MM: " + text; an empty text writes an empty line. Each line reaches the file
-  // before Write returns (a run stopped by an error keeps every line written before it); throws
-  // dos::IoError.
+  // "MM/DD/YY HH:MM: " + text; an empty text writes an empty line. The line reaches the file
+  // before Write returns (a run stopped by an error keeps every line written before it), unless
+  // lines are held; throws dos::IoError.
   void Write(const std::string& text);
+  // From here on lines wait in memory until Flush, so that a ticket's lines go to the file in one
+  // write. A crash loses the lines held; a run that stops on an error keeps them, as Stopped,
+  // Close and the destructor write them too.
+  void HoldLines() { holding_ = true; }
+  // Writes the lines held and ends the hold; throws dos::IoError.
+  void Flush();
   // "PROGRAM: text" on standard error and "!! text" in the log, once it is open.
   void Warn(const std::string& text);
   // "Done: " + counts + ", 3.2 s" (the seconds since the log was made), then an empty line.
@@ -38,6 +48,7 @@ class RunLog {
   std::string program_;
   std::chrono::steady_clock::time_point start_;
   dos::TextWriter writer_;
+  bool holding_ = false;
 };
 
 // "1 ticket", "2 tickets", "0 tickets": the count and the noun in the number it needs; `plural`

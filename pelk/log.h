@@ -18,7 +18,7 @@ class Log {
   // Appends to the file, creating it when missing; throws dos::IoError.
   void Open(const std::string& path) { log_.Open(path); }
   // "MM/DD/YY HH:MM: " + text; an empty text writes an empty line and moves the screen's cursor
-  // to the next line. Each line reaches the file before WriteLog returns.
+  // to the next line. The line reaches the file before WriteLog returns, unless lines are held.
   void WriteLog(const std::string& text);
   // The one way a warning of the run reaches standard error ("pelk: text"): also in the log
   // ("!! text") and on the screen.
@@ -27,6 +27,9 @@ class Log {
   void Done(const RunTally& tally);
   // A stopped run's last lines: "pelk: " + message (as on standard error), then the Done line.
   void Stopped(const std::string& message, const RunTally& tally) noexcept;
+  // The ticket's lines go to the file together when it is done (fidoutil/run_log.h).
+  void HoldLines() { log_.HoldLines(); }
+  void Flush() { log_.Flush(); }
   void Close() { log_.Close(); }
   bool IsOpen() const { return log_.IsOpen(); }
 

@@ -67,7 +67,9 @@ void ProcessTickets(RunContext& ctx) {
   TicketProcessor processor(ctx);
   for (const dos::FindEntry& entry : tickets) {
     fido::ReleaseTimeSlice();
+    ctx.log.HoldLines();
     processor.ProcessTicket(entry.name);
+    ctx.log.Flush();
   }
   processor.Finish();
 }

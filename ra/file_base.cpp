@@ -1,6 +1,7 @@
 #include "ra/file_base.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dos/errors.h"
 #include "dos/path.h"
@@ -31,10 +32,7 @@ void FileBase::AddToFileBase(const std::string& fileBaseDir, uint16_t area,
                              const std::string& fileName, uint32_t fileSize,
                              const std::string& areaTag, uint32_t crc,
                              const std::vector<std::string>& descLines) {
-  const FileBaseFiles files = FileBaseFilesOf(fileBaseDir, area);
-  dos::File index = OpenOrCreate(files.index);
-  dos::File header = OpenOrCreate(files.header);
-  dos::File text = OpenOrCreate(files.text);
+  OpenArea& files = AreaFiles(fileBaseDir, area);
 
   FileBaseEntry entry;
   entry.fileName = fileName;
@@ -44,34 +42,72 @@ void FileBase::AddToFileBase(const std::string& fileBaseDir, uint16_t area,
   entry.importTime = fido::CurrentPackedTime();
 
   int64_t textEnd = 0;
-  dos::ThrowIfError(text.Size(textEnd));
+  dos::ThrowIfError(files.text.Size(textEnd));
   entry.descriptionOffset = static_cast<uint32_t>(textEnd);
   const std::string description = EncodeDescription(descLines);
-  dos::ThrowIfError(text.WriteAt(textEnd, description.data(), description.size()));
+  dos::ThrowIfError(files.text.WriteAt(textEnd, description.data(), description.size()));
 
   const std::string key = fido::UpperText(fido::CutTo(fileName, kFdbNameLength));
-  const Place headerPlace = FindPlace(header, kFdbHeaderRecordSize, true, key);
+  const Place headerPlace = FindPlace(files.header, kFdbHeaderRecordSize, true, key);
   if (headerPlace.replaces && observer_ != nullptr) observer_->ReplacingEntry(headerPlace.oldName);
-  const Place indexPlace = FindPlace(index, kFdbIndexRecordSize, false, key);
+  const Place indexPlace = FindPlace(files.index, kFdbIndexRecordSize, false, key);
 
-  WriteRecord(header, kFdbHeaderRecordSize, true, key, headerPlace, EncodeHeaderRecord(entry));
-  WriteRecord(index, kFdbIndexRecordSize, false, key, indexPlace, EncodeIndexRecord(entry));
-
-  dos::ThrowIfError(header.Close());
-  dos::ThrowIfError(index.Close());
-  dos::ThrowIfError(text.Close());
+  WriteRecord(files.header, kFdbHeaderRecordSize, true, key, headerPlace,
+              EncodeHeaderRecord(entry));
+  WriteRecord(files.index, kFdbIndexRecordSize, false, key, indexPlace, EncodeIndexRecord(entry));
 }
 
-dos::File FileBase::OpenOrCreate(const std::string& path) {
-  dos::File file;
+FileBase::OpenArea& FileBase::AreaFiles(const std::string& fileBaseDir, uint16_t area) {
+  const FileBaseFiles paths = FileBaseFilesOf(fileBaseDir, area);
+  auto it = open_.find(paths.index);
+  if (it == open_.end()) {
+    if (open_.size() >= kOpenAreas) CloseLeastRecent();
+    it = open_.try_emplace(paths.index).first;
+  }
+  OpenArea& files = it->second;
+  files.lastUse = ++uses_;
+  const auto now = std::chrono::steady_clock::now();
+  const bool fresh = !files.index.IsOpen();
+  const bool recheck = !fresh && now - files.foundAt >= recheckAfter_;
+  try {
+    for (auto [file, path] : {std::pair{&files.index, &paths.index},
+                              std::pair{&files.header, &paths.header},
+                              std::pair{&files.text, &paths.text}}) {
+      if (fresh) {
+        OpenOrCreate(*file, *path);
+      } else if (recheck && !file->IsStillNamed()) {
+        names_.erase(*path);  // another file, perhaps other names under the same size
+        OpenOrCreate(*file, *path);
+      }
+    }
+  } catch (...) {
+    open_.erase(it);  // opened again by name at the next import
+    throw;
+  }
+  if (fresh || recheck) files.foundAt = now;
+  return files;
+}
+
+void FileBase::CloseLeastRecent() {
+  auto oldest = open_.begin();
+  for (auto it = open_.begin(); it != open_.end(); ++it) {
+    if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+  }
+  OpenArea files = std::move(oldest->second);
+  open_.erase(oldest);
+  dos::ThrowIfError(files.header.Close());
+  dos::ThrowIfError(files.index.Close());
+  dos::ThrowIfError(files.text.Close());
+}
+
+void FileBase::OpenOrCreate(dos::File& file, const std::string& path) {
   const dos::Status opened = file.Open(path, dos::Access::kReadWrite);
   if (opened.Code() == dos::kFileNotFound) {
     if (observer_ != nullptr) observer_->CreatedAreaFile(path);
     dos::ThrowIfError(file.Create(path));
-    return file;
+    return;
   }
   dos::ThrowIfError(opened);
-  return file;
 }
 
 FileBase::Place FileBase::FindPlace(dos::File& file, size_t recordSize, bool skipEmptyNames,

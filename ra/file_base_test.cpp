@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/fsops.h"
+#include "dos/os_calls.h"
 #include "ra/file_base_record.h"
 #include "testdata/fixture.h"
 
@@ -204,6 +206,96 @@ TEST_F(FileBaseTest, WildcardsInANewNameMatchOnlyThemselves) {
   Add("FO?.ZIP");
   ASSERT_EQ(Header().size(), 3 * 194u);
   EXPECT_EQ(RecordName(Header()), "FOO.ZIP");
+}
+
+// Opens and closes of files, counted through the OS-call table.
+struct FileCounts {
+  int opens = 0;
+  int closes = 0;
+};
+FileCounts counts;
+const dos::OsCalls* realCalls = nullptr;
+
+class CountedFiles {
+ public:
+  CountedFiles() {
+    realCalls = &calls_.Previous();
+    counts = {};
+    calls_.Calls().open = [](const char* path, int flags, mode_t mode) {
+      ++counts.opens;
+      return realCalls->open(path, flags, mode);
+    };
+    calls_.Calls().close = [](int fd) {
+      ++counts.closes;
+      return realCalls->close(fd);
+    };
+  }
+
+ private:
+  dos::ScopedOsCalls calls_;
+};
+
+TEST_F(FileBaseTest, AreaFilesStayOpenAcrossImportsUpToABoundOfAreas) {
+  Add("FIRST.ZIP");
+  {
+    CountedFiles counted;
+    for (int i = 0; i < 10; ++i) Add("FILE" + std::to_string(i) + ".ZIP");
+    EXPECT_EQ(counts.opens, 0);
+    EXPECT_EQ(counts.closes, 0);
+  }
+  EXPECT_EQ(Header().size(), 11 * 194u);
+
+  // Cycling through more areas than stay open: the area used longest ago is closed for each
+  // one opened, so no more than the bound stay open.
+  constexpr uint16_t kAreas = FileBase::kOpenAreas + 4;
+  auto round = [&](const std::string& name) {
+    for (uint16_t area = 101; area <= 100 + kAreas; ++area) {
+      Add(name, 1, {"x"}, "UTILS", 0, area);
+    }
+  };
+  round("R0.ZIP");
+  CountedFiles counted;
+  round("R1.ZIP");
+  EXPECT_EQ(counts.opens, 3 * kAreas);
+  EXPECT_EQ(counts.closes, counts.opens);
+  for (uint16_t area = 101; area <= 100 + kAreas; ++area) {
+    SCOPED_TRACE(area);
+    ASSERT_EQ(Header(area).size(), 2 * 194u);
+    EXPECT_EQ(RecordName(Header(area)), "R0.ZIP");
+    EXPECT_EQ(RecordName(Index(area).substr(41)), "R1.ZIP");
+    EXPECT_EQ(Text(area), std::string("x\r\n\0x\r\n\0", 8));
+  }
+}
+
+// A program that packs the database writes new files and renames them over the old ones, or
+// removes one; the records that follow must land in the files under the names.
+TEST_F(FileBaseTest, AFileReplacedOrRemovedByAnotherProgramIsOpenedAgainByName) {
+  FileBase fileBase(&observer_, std::chrono::steady_clock::duration::zero());
+  const std::string dir = bbs_.FileBaseDir();
+  auto add = [&](const std::string& name) {
+    fileBase.AddToFileBase(dir, 12, name, 1, "UTILS", 0, {"d"});
+  };
+  add("ONE.ZIP");
+  add("TWO.ZIP");
+  FileBaseEntry packed;
+  packed.fileName = "TWO.ZIP";
+  WriteBytes(dir + "HDR/new.hdr", EncodeHeaderRecord(packed));
+  WriteBytes(dir + "IDX/new.idx", EncodeIndexRecord(packed));
+  ASSERT_EQ(dos::Replace(dir + "HDR/new.hdr", dir + "HDR/FDB12.HDR").Code(), 0);
+  ASSERT_EQ(dos::Replace(dir + "IDX/new.idx", dir + "IDX/FDB12.IDX").Code(), 0);
+  add("two.zip");
+  add("THREE.ZIP");
+  ASSERT_EQ(Header().size(), 2 * 194u);
+  EXPECT_EQ(RecordName(Header()), "two.zip");
+  EXPECT_EQ(RecordName(Header().substr(194)), "THREE.ZIP");
+  EXPECT_EQ(RecordName(Index().substr(41)), "THREE.ZIP");
+  EXPECT_EQ(Events().back(), "replacing TWO.ZIP");
+
+  ASSERT_EQ(dos::Delete(dir + "TXT/FDB12.TXT").Code(), 0);
+  add("FOUR.ZIP");
+  EXPECT_EQ(Events().back(), "created " + dir + "TXT/FDB12.TXT");
+  EXPECT_EQ(Text(), std::string("d\r\n\0", 4));
+  EXPECT_EQ(Header().size(), 3 * 194u);
 }
 
 TEST_F(FileBaseTest, AMissingFolderIsPathNotFound) {
