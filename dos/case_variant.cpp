@@ -1,6 +1,7 @@
 #include "dos/case_variant.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -67,8 +68,14 @@ Reading ReadNames(const std::string& directory, NameIndex& index, Inode* inode) 
 
 class CaseIndexCache {
  public:
+  CaseIndexCache() { pthread_atfork(&LockForFork, &UnlockAfterFork, &ForgetInChild); }
   ~CaseIndexCache() {
     if (fd_ >= 0) Os().close(fd_);
+  }
+
+  static CaseIndexCache& Instance() {
+    static CaseIndexCache cache;
+    return cache;
   }
 
   std::string Find(const std::string& directory, const std::string& name,
@@ -186,6 +193,20 @@ class CaseIndexCache {
     indexes_.erase(it);
   }
 
+  // A forked child shares the change queue with its parent: events it read would be lost to the
+  // parent's indexes. So the child starts over with a queue of its own, and the parent's stay
+  // whole. The lock is held across the fork, so the child's copy is in a known state.
+  static void LockForFork() { Instance().mutex_.lock(); }
+  static void UnlockAfterFork() { Instance().mutex_.unlock(); }
+  static void ForgetInChild() {
+    CaseIndexCache& cache = Instance();
+    if (cache.fd_ >= 0) Os().close(cache.fd_);
+    cache.fd_ = kNotOpened;
+    cache.indexes_.clear();
+    cache.byInode_.clear();
+    cache.mutex_.unlock();
+  }
+
   std::mutex mutex_;
   int fd_ = kNotOpened;
   std::unordered_map<int, Entry> indexes_;  // by watch descriptor: one per directory inode
@@ -197,8 +218,7 @@ class CaseIndexCache {
 
 std::string FindCaseVariant(const std::string& directory, const std::string& name,
                             const struct stat* directoryStat) {
-  static CaseIndexCache cache;
-  return cache.Find(directory.empty() ? "." : directory, name, directoryStat);
+  return CaseIndexCache::Instance().Find(directory.empty() ? "." : directory, name, directoryStat);
 }
 
 }  // namespace dos
