@@ -7,12 +7,14 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "dos/ascii_case.h"
 #include "dos/local_file_system.h"
@@ -78,6 +80,18 @@ class CaseIndexCache {
     return cache;
   }
 
+  bool FindIndexed(const std::string& directory, const std::string& name, std::string& variant) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ < 0) return false;
+    ApplyEvents();
+    auto known = byPath_.find(directory);
+    if (known == byPath_.end()) return false;
+    Entry& entry = indexes_.at(known->second);
+    entry.lastUse = ++useClock_;
+    variant = ExactOrSmallestVariant(entry.names, name);
+    return true;
+  }
+
   std::string Find(const std::string& directory, const std::string& name,
                    const struct stat* directoryStat) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -90,6 +104,7 @@ class CaseIndexCache {
       if (known != byInode_.end()) {
         Entry& entry = indexes_.at(known->second);
         entry.lastUse = ++useClock_;
+        NotePath(directory, known->second);
         return ExactOrSmallestVariant(entry.names, name);
       }
     }
@@ -116,20 +131,43 @@ class CaseIndexCache {
       Os().inotifyRmWatch(fd_, wd);
       return ReadVariant(directory, name);
     }
+    NotePath(directory, wd);
     return ExactOrSmallestVariant(indexes_[wd].names, name);
   }
 
  private:
   static constexpr int kNotOpened = -2;
   static constexpr size_t kMaxDirectories = 64;
+  // The directory's own move drops the paths that named it; its removal drops its index.
   static constexpr uint32_t kWatchMask =
-      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MOVE_SELF | IN_ONLYDIR;
 
   struct Entry {
     NameIndex names;
     Inode inode;
     uint64_t lastUse = 0;
+    std::vector<std::string> paths;  // the absolute path texts that found it, in byPath_
   };
+
+  // A path that does not hang on the current directory names the directory until the directory
+  // itself is moved or removed (a folder above it renamed is not seen: the programs' folders stay
+  // where they are while they run).
+  void NotePath(const std::string& directory, int wd) {
+    if (directory.empty() || directory.front() != '/') return;
+    auto [it, added] = byPath_.emplace(directory, wd);
+    if (!added) {
+      if (it->second == wd) return;
+      std::vector<std::string>& before = indexes_.at(it->second).paths;
+      before.erase(std::find(before.begin(), before.end(), directory));
+      it->second = wd;
+    }
+    indexes_.at(wd).paths.push_back(directory);
+  }
+
+  void ForgetPaths(Entry& entry) {
+    for (const std::string& path : entry.paths) byPath_.erase(path);
+    entry.paths.clear();
+  }
 
   static std::string ReadVariant(const std::string& directory, const std::string& name) {
     struct stat st;
@@ -174,12 +212,17 @@ class CaseIndexCache {
     if ((event.mask & IN_Q_OVERFLOW) != 0) {
       indexes_.clear();
       byInode_.clear();
+      byPath_.clear();
       return;
     }
     auto it = indexes_.find(event.wd);
     if (it == indexes_.end()) return;
     if ((event.mask & IN_IGNORED) != 0) {  // the directory is gone or unmounted
       Erase(it);
+      return;
+    }
+    if ((event.mask & IN_MOVE_SELF) != 0) {
+      ForgetPaths(it->second);
       return;
     }
     if (event.len == 0) return;
@@ -190,6 +233,7 @@ class CaseIndexCache {
 
   void Erase(std::unordered_map<int, Entry>::iterator it) {
     byInode_.erase(it->second.inode);
+    ForgetPaths(it->second);
     indexes_.erase(it);
   }
 
@@ -204,6 +248,7 @@ class CaseIndexCache {
     cache.fd_ = kNotOpened;
     cache.indexes_.clear();
     cache.byInode_.clear();
+    cache.byPath_.clear();
     cache.mutex_.unlock();
   }
 
@@ -211,10 +256,16 @@ class CaseIndexCache {
   int fd_ = kNotOpened;
   std::unordered_map<int, Entry> indexes_;  // by watch descriptor: one per directory inode
   std::map<Inode, int> byInode_;            // the watch descriptor of each indexed directory
+  std::unordered_map<std::string, int> byPath_;  // and of the absolute paths that named one
   uint64_t useClock_ = 0;
 };
 
 }  // namespace
+
+bool FindCaseVariantIndexed(const std::string& directory, const std::string& name,
+                            std::string& variant) {
+  return CaseIndexCache::Instance().FindIndexed(directory, name, variant);
+}
 
 std::string FindCaseVariant(const std::string& directory, const std::string& name,
                             const struct stat* directoryStat) {

@@ -24,4 +24,11 @@ namespace dos {
 std::string FindCaseVariant(const std::string& directory, const std::string& name,
                             const struct stat* directoryStat = nullptr);
 
+// FindCaseVariant's answer from the index alone, with no look-up of the directory: true, with
+// `variant` (empty when there is none), when an absolute host path `directory` names an indexed
+// directory that has been neither moved nor removed since FindCaseVariant last found it so; false
+// otherwise (ask FindCaseVariant). A folder above it renamed meanwhile is not seen.
+bool FindCaseVariantIndexed(const std::string& directory, const std::string& name,
+                            std::string& variant);
+
 }  // namespace dos
