@@ -80,9 +80,30 @@ class CaseIndexCache {
     return cache;
   }
 
+  // A path from the root with no "." or ".." in it: it names a folder through its parents' names
+  // alone.
+  static bool IsPlainAbsolute(const std::string& path) {
+    if (path.empty() || path.front() != '/') return false;
+    const std::string padded = path + '/';
+    return padded.find("/./") == std::string::npos && padded.find("/../") == std::string::npos;
+  }
+
+  bool SameIndexed(const std::string& a, const std::string& b, bool& same) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Events only ever drop paths: one not known now is not known after them either, and the
+    // caller's look-up then costs no read of the queue besides.
+    if (fd_ < 0 || byPath_.count(a) == 0 || byPath_.count(b) == 0) return false;
+    ApplyEvents();
+    auto first = byPath_.find(a);
+    auto second = byPath_.find(b);
+    if (first == byPath_.end() || second == byPath_.end()) return false;
+    same = indexes_.at(first->second).inode == indexes_.at(second->second).inode;
+    return true;
+  }
+
   bool FindIndexed(const std::string& directory, const std::string& name, std::string& variant) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || byPath_.count(directory) == 0) return false;
     ApplyEvents();
     auto known = byPath_.find(directory);
     if (known == byPath_.end()) return false;
@@ -153,7 +174,7 @@ class CaseIndexCache {
   // itself is moved or removed (a folder above it renamed is not seen: the programs' folders stay
   // where they are while they run).
   void NotePath(const std::string& directory, int wd) {
-    if (directory.empty() || directory.front() != '/') return;
+    if (!IsPlainAbsolute(directory)) return;
     auto [it, added] = byPath_.emplace(directory, wd);
     if (!added) {
       if (it->second == wd) return;
@@ -265,6 +286,10 @@ class CaseIndexCache {
 bool FindCaseVariantIndexed(const std::string& directory, const std::string& name,
                             std::string& variant) {
   return CaseIndexCache::Instance().FindIndexed(directory, name, variant);
+}
+
+bool SameIndexedFolder(const std::string& a, const std::string& b, bool& same) {
+  return CaseIndexCache::Instance().SameIndexed(a, b, same);
 }
 
 std::string FindCaseVariant(const std::string& directory, const std::string& name,

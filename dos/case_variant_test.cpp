@@ -12,6 +12,7 @@
 
 #include "dos/errors.h"
 #include "dos/file.h"
+#include "dos/fsops.h"
 #include "dos/os_calls.h"
 #include "dos/path.h"
 #include "dos/test_dir.h"
@@ -120,6 +121,31 @@ TEST(CaseVariant, AKnownFolderIsAnsweredWithoutALookUp) {
   };
   EXPECT_EQ(CreatePath(dir, "sub/SEEN.TXT"), dir / "sub/Seen.txt");
   EXPECT_EQ(CreatePath(dir, "sub/NEW.TXT"), dir / "sub/NEW.TXT");
+}
+
+// Two folders the index knows by their paths are told apart without a look-up; once one is moved
+// away and its path made a link to the other, they are one folder.
+TEST(CaseVariant, KnownFoldersAreComparedWithoutALookUp) {
+  TestDir dir;
+  dir.MakeDir("a");
+  dir.MakeDir("b");
+  CreatePath(dir, "a/X");
+  CreatePath(dir, "b/X");
+  {
+    ScopedOsCalls noLookUps;
+    noLookUps.Calls().stat = [](const char* path, struct stat*) {
+      ADD_FAILURE() << "stat " << path;
+      errno = EIO;
+      return -1;
+    };
+    EXPECT_FALSE(SameFile(dir / "a/", dir / "b"));
+    EXPECT_TRUE(SameFile(dir / "a", dir / "a/"));
+  }
+  InAnotherProcess([&] {
+    fs::rename(dir / "a", dir / "gone");
+    fs::create_directory_symlink(dir / "b", dir / "a");
+  });
+  EXPECT_TRUE(SameFile(dir / "a/", dir / "b/"));
 }
 
 // More folders than the index keeps at once: those dropped are read again when asked.
