@@ -366,11 +366,13 @@ Status File::GetPackedTime(uint32_t& packed) const {
 Status File::Close() {
   if (fd_ < 0) return Status();
   // Closing the last descriptor of the open file releases its locks and its deny-write.
-  int result = Os().close(std::exchange(fd_, -1));
+  const int result = Os().close(std::exchange(fd_, -1));
+  const Status closed =
+      result != 0 && errno != EINTR ? Status(LastError(), "close", path_) : Status();
   if (std::exchange(unpublished_, false) && !hostPath_.empty()) {
     (void)Os().unlink(hostPath_.c_str());
   }
-  return result != 0 && errno != EINTR ? Status(LastError(), "close", path_) : Status();
+  return closed;
 }
 
 int File::Release() {
