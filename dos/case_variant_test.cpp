@@ -81,7 +81,8 @@ TEST(CaseVariant, FollowsChangesMadeAfterTheDirectoryWasRead) {
            fs::rename(d / "other", d / "sub");
          });
        },
-       {{"sub/OLD.TXT", "sub/old.txt", "sub/OLD.TXT"}, {"sub/NEW.TXT", "sub/NEW.TXT", "sub/new.txt"}}},
+       {{"sub/OLD.TXT", "sub/old.txt", "sub/OLD.TXT"},
+        {"sub/NEW.TXT", "sub/NEW.TXT", "sub/new.txt"}}},
       {"files the layer creates itself are found at once", {},
        [](const TestDir& d) {
          for (const char* name : {"Out1.Tic", "Out2.Tic"}) {

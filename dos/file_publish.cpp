@@ -17,26 +17,31 @@ namespace {
 // a kernel that does not know the flag and reads it as a directory open).
 bool CannotMakeUnnamed(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
 
+// The descriptor of a new file without a name in the host folder, or -1 and errno.
+int OpenUnnamedIn(const std::string& hostFolder) {
+  int fd;
+  do {
+    fd = Os().openUnnamed(hostFolder.c_str(), O_RDWR | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 }  // namespace
 
 Status File::CreateUnpublished(const std::string& directory) {
+  const std::string folder = directory.empty() ? "." : directory;
   std::string host;
-  if (int code = ExactHostPath(directory.empty() ? "." : directory, host).Code()) {
+  if (int code = ExactHostPath(folder, host).Code()) {
     return Status(code, "create a file in", directory);
   }
   (void)Close();
-  int fd;
-  do {
-    fd = Os().openUnnamed(host.c_str(), O_RDWR | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenUnnamedIn(host);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     // The folder as spelt is not there: in another case it may be.
-    if (int code = HostPath(directory, host).Code()) {
+    if (int code = HostPath(folder, host).Code()) {
       return Status(code, "create a file in", directory);
     }
-    do {
-      fd = Os().openUnnamed(host.c_str(), O_RDWR | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    fd = OpenUnnamedIn(host);
   }
   if (fd < 0 && CannotMakeUnnamed(errno)) {
     std::string path;
@@ -46,7 +51,8 @@ Status File::CreateUnpublished(const std::string& directory) {
   }
   if (fd < 0) {
     // The folder itself missing is what a missing folder of a path always is.
-    const int code = errno == ENOENT || errno == ENOTDIR ? kPathNotFound : HostErrorToDos(errno, host);
+    const int code =
+        errno == ENOENT || errno == ENOTDIR ? kPathNotFound : HostErrorToDos(errno, host);
     return Status(code, "create a file in", directory);
   }
   fd_ = fd;

@@ -7,7 +7,8 @@
 // header and its control lines when ReadHeader loads it, are the core's header value. A new
 // message is composed in a file of the folder that has no name of its own (dos::File::
 // CreateUnpublished) and appears under its number only when it is published whole, so a
-// half-written message is never visible. Which numbers exist is held in a presence map built from a directory scan.
+// half-written message is never visible. Which numbers exist is held in a presence map built
+// from a directory scan.
 // Names are matched without regard to case; new files get lower-case names.
 #pragma once
 
