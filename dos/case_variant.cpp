@@ -1,17 +1,20 @@
 #include "dos/case_variant.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "dos/ascii_case.h"
 #include "dos/local_file_system.h"
@@ -67,8 +70,47 @@ Reading ReadNames(const std::string& directory, NameIndex& index, Inode* inode) 
 
 class CaseIndexCache {
  public:
+  CaseIndexCache() { pthread_atfork(&LockForFork, &UnlockAfterFork, &ForgetInChild); }
   ~CaseIndexCache() {
     if (fd_ >= 0) Os().close(fd_);
+  }
+
+  static CaseIndexCache& Instance() {
+    static CaseIndexCache cache;
+    return cache;
+  }
+
+  // A path from the root with no "." or ".." in it: it names a folder through its parents' names
+  // alone.
+  static bool IsPlainAbsolute(const std::string& path) {
+    if (path.empty() || path.front() != '/') return false;
+    const std::string padded = path + '/';
+    return padded.find("/./") == std::string::npos && padded.find("/../") == std::string::npos;
+  }
+
+  bool SameIndexed(const std::string& a, const std::string& b, bool& same) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Events only ever drop paths: one not known now is not known after them either, and the
+    // caller's look-up then costs no read of the queue besides.
+    if (fd_ < 0 || byPath_.count(a) == 0 || byPath_.count(b) == 0) return false;
+    ApplyEvents();
+    auto first = byPath_.find(a);
+    auto second = byPath_.find(b);
+    if (first == byPath_.end() || second == byPath_.end()) return false;
+    same = indexes_.at(first->second).inode == indexes_.at(second->second).inode;
+    return true;
+  }
+
+  bool FindIndexed(const std::string& directory, const std::string& name, std::string& variant) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ < 0 || byPath_.count(directory) == 0) return false;
+    ApplyEvents();
+    auto known = byPath_.find(directory);
+    if (known == byPath_.end()) return false;
+    Entry& entry = indexes_.at(known->second);
+    entry.lastUse = ++useClock_;
+    variant = ExactOrSmallestVariant(entry.names, name);
+    return true;
   }
 
   std::string Find(const std::string& directory, const std::string& name,
@@ -83,6 +125,7 @@ class CaseIndexCache {
       if (known != byInode_.end()) {
         Entry& entry = indexes_.at(known->second);
         entry.lastUse = ++useClock_;
+        NotePath(directory, known->second);
         return ExactOrSmallestVariant(entry.names, name);
       }
     }
@@ -109,20 +152,43 @@ class CaseIndexCache {
       Os().inotifyRmWatch(fd_, wd);
       return ReadVariant(directory, name);
     }
+    NotePath(directory, wd);
     return ExactOrSmallestVariant(indexes_[wd].names, name);
   }
 
  private:
   static constexpr int kNotOpened = -2;
   static constexpr size_t kMaxDirectories = 64;
+  // The directory's own move drops the paths that named it; its removal drops its index.
   static constexpr uint32_t kWatchMask =
-      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MOVE_SELF | IN_ONLYDIR;
 
   struct Entry {
     NameIndex names;
     Inode inode;
     uint64_t lastUse = 0;
+    std::vector<std::string> paths;  // the absolute path texts that found it, in byPath_
   };
+
+  // A path that does not hang on the current directory names the directory until the directory
+  // itself is moved or removed (a folder above it renamed is not seen: the programs' folders stay
+  // where they are while they run).
+  void NotePath(const std::string& directory, int wd) {
+    if (!IsPlainAbsolute(directory)) return;
+    auto [it, added] = byPath_.emplace(directory, wd);
+    if (!added) {
+      if (it->second == wd) return;
+      std::vector<std::string>& before = indexes_.at(it->second).paths;
+      before.erase(std::find(before.begin(), before.end(), directory));
+      it->second = wd;
+    }
+    indexes_.at(wd).paths.push_back(directory);
+  }
+
+  void ForgetPaths(Entry& entry) {
+    for (const std::string& path : entry.paths) byPath_.erase(path);
+    entry.paths.clear();
+  }
 
   static std::string ReadVariant(const std::string& directory, const std::string& name) {
     struct stat st;
@@ -167,12 +233,17 @@ class CaseIndexCache {
     if ((event.mask & IN_Q_OVERFLOW) != 0) {
       indexes_.clear();
       byInode_.clear();
+      byPath_.clear();
       return;
     }
     auto it = indexes_.find(event.wd);
     if (it == indexes_.end()) return;
     if ((event.mask & IN_IGNORED) != 0) {  // the directory is gone or unmounted
       Erase(it);
+      return;
+    }
+    if ((event.mask & IN_MOVE_SELF) != 0) {
+      ForgetPaths(it->second);
       return;
     }
     if (event.len == 0) return;
@@ -183,22 +254,47 @@ class CaseIndexCache {
 
   void Erase(std::unordered_map<int, Entry>::iterator it) {
     byInode_.erase(it->second.inode);
+    ForgetPaths(it->second);
     indexes_.erase(it);
+  }
+
+  // A forked child shares the change queue with its parent: events it read would be lost to the
+  // parent's indexes. So the child starts over with a queue of its own, and the parent's stay
+  // whole. The lock is held across the fork, so the child's copy is in a known state.
+  static void LockForFork() { Instance().mutex_.lock(); }
+  static void UnlockAfterFork() { Instance().mutex_.unlock(); }
+  static void ForgetInChild() {
+    CaseIndexCache& cache = Instance();
+    if (cache.fd_ >= 0) Os().close(cache.fd_);
+    cache.fd_ = kNotOpened;
+    cache.indexes_.clear();
+    cache.byInode_.clear();
+    cache.byPath_.clear();
+    cache.mutex_.unlock();
   }
 
   std::mutex mutex_;
   int fd_ = kNotOpened;
   std::unordered_map<int, Entry> indexes_;  // by watch descriptor: one per directory inode
   std::map<Inode, int> byInode_;            // the watch descriptor of each indexed directory
+  std::unordered_map<std::string, int> byPath_;  // and of the absolute paths that named one
   uint64_t useClock_ = 0;
 };
 
 }  // namespace
 
+bool FindCaseVariantIndexed(const std::string& directory, const std::string& name,
+                            std::string& variant) {
+  return CaseIndexCache::Instance().FindIndexed(directory, name, variant);
+}
+
+bool SameIndexedFolder(const std::string& a, const std::string& b, bool& same) {
+  return CaseIndexCache::Instance().SameIndexed(a, b, same);
+}
+
 std::string FindCaseVariant(const std::string& directory, const std::string& name,
                             const struct stat* directoryStat) {
-  static CaseIndexCache cache;
-  return cache.Find(directory.empty() ? "." : directory, name, directoryStat);
+  return CaseIndexCache::Instance().Find(directory.empty() ? "." : directory, name, directoryStat);
 }
 
 }  // namespace dos

@@ -24,4 +24,17 @@ namespace dos {
 std::string FindCaseVariant(const std::string& directory, const std::string& name,
                             const struct stat* directoryStat = nullptr);
 
+// FindCaseVariant's answer from the index alone, with no look-up of the directory: true, with
+// `variant` (empty when there is none), when an absolute host path `directory` names an indexed
+// directory that has been neither moved nor removed since FindCaseVariant last found it so; false
+// otherwise (ask FindCaseVariant). A folder above it renamed, or a symbolic link on the way
+// changed, meanwhile is not seen: the programs' folders stay where they are while they run.
+bool FindCaseVariantIndexed(const std::string& directory, const std::string& name,
+                            std::string& variant);
+
+// Whether two absolute host paths of folders (without a trailing "/") name one directory,
+// answered from the index alone as FindCaseVariantIndexed answers: true, with `same`, when both
+// are known; false otherwise (look them up).
+bool SameIndexedFolder(const std::string& a, const std::string& b, bool& same);
+
 }  // namespace dos

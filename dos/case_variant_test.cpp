@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "dos/errors.h"
 #include "dos/file.h"
+#include "dos/fsops.h"
+#include "dos/os_calls.h"
 #include "dos/path.h"
 #include "dos/test_dir.h"
 
@@ -70,6 +73,16 @@ TEST(CaseVariant, FollowsChangesMadeAfterTheDirectoryWasRead) {
          });
        },
        {{"sub/OLD.TXT", "sub/old.txt", "sub/OLD.TXT"}, {"sub/NEW.TXT", "sub/NEW.TXT", "sub/new.txt"}}},
+      {"a folder moved away, another moved into its place, holds the other's names",
+       {"sub/old.txt", "other/new.txt"},
+       [](const TestDir& d) {
+         InAnotherProcess([&] {
+           fs::rename(d / "sub", d / "gone");
+           fs::rename(d / "other", d / "sub");
+         });
+       },
+       {{"sub/OLD.TXT", "sub/old.txt", "sub/OLD.TXT"},
+        {"sub/NEW.TXT", "sub/NEW.TXT", "sub/new.txt"}}},
       {"files the layer creates itself are found at once", {},
        [](const TestDir& d) {
          for (const char* name : {"Out1.Tic", "Out2.Tic"}) {
@@ -88,6 +101,52 @@ TEST(CaseVariant, FollowsChangesMadeAfterTheDirectoryWasRead) {
     c.change(dir);
     for (const Query& q : c.queries) EXPECT_EQ(CreatePath(dir, q.name), dir / q.after) << q.name;
   }
+}
+
+// A folder the index knows by its path is asked nothing: a new name in it costs no look-up.
+TEST(CaseVariant, AKnownFolderIsAnsweredWithoutALookUp) {
+  TestDir dir;
+  dir.Write("sub/Seen.txt", "x");
+  EXPECT_EQ(CreatePath(dir, "sub/FIRST.TXT"), dir / "sub/FIRST.TXT");
+  ScopedOsCalls noLookUps;
+  noLookUps.Calls().stat = [](const char* path, struct stat*) {
+    ADD_FAILURE() << "stat " << path;
+    errno = EIO;
+    return -1;
+  };
+  noLookUps.Calls().lstat = noLookUps.Calls().stat;
+  noLookUps.Calls().opendir = [](const char* path) -> DIR* {
+    ADD_FAILURE() << "read " << path;
+    errno = EIO;
+    return nullptr;
+  };
+  EXPECT_EQ(CreatePath(dir, "sub/SEEN.TXT"), dir / "sub/Seen.txt");
+  EXPECT_EQ(CreatePath(dir, "sub/NEW.TXT"), dir / "sub/NEW.TXT");
+}
+
+// Two folders the index knows by their paths are told apart without a look-up; once one is moved
+// away and its path made a link to the other, they are one folder.
+TEST(CaseVariant, KnownFoldersAreComparedWithoutALookUp) {
+  TestDir dir;
+  dir.MakeDir("a");
+  dir.MakeDir("b");
+  CreatePath(dir, "a/X");
+  CreatePath(dir, "b/X");
+  {
+    ScopedOsCalls noLookUps;
+    noLookUps.Calls().stat = [](const char* path, struct stat*) {
+      ADD_FAILURE() << "stat " << path;
+      errno = EIO;
+      return -1;
+    };
+    EXPECT_FALSE(SameFile(dir / "a/", dir / "b"));
+    EXPECT_TRUE(SameFile(dir / "a", dir / "a/"));
+  }
+  InAnotherProcess([&] {
+    fs::rename(dir / "a", dir / "gone");
+    fs::create_directory_symlink(dir / "b", dir / "a");
+  });
+  EXPECT_TRUE(SameFile(dir / "a/", dir / "b/"));
 }
 
 // More folders than the index keeps at once: those dropped are read again when asked.

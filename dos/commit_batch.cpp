@@ -105,6 +105,13 @@ Status CommitBatch::Add(const File& file) {
   return Keep(file.fd_, file.PathText());
 }
 
+Status CommitBatch::Add(File&& file) {
+  if (file.fd_ < 0) return Status(kFileNotOpen, "commit", file.PathText());
+  if (file.IsUnpublished()) return Add(static_cast<const File&>(file));
+  const std::string pathText = file.PathText();
+  return Keep(file.Release(), pathText, true);
+}
+
 Status CommitBatch::AddFolder(const std::string& directory) {
   std::string host = ".";
   if (!directory.empty()) {
@@ -117,9 +124,7 @@ Status CommitBatch::AddFolder(const std::string& directory) {
   }
   int fd = -1;
   if (int code = OpenFolder(directory, host, fd)) return Status(code, "commit", directory);
-  Status kept = Keep(fd, directory);
-  Os().close(fd);
-  return kept;
+  return Keep(fd, directory, true);
 }
 
 Status CommitBatch::Flush() { return Take().Flush(); }
@@ -138,15 +143,26 @@ CommitGroup CommitBatch::TakeLocked() {
 
 bool CommitBatch::Full() const { return group_.handles_.size() >= PendingCapacity(); }
 
-Status CommitBatch::Keep(int fd, const std::string& pathText) {
+Status CommitBatch::Keep(int fd, const std::string& pathText, bool owned) {
+  // An owned handle the batch does not keep is closed on every way out.
+  auto drop = [&] {
+    if (owned) Os().close(fd);
+  };
   struct stat st;
-  if (Os().fstat(fd, &st) != 0) return CommitFailure(errno, pathText);
+  if (Os().fstat(fd, &st) != 0) {
+    const Status failure = CommitFailure(errno, pathText);
+    drop();
+    return failure;
+  }
   const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
   bool full = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     // One handle per file: the first, opened before any of the later writes, sees their errors.
-    if (seen_.count(key) != 0) return {};
+    if (seen_.count(key) != 0) {
+      drop();
+      return {};
+    }
     full = Full();
   }
   if (full) {
@@ -162,7 +178,7 @@ Status CommitBatch::Keep(int fd, const std::string& pathText) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (group_.earlier_.Ok()) group_.earlier_ = std::move(failure);
   }
-  const int copy = Os().dupAbove(fd, 0);
+  const int copy = owned ? fd : Os().dupAbove(fd, 0);
   // No handle left for the batch: the file is made durable at once instead.
   if (copy < 0) return Os().fsync(fd) == 0 ? Status() : CommitFailure(errno, pathText);
   std::lock_guard<std::mutex> lock(mutex_);

@@ -2,7 +2,8 @@
 //
 // Code that wants its files durable together is given a batch and adds them to it (Add for an
 // open file, AddFolder for a folder's entries) where it would commit them; the batch keeps a
-// handle of its own of each, so that a later close or rename loses nothing. Flush then makes all
+// handle of each (a copy, or the file's own when it is handed over), so that a later close or
+// rename loses nothing. Flush then makes all
 // of it durable at once: on a local file system one sync of the whole file system and a check of
 // each file for a failed write-back; elsewhere one fsync per file. Nothing else in the layer
 // knows of batches: File::Commit and CommitDir are an fsync each, always. A program that deletes
@@ -73,6 +74,11 @@ class CommitBatch {
   // ("commit" and its path); a full batch flushes what it holds first, on the caller's thread,
   // and keeps a failure there for its owner's Flush, not for this caller.
   Status Add(const File& file);
+  // As Add, taking the file's own handle instead of one of its own: the file is closed (without
+  // a close call) and its handle closes once the batch has flushed it. For files written whole
+  // and done with. One not published yet (File::CreateUnpublished) is added as by Add, staying
+  // the caller's.
+  Status Add(File&& file);
   // Adds the folder (the names made, renamed and removed in it), as CommitDir would commit it.
   // A folder added already since the last flush is not opened again.
   Status AddFolder(const std::string& directory);
@@ -84,8 +90,9 @@ class CommitBatch {
   CommitGroup Take();
 
  private:
-  // Keeps a handle of its own of the open file or folder `fd`.
-  Status Keep(int fd, const std::string& pathText);
+  // Keeps the handle `fd` of an open file or folder: a copy of its own, or, when `owned`, fd
+  // itself (closed when it is not needed).
+  Status Keep(int fd, const std::string& pathText, bool owned = false);
   // Called with mutex_ held: whether a full batch must flush before it takes more.
   bool Full() const;
   // Called with both locks held: what Take takes.

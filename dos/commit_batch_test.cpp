@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/fsops.h"
+#include "dos/os_calls.h"
 #include "dos/test_dir.h"
 
 namespace dos {
@@ -60,6 +62,36 @@ TEST(CommitBatch, HoldsWhatIsAddedUntilItFlushesAndACommitBesideItSyncsAtOnce) {
   EXPECT_TRUE(batch.Flush().Ok());
   EXPECT_EQ(OpenHandles(), before);
   EXPECT_TRUE(batch.Flush().Ok());
+}
+
+// A file handed over costs no handle of the batch's own: it keeps the file's, closed by the
+// flush; the same file handed over twice keeps the first.
+TEST(CommitBatch, AFileHandedOverKeepsItsOwnHandle) {
+  TestDir dir;
+  const size_t before = HandlesAfterAFirstFile(dir);
+  CommitBatch batch;
+  {
+    ScopedOsCalls noCopies;
+    noCopies.Calls().dupAbove = [](int, int) {
+      ADD_FAILURE() << "a handle was copied";
+      errno = EMFILE;
+      return -1;
+    };
+    File file;
+    ASSERT_EQ(file.Create(dir / "a").Code(), kOk);
+    ASSERT_EQ(file.Write("x", 1).Code(), kOk);
+    File again;
+    ASSERT_EQ(again.Open(dir / "a", Access::kRead).Code(), kOk);
+    ASSERT_TRUE(batch.Add(std::move(file)).Ok());
+    EXPECT_FALSE(file.IsOpen());
+    ASSERT_TRUE(batch.Add(std::move(again)).Ok());
+    ASSERT_TRUE(batch.AddFolder(dir.Path()).Ok());
+    EXPECT_EQ(OpenHandles(), before + 2);
+  }
+  EXPECT_TRUE(batch.Flush().Ok());
+  EXPECT_EQ(OpenHandles(), before);
+  File closed;
+  EXPECT_EQ(batch.Add(std::move(closed)).Code(), kFileNotOpen);
 }
 
 TEST(CommitBatch, ATakenGroupFlushesApartWhileTheNextFilesWaitForTheNextFlush) {

@@ -181,6 +181,22 @@ int OpenFile(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
+int OpenUnnamed(const char* directory, int flags, mode_t mode) {
+  if (int err = Before(kChangeOps)) return Failed<int>(err);
+  auto lock = Track();
+  const int fd = active->previous.openUnnamed(directory, flags, mode);
+  if (fd >= 0 && lock.owns_lock()) active->unsynced->AfterOpenUnnamed(fd, directory);
+  return fd;
+}
+
+int LinkUnnamed(int fd, const char* to) {
+  if (int err = Before(kChangeOps)) return Failed<int>(err);
+  auto lock = Track();
+  const int result = active->previous.linkUnnamed(fd, to);
+  if (result == 0 && lock.owns_lock()) active->unsynced->AfterLinkUnnamed(fd, to);
+  return result;
+}
+
 ssize_t Write(int fd, const void* buffer, size_t n) {
   if (int err = Before(kChangeOps)) return Failed<ssize_t>(err);
   auto lock = Track();
@@ -261,6 +277,7 @@ void Install(Injection& injection) {
   active = &injection;
   OsCalls& c = internal::calls;
   c.open = OpenFile;
+  c.openUnnamed = OpenUnnamed;
   c.close = ClosesAnyway<&OsCalls::close, kCloseOps>::Call;
   c.read = Counted<&OsCalls::read, kReadOps>::Call;
   c.pread = Counted<&OsCalls::pread, kReadOps>::Call;
@@ -285,6 +302,7 @@ void Install(Injection& injection) {
   c.rename = Renames<&OsCalls::rename>;
   c.renameNoReplace = Renames<&OsCalls::renameNoReplace>;
   c.link = Renames<&OsCalls::link>;
+  c.linkUnnamed = LinkUnnamed;
   c.unlink = Unlink;
   c.mkdir = Counted<&OsCalls::mkdir, kChangeOps>::Call;
   c.rmdir = Counted<&OsCalls::rmdir, kChangeOps>::Call;

@@ -48,7 +48,8 @@ File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       access_(other.access_),
       path_(std::move(other.path_)),
-      hostPath_(std::move(other.hostPath_)) {}
+      hostPath_(std::move(other.hostPath_)),
+      unpublished_(std::exchange(other.unpublished_, false)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -57,6 +58,7 @@ File& File::operator=(File&& other) noexcept {
     access_ = other.access_;
     path_ = std::move(other.path_);
     hostPath_ = std::move(other.hostPath_);
+    unpublished_ = std::exchange(other.unpublished_, false);
   }
   return *this;
 }
@@ -370,8 +372,18 @@ Status File::GetPackedTime(uint32_t& packed) const {
 Status File::Close() {
   if (fd_ < 0) return Status();
   // Closing the last descriptor of the open file releases its locks and its deny-write.
-  int result = Os().close(std::exchange(fd_, -1));
-  return result != 0 && errno != EINTR ? Status(LastError(), "close", path_) : Status();
+  const int result = Os().close(std::exchange(fd_, -1));
+  const Status closed =
+      result != 0 && errno != EINTR ? Status(LastError(), "close", path_) : Status();
+  if (std::exchange(unpublished_, false) && !hostPath_.empty()) {
+    (void)Os().unlink(hostPath_.c_str());
+  }
+  return closed;
+}
+
+int File::Release() {
+  unpublished_ = false;
+  return std::exchange(fd_, -1);
 }
 
 }  // namespace dos

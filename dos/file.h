@@ -48,6 +48,19 @@ class File {
   // this process, temporary_files.h, created exclusively); `path` receives the directory text,
   // its separator and the name.
   Status CreateUnique(const std::string& directory, std::string& path);
+  // Creates a file in the directory that takes its name only when Publish gives it one, once it
+  // is written whole, opened for reading and writing ("create a file in" the directory). Where
+  // the file system allows it the file has no name at all until then (O_TMPFILE), so a run that
+  // stops meanwhile leaves nothing behind; elsewhere it has a temporary's name of this process
+  // (CreateUnique), which the next run removes. Until it is published, operations name the file
+  // by the directory.
+  Status CreateUnpublished(const std::string& directory);
+  // Names a file made by CreateUnpublished `path` and keeps it open under that name. A name that
+  // is taken, in any case, is never replaced: kAccessDenied (5), as Rename answers, and the file
+  // stays unpublished for the caller to try another name. "create" on the path.
+  Status Publish(const std::string& path);
+  // Whether the file was made by CreateUnpublished and has no name of its own yet.
+  bool IsUnpublished() const { return unpublished_; }
 
   // Reads up to n bytes at the current position; `got` < n only at the end of the file.
   Status Read(void* buffer, size_t n, size_t& got);
@@ -89,7 +102,8 @@ class File {
   Status GetPackedTime(uint32_t& packed) const;
 
   // Closing a file that is not open does nothing and succeeds. Operations other than Close on a
-  // file that is not open fail with kFileNotOpen (103).
+  // file that is not open fail with kFileNotOpen (103). A file never published is discarded: it
+  // keeps no name (its temporary one is deleted).
   Status Close();
   bool IsOpen() const { return fd_ >= 0; }
   // Whether the name it was opened as still names this file (one device and inode): false once
@@ -99,7 +113,7 @@ class File {
   const std::string& PathText() const { return path_; }
 
  private:
-  friend class CommitBatch;  // keeps a handle of its own of the file
+  friend class CommitBatch;  // keeps a handle of the file, its own or this one's
 
   // Closes this file, then opens the host path: the descriptor, or minus the errno.
   int OpenDescriptor(const std::string& hostPath, int flags);
@@ -110,10 +124,13 @@ class File {
   int CreateAt(const std::string& dosPath, const std::string& hostPath, int flags, Access access);
   // Write without passing the fault seam, for callers that passed it once already.
   int WriteAll(const void* buffer, size_t n);
+  // Takes the descriptor out, the file closed without a close call.
+  int Release();
   int fd_ = -1;
   Access access_ = Access::kRead;
   std::string path_;
-  std::string hostPath_;  // the name it was opened as
+  std::string hostPath_;  // the name it was opened as; of an unpublished one without a name, ""
+  bool unpublished_ = false;
 };
 
 }  // namespace dos

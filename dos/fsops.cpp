@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "dos/ascii_case.h"
+#include "dos/case_variant.h"
 #include "dos/errors.h"
 #include "dos/os_calls.h"
 #include "dos/find.h"
@@ -215,6 +216,17 @@ bool Exists(const std::string& path) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
+  // Folders a run works in are usually in the case index already, which knows which they are.
+  std::string hostA, hostB;
+  bool same = false;
+  auto folderText = [](std::string& host) {
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+  };
+  if (ExactHostPath(a, hostA).Ok() && ExactHostPath(b, hostB).Ok()) {
+    folderText(hostA);
+    folderText(hostB);
+    if (SameIndexedFolder(hostA, hostB, same)) return same;
+  }
   struct stat first, second;
   return StatHost(a, first) && StatHost(b, second) && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;

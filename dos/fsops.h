@@ -43,6 +43,7 @@ Status SetAttributes(const std::string& path, uint8_t attributes);
 bool Exists(const std::string& path);           // a file or a directory
 // True when both paths name one existing file or directory (one device and inode, so symbolic
 // and hard links, case and spelling all count as the same); false when either does not exist.
+// Two folders the case index knows by their paths are compared by it (case_variant.h).
 bool SameFile(const std::string& a, const std::string& b);
 bool IsDirectory(const std::string& path);
 Status FileSize(const std::string& path, int64_t& size);  // "size"

@@ -4,6 +4,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "dos/fault.h"
 
 namespace dos {
@@ -12,6 +14,8 @@ namespace {
 
 constexpr OsCalls kReal = {
     .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    .openUnnamed = [](const char* directory, int flags,
+                      mode_t mode) { return ::open(directory, O_TMPFILE | flags, mode); },
     .close = ::close,
     .read = ::read,
     .pread = ::pread,
@@ -41,6 +45,11 @@ constexpr OsCalls kReal = {
       return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
     },
     .link = ::link,
+    // The descriptor's /proc name, followed: linkat with AT_EMPTY_PATH would need a privilege.
+    .linkUnnamed = [](int fd, const char* to) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+    },
     .unlink = ::unlink,
     .mkdir = ::mkdir,
     .rmdir = ::rmdir,

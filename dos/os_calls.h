@@ -23,6 +23,8 @@ namespace dos {
 struct OsCalls {
   // Files. `open` always gets a mode (0666 unless the caller says otherwise).
   int (*open)(const char* path, int flags, mode_t mode);
+  // open(directory, O_TMPFILE | flags): a file with no name yet in the folder.
+  int (*openUnnamed)(const char* directory, int flags, mode_t mode);
   int (*close)(int fd);
   ssize_t (*read)(int fd, void* buffer, size_t n);
   ssize_t (*pread)(int fd, void* buffer, size_t n, off_t offset);
@@ -57,6 +59,8 @@ struct OsCalls {
   // renameat2 with RENAME_NOREPLACE, relative to the current folder.
   int (*renameNoReplace)(const char* from, const char* to);
   int (*link)(const char* from, const char* to);
+  // linkat of an open file with no name (openUnnamed) under `to`; never replaces (EEXIST).
+  int (*linkUnnamed)(int fd, const char* to);
   int (*unlink)(const char* path);
   int (*mkdir)(const char* path, mode_t mode);
   int (*rmdir)(const char* path);

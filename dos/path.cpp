@@ -83,16 +83,22 @@ int Finish(const SplitPath& split, std::string resolved, std::string& hostPath) 
 }
 
 // Resolves a path from its folder, which answers for the exact name as well: most names that
-// are not exact are new names in an existing folder, and one stat finds the folder's index. Else
-// each component is looked up in turn.
+// are not exact are new names in an existing folder, whose index answers by the folder's path
+// alone once it knows it (else one stat finds the index). Else each component is looked up in
+// turn.
 int ResolveByFolder(const SplitPath& split, std::string& hostPath) {
   const std::string* last = split.components.empty() ? nullptr : &split.components.back();
   std::string parent = Join(split, split.components.size() - (last != nullptr ? 1 : 0));
   struct stat parentStat;
-  if (last != nullptr && *last != "." && *last != ".." &&
-      Os().stat(parent.empty() ? "." : parent.c_str(), &parentStat) == 0 &&
+  std::string variant;
+  const bool lastIsName = last != nullptr && *last != "." && *last != "..";
+  if (lastIsName && FindCaseVariantIndexed(parent, *last, variant)) {
+    AppendComponent(parent, variant.empty() ? *last : variant);
+    return Finish(split, parent, hostPath);
+  }
+  if (lastIsName && Os().stat(parent.empty() ? "." : parent.c_str(), &parentStat) == 0 &&
       S_ISDIR(parentStat.st_mode)) {
-    const std::string variant = FindCaseVariant(parent, *last, &parentStat);
+    variant = FindCaseVariant(parent, *last, &parentStat);
     AppendComponent(parent, variant.empty() ? *last : variant);
     return Finish(split, parent, hostPath);
   }

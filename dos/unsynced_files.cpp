@@ -56,6 +56,7 @@ bool UnsyncedFiles::IsFirstChange(int fd, Key& key) {
   auto known = entries_.find(key);
   if (known == entries_.end()) return true;
   known->second.lastChange = clock_;
+  known->second.bytesCommitted = false;
   return false;
 }
 
@@ -74,6 +75,36 @@ void UnsyncedFiles::AfterOpen(const Opening& opening, int fd) {
   if (!entry.path.empty()) entries_[key] = std::move(entry);
 }
 
+void UnsyncedFiles::AfterOpenUnnamed(int fd, const char* directory) {
+  Key key;
+  bool isDirectory = false;
+  struct stat folder;
+  if (!KeyOf(fd, key, isDirectory) || calls_.stat(directory, &folder) != 0) return;
+  Entry entry;
+  entry.created = true;
+  entry.unnamed = true;
+  entry.folder = {folder.st_dev, folder.st_ino};
+  entry.lastChange = ++clock_;
+  entries_[key] = std::move(entry);
+}
+
+void UnsyncedFiles::AfterLinkUnnamed(int fd, const char* to) {
+  Key key;
+  bool isDirectory = false;
+  if (!KeyOf(fd, key, isDirectory)) return;
+  Entry& entry = entries_[key];
+  const bool bytesDurable = !entry.unnamed || entry.bytesCommitted;  // a new entry: synced whole
+  entry.path = AbsolutePath(to);
+  entry.created = true;
+  entry.unnamed = false;
+  entry.committed.clear();
+  if (bytesDurable) ReadWhole(entry.path, entry.committed);
+  struct stat folder;
+  const std::string folderPath = entry.path.substr(0, entry.path.rfind('/') + 1);
+  if (calls_.stat(folderPath.c_str(), &folder) == 0) entry.folder = {folder.st_dev, folder.st_ino};
+  entry.lastChange = ++clock_;
+}
+
 void UnsyncedFiles::BeforeWrite(int fd) {
   Key key;
   if (!IsFirstChange(fd, key)) return;
@@ -90,7 +121,12 @@ void UnsyncedFiles::AfterCommit(int fd) {
   bool directory = false;
   if (!KeyOf(fd, key, directory)) return;
   if (!directory) {
-    entries_.erase(key);
+    auto known = entries_.find(key);
+    if (known != entries_.end() && known->second.unnamed) {
+      known->second.bytesCommitted = true;  // its name, when it gets one, is not durable yet
+    } else if (known != entries_.end()) {
+      entries_.erase(known);
+    }
     return;
   }
   for (auto& [file, entry] : entries_) {
@@ -100,7 +136,13 @@ void UnsyncedFiles::AfterCommit(int fd) {
 
 void UnsyncedFiles::AfterSyncAll(uint64_t started) {
   for (auto it = entries_.begin(); it != entries_.end();) {
-    it = it->second.lastChange <= started ? entries_.erase(it) : std::next(it);
+    if (it->second.lastChange > started) {
+      ++it;
+    } else if (it->second.unnamed) {
+      (it++)->second.bytesCommitted = true;
+    } else {
+      it = entries_.erase(it);
+    }
   }
 }
 

@@ -7,7 +7,9 @@
 // counts as on disk); an fsync of a file commits its bytes and its name; an fsync of a folder
 // commits the names of the files created in it (empty, unless their bytes were committed too); a
 // syncfs commits everything written before it began. Renames, deletions and folders are kept as
-// they happened; files written by child programs are not seen.
+// they happened; files written by child programs are not seen. A file made without a name
+// (O_TMPFILE) is lost whole until it is linked; its link is a created name as a new file's is,
+// holding the bytes committed before it (none unless a commit since its last write covered them).
 #pragma once
 
 #include <sys/types.h>
@@ -37,6 +39,10 @@ class UnsyncedFiles {
   };
   Opening BeforeOpen(const char* path, int flags);
   void AfterOpen(const Opening& opening, int fd);
+  // After a file with no name was opened in the folder.
+  void AfterOpenUnnamed(int fd, const char* directory);
+  // After the file with no name got the name `to`.
+  void AfterLinkUnnamed(int fd, const char* to);
   // Before the bytes of the open file change (a write, a truncation, a copy into it).
   void BeforeWrite(int fd);
   // After a successful fsync of the file or folder.
@@ -61,6 +67,8 @@ class UnsyncedFiles {
     std::string committed;
     Key folder{};  // of a created file, whose commit makes its name durable
     uint64_t lastChange = 0;
+    bool unnamed = false;         // no name yet: `path` is empty
+    bool bytesCommitted = false;  // of an unnamed file: a commit covered its last write
   };
 
   bool KeyOf(int fd, Key& key, bool& directory) const;

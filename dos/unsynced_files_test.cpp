@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 
 #include "dos/commit_batch.h"
 #include "dos/errors.h"
@@ -86,6 +88,30 @@ const Case kCases[] = {
      [](const TestDir& dir) {
        EXPECT_EQ(dir.Read("E.TXT"), "e");
        EXPECT_EQ(dir.Read("OLD.TXT"), "old and more");
+     }},
+    {"a file without a name is named durably only as a created one",
+     [](const TestDir& dir) { dir.MakeDir("SUB"); },
+     [](const TestDir& dir) {
+       File lost;
+       ASSERT_EQ(lost.CreateUnpublished(dir.Path() + "/").Code(), kOk);
+       Put(lost, "never committed");
+       ASSERT_EQ(lost.Publish(dir / "F.TXT").Code(), kOk);
+       File kept;
+       ASSERT_EQ(kept.CreateUnpublished(dir / "SUB/").Code(), kOk);
+       Put(kept, "committed before its name");
+       ASSERT_EQ(kept.Commit().Code(), kOk);
+       ASSERT_EQ(kept.Publish(dir / "SUB/G.TXT").Code(), kOk);
+       ASSERT_EQ(CommitDir(dir / "SUB").Code(), kOk);
+       File unnamed;
+       ASSERT_EQ(unnamed.CreateUnpublished(dir.Path() + "/").Code(), kOk);
+       Put(unnamed, "no name at the crash");
+       ASSERT_EQ(unnamed.Commit().Code(), kOk);
+     },
+     [](const TestDir& dir) {
+       EXPECT_FALSE(dir.Has("F.TXT"));
+       EXPECT_EQ(dir.Read("SUB/G.TXT"), "committed before its name");
+       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
+           << "only SUB";
      }},
     {"a deletion is kept", [](const TestDir& dir) { dir.Write("GONE.TXT", "x"); },
      [](const TestDir& dir) { ASSERT_EQ(Delete(dir / "GONE.TXT").Code(), kOk); },

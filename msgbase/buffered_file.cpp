@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "dos/errors.h"
 #include "msgbase/shared_file.h"
@@ -30,14 +31,16 @@ bool BufferedFile::OpenExisting(const std::string& name, OpenMode mode) {
   return isOpen_;
 }
 
-uint16_t BufferedFile::CreateUnique(const std::string& directory, std::string& path) {
+uint16_t BufferedFile::CreateUnpublished(const std::string& directory) {
   if (isOpen_) return dos::kAccessDenied;
-  const dos::Status created = file_.CreateUnique(directory, path);
+  const dos::Status created = file_.CreateUnpublished(directory);
   isOpen_ = Check(created);
-  // Made exclusively a moment ago: empty.
+  // Made a moment ago: empty.
   Reset(0);
   return static_cast<uint16_t>(created.Code());
 }
+
+dos::Status BufferedFile::Publish(const std::string& path) { return file_.Publish(path); }
 
 void BufferedFile::Reset(int64_t fileEnd) {
   pos_ = 0;
@@ -60,6 +63,12 @@ bool BufferedFile::Close() {
   if (!Check(file_.Close())) return false;
   isOpen_ = false;
   return true;
+}
+
+void BufferedFile::Discard() {
+  dirty_ = false;
+  (void)file_.Close();
+  isOpen_ = false;
 }
 
 bool BufferedFile::Seek(int64_t p) {
@@ -115,6 +124,12 @@ bool BufferedFile::Flush() {
 bool BufferedFile::Commit(dos::CommitBatch* commits) {
   if (!isOpen_ || (dirty_ && !Flush())) return false;
   return Check(CommitFile(file_, commits));
+}
+
+bool BufferedFile::CloseInto(dos::CommitBatch& commits) {
+  if (!isOpen_ || (dirty_ && !Flush())) return false;
+  isOpen_ = false;
+  return Check(commits.Add(std::move(file_)));
 }
 
 bool BufferedFile::Check(const dos::Status& status) {

@@ -27,12 +27,18 @@ class BufferedFile {
   bool Open(const std::string& name, OpenMode mode);
   // Opens the file only when it exists; closes a file open before, as Open does.
   bool OpenExisting(const std::string& name, OpenMode mode);
-  // Creates a file of a new unique name in the directory and opens it read/write, deny none, in
-  // one step (no other program can take the name meanwhile); `path` receives the name. A file
-  // open before must have been closed. Returns 0 or the DOS error number.
-  uint16_t CreateUnique(const std::string& directory, std::string& path);
+  // Creates a file in the directory that takes a name only by Publish, once it is written whole
+  // (dos::File::CreateUnpublished), opened read/write, deny none. A file open before must have
+  // been closed. Returns 0 or the DOS error number. Closed before it is published, the file is
+  // gone.
+  uint16_t CreateUnpublished(const std::string& directory);
+  // Names the file made by CreateUnpublished, never replacing another (dos::File::Publish):
+  // kAccessDenied (5) when the name is taken. Not kept as LastStatus: a name taken is retried.
+  dos::Status Publish(const std::string& path);
   // Writes back what is dirty, then closes; the file stays open when either fails.
   bool Close();
+  // Closes without writing back what is dirty: a file never published is gone.
+  void Discard();
   // Reads up to count bytes from the current position; `done` is less than count at the end of
   // the file.
   bool Read(void* buffer, size_t count, size_t& done);
@@ -44,6 +50,9 @@ class BufferedFile {
   // Flush, then makes the file's data durable, or, given a batch, adds the file to it: durable
   // once the batch is flushed.
   bool Commit(dos::CommitBatch* commits = nullptr);
+  // Flush, then closes the file, handing its handle to the batch: durable once the batch is
+  // flushed. The file stays open when the flush fails.
+  bool CloseInto(dos::CommitBatch& commits);
   // Loads the window at BufStart from the file.
   bool Fill();
   // The file's current size on disk; -1 when it cannot be read.

@@ -59,7 +59,7 @@ void DurableBatch::NoteWritten() {
     // One gone already was taken by someone else (a mailer that sent it): nothing to keep.
     if (opened.Code() == dos::kFileNotFound) continue;
     dos::ThrowIfError(opened);
-    dos::ThrowIfError(commits_.Add(file));
+    dos::ThrowIfError(commits_.Add(std::move(file)));
     folders.insert(FolderOf(path));
   }
   for (const std::string& folder : folders) dos::ThrowIfError(commits_.AddFolder(folder));

@@ -1,5 +1,7 @@
 #include "pelk/link_ticket.h"
 
+#include <utility>
+
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/fsops.h"
@@ -41,24 +43,16 @@ void CarryBlock(const std::vector<std::string>& lines, size_t& cursor, const cha
 
 void AddLine(std::string& out, const std::string& line) { out += line + "\r\n"; }
 
-// The ticket under a temporary name of this process, written to its end: a run stopped while it
-// is written leaves no cut ticket under a ticket's name for the mailer or the archiver to send,
-// and two runs never write into one file. What a stopped run left is removed by the next run;
-// the received file is still in the inbound, so that run writes the ticket again.
-std::string WriteWholeTicket(const std::string& directory, const std::string& text,
-                             dos::CommitBatch& commits) {
+// The ticket written whole before it takes a name: a run stopped while it is written leaves no
+// cut ticket under a ticket's name for the mailer or the archiver to send, and two runs never
+// write into one file. Where the file system cannot make a file without a name, what a stopped
+// run left under a temporary name is removed by the next run; the received file is still in the
+// inbound, so that run writes the ticket again.
+dos::File WriteWholeTicket(const std::string& directory, const std::string& text) {
   dos::File file;
-  std::string path;
-  dos::ThrowIfError(file.CreateUnique(directory, path));
-  dos::Status written = file.Write(text.data(), text.size());
-  if (written.Ok()) written = commits.Add(file);
-  if (written.Ok()) written = file.Close();
-  if (!written.Ok()) {
-    (void)file.Close();
-    (void)dos::Delete(path);
-    dos::ThrowIfError(written);
-  }
-  return path;
+  dos::ThrowIfError(file.CreateUnpublished(directory));
+  dos::ThrowIfError(file.Write(text.data(), text.size()));
+  return file;
 }
 
 }  // namespace
@@ -121,7 +115,7 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
     number = (last->second + 1) % kTicketNumberCycle;
   }
   const bool held = extension == kHeldTicketExtension;
-  const std::string temporary = WriteWholeTicket(directory, text, commits);
+  dos::File ticketFile = WriteWholeTicket(directory, text);
   for (uint32_t tries = 0; tries < kTicketNumberCycle;
        ++tries, number = (number + 1) % kTicketNumberCycle) {
     if (held && dos::Exists(directory + TicketFileName(number, kLinkTicketExtension))) continue;
@@ -131,18 +125,19 @@ std::string LinkTicketNames::CreateTicketFile(const std::string& directory,
       if (dos::Exists(path)) continue;
       announce(path);
     }
-    // A rename never replaces, so a name that is taken (in any case) fails it and needs no look
-    // beforehand; a ticket of that name made meanwhile keeps its name.
-    const dos::Status renamed = dos::Rename(temporary, path);
-    if (renamed.Code() == dos::kAccessDenied && dos::Exists(path)) continue;
-    if (!renamed.Ok()) {
-      (void)dos::Delete(temporary);
-      dos::ThrowIfError(renamed);
-    }
+    // Publishing never replaces, so a name that is taken (in any case) fails it and needs no
+    // look beforehand; a ticket of that name made meanwhile keeps its name.
+    const dos::Status published = ticketFile.Publish(path);
+    if (published.Code() == dos::kAccessDenied && dos::Exists(path)) continue;
+    dos::ThrowIfError(published);
     lastNumber_[directory] = number;
+    if (const dos::Status added = commits.Add(std::move(ticketFile)); !added.Ok()) {
+      // Not to be sent unless it is durable: the run stops and writes it again.
+      (void)dos::Delete(path);
+      dos::ThrowIfError(added);
+    }
     return path;
   }
-  (void)dos::Delete(temporary);
   throw dos::IoError(dos::kFileExists, "create", directory + "PE??????" + extension);
 }
 

@@ -45,8 +45,8 @@ using TicketNameAnnouncer = std::function<void(const std::string& path)>;
 class LinkTicketNames {
  public:
   // Creates the ticket file and returns its path (directory + name). The text is written whole
-  // under a temporary name of this process first (dos/temporary_files.h), so a ticket's name
-  // never holds a cut ticket. A held ticket's name is also kept free of a ".TIC" of the same
+  // before the file takes its name (dos::File::CreateUnpublished), so a ticket's name never
+  // holds a cut ticket. A held ticket's name is also kept free of a ".TIC" of the same
   // number, which it is renamed to at the end of the run. The ticket is added to `commits`,
   // durable once it is flushed. Throws dos::IoError when the file cannot be created.
   std::string CreateTicketFile(const std::string& directory, const std::string& extension,

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dos/file.h"
+#include "dos/os_calls.h"
 #include "dos/path.h"
 #include "dos/textfile.h"
 #include "fidoutil/address.h"
@@ -188,17 +191,29 @@ TEST_F(TicketNamesTest, TicketsOfOneSecondTakeTheNextFreeNumbers) {
   EXPECT_EQ(BbsFixture::ReadFile(bbs_.InboundDir() + "PE464707.TIC"), "one");
 }
 
-// Tickets are written under a temporary name of this process alone: a file of the name an older
-// run wrote through, and another process's temporary, are never taken for this ticket.
+// Where the file system cannot make a file without a name, tickets are written under a
+// temporary name of this process alone: a file of the name an older run wrote through, and
+// another process's temporary, are never taken for this ticket, and a ticket's name taken in
+// another case is skipped as on the file systems that can.
 TEST_F(TicketNamesTest, TheTemporaryNameBelongsToThisProcessAlone) {
   Put("PETICKET.TMP", "someone else's");
   const std::string other = "~PE1-AAAAAA.TMP";
   Put(other, "another process's");
+  Put("pe464707.tic", "taken");
+  dos::ScopedOsCalls withoutUnnamedFiles;
+  withoutUnnamedFiles.Calls().openUnnamed = [](const char*, int, mode_t) {
+    errno = EOPNOTSUPP;
+    return -1;
+  };
   LinkTicketNames names;
-  EXPECT_EQ(Create(names, ".TIC", "one"), "PE464707.TIC");
+  EXPECT_EQ(Create(names, ".TIC", "one"), "PE464708.TIC");
+  EXPECT_EQ(BbsFixture::ReadFile(bbs_.InboundDir() + "pe464707.tic"), "taken");
+  std::filesystem::remove(bbs_.InboundDir() + "pe464707.tic");
+  LinkTicketNames nextRun;
+  EXPECT_EQ(Create(nextRun, ".TIC", "one"), "PE464707.TIC");
   EXPECT_EQ(BbsFixture::ReadFile(bbs_.InboundDir() + "PE464707.TIC"), "one");
   EXPECT_EQ(BbsFixture::List(bbs_.InboundDir()),
-            (std::vector<std::string>{"PE464707.TIC", "PETICKET.TMP", other}));
+            (std::vector<std::string>{"PE464707.TIC", "PE464708.TIC", "PETICKET.TMP", other}));
   EXPECT_EQ(BbsFixture::ReadFile(bbs_.InboundDir() + "PETICKET.TMP"), "someone else's");
   EXPECT_EQ(BbsFixture::ReadFile(bbs_.InboundDir() + other), "another process's");
 }

@@ -1,11 +1,14 @@
 #include "pelk/notify.h"
 
+#include <string>
+
 #include "dos/errors.h"
 #include "fidoutil/date_text.h"
 #include "fidoutil/text.h"
 #include "msgbase/factory.h"
 #include "msgbase/fido/fido_format.h"
 #include "msgbase/msg_base.h"
+#include "pelk/fix_hint.h"
 
 namespace pelk {
 
@@ -71,7 +74,15 @@ void FileAttachWriter::Send(const std::string& toName, const std::string& subjec
   netmail.CommitInto(commits);
   const uint16_t written = netmail.WriteMessage();
   netmail.CommitInto(nullptr);
-  dos::ThrowIfError(dos::StatusOf(written, "write file attach into", netmailDir_));
+  const dos::Status stored = dos::StatusOf(written, "write file attach into", netmailDir_);
+  if (stored.Code() == dos::kNoMoreFiles) {
+    throw IoErrorWithFix(dos::IoError(stored),
+                         "the netmail folder holds message " +
+                             std::to_string(msgbase::fido_format::kLastNumber) +
+                             ", the last number: let the mailer send the attaches waiting there "
+                             "or write flow files (!BSO), then run again");
+  }
+  dos::ThrowIfError(stored);
   waiting_.insert(StoredSubject(subject));
 }
 

@@ -34,7 +34,8 @@ class FileAttachWriter {
   // with the full path of the file to send as its subject; private, kill after sending, file
   // attached, local and hold for pickup, with no text. A message that cannot be stored (a
   // missing folder, a full disk) throws dos::IoError: without its attach a file waiting in an
-  // outbound is never sent, so the run stops and the ticket is processed again. Given a batch,
+  // outbound is never sent, so the run stops and the ticket is processed again; a folder that
+  // holds the last message number stops it with error 18 and says what to do. Given a batch,
   // the message's file and folder are added to it (durable once it is flushed) instead of
   // committed one by one.
   void Send(const std::string& toName, const std::string& subject,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -91,15 +92,33 @@ TEST_F(FileAttachTest, OneAttachPerLinkSentTo) {
 }
 
 // Without its attach the copy in the outbound would never be sent: the run stops and the ticket
-// stays for the next run.
-TEST_F(FileAttachTest, AMissingNetmailFolderStopsTheRun) {
+// stays for the next run, with a line that says why (and, for a folder out of numbers, what to
+// do).
+TEST_F(FileAttachTest, ANetmailFolderThatTakesNoAttachStopsTheRun) {
   bbs_.WriteAll();
-  std::filesystem::remove(bbs_.NetmailDir());
-  const testdata::RunResult r = bbs_.RunPelk();
-  EXPECT_EQ(r.exitCode, 3);
-  EXPECT_EQ(r.err, "pelk: write file attach into " + bbs_.SystemPath("netmail/") +
-                       ": error 3 (path not found)\n");
-  EXPECT_EQ(BbsFixture::List(bbs_.InboundDir()), (Names{"FOO.TIC", "FOO.ZIP"}));
+  const std::string netmail = bbs_.SystemPath("netmail/");
+  {
+    SCOPED_TRACE("missing");
+    std::filesystem::remove(bbs_.NetmailDir());
+    const testdata::RunResult r = bbs_.RunPelk();
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err, "pelk: write file attach into " + netmail + ": error 3 (path not found)\n");
+    EXPECT_EQ(BbsFixture::List(bbs_.InboundDir()), (Names{"FOO.TIC", "FOO.ZIP"}));
+  }
+  {
+    SCOPED_TRACE("out of numbers");
+    std::filesystem::create_directory(bbs_.NetmailDir());
+    std::ofstream(bbs_.NetmailDir() + "31999.msg", std::ios::binary)
+        << std::string(kHeaderSize + 1, '\0');
+    const testdata::RunResult r = bbs_.RunPelk();
+    EXPECT_EQ(r.exitCode, 18);
+    EXPECT_EQ(r.err, "pelk: write file attach into " + netmail +
+                         ": error 18 (no more files); the netmail folder holds message 31999, "
+                         "the last number: let the mailer send the attaches waiting there or "
+                         "write flow files (!BSO), then run again\n");
+    EXPECT_EQ(BbsFixture::List(bbs_.InboundDir()), (Names{"FOO.TIC", "FOO.ZIP"}));
+    EXPECT_EQ(BbsFixture::List(bbs_.NetmailDir()), (Names{"31999.msg"}));
+  }
 }
 
 }  // namespace

@@ -62,8 +62,7 @@ void FidoMsgBase::SetDefaultZone(uint16_t zone) { defaultZone_ = zone; }
 
 void FidoMsgBase::DropPending() {
   if (!pending_) return;
-  file_.Close();
-  (void)dos::Delete(tempName_);
+  file_.Discard();
   pending_ = false;
 }
 
@@ -85,8 +84,8 @@ void FidoMsgBase::StartNewMessage() {
   h.orig.zone = h.orig.point = 0;
   LineOpen = false;
   composeError_ = 0;
-  // Made and opened in one step: a run stopped here leaves no empty file behind.
-  composeError_ = Record(file_.CreateUnique(directory_, tempName_), "create a file in", directory_);
+  // Without a name until it is stored: a run stopped before leaves nothing behind.
+  composeError_ = Record(file_.CreateUnpublished(directory_), "create a file in", directory_);
   if (composeError_ != 0) return;
   pending_ = true;
   const std::string zeros(ff::kHeaderSize, '\0');
@@ -225,12 +224,13 @@ uint16_t FidoMsgBase::WriteMessage() {
   WriteStampAt(ff::kDateArrived, fido::CurrentPackedTime());
   const MessageHeader& h = Fields();
   WriteStampAt(ff::kDateWritten, fido::PackTime(fido::MessageTextsToDateTime(h.date, h.time)));
-  // On disk before it gets its number, so that a crash never leaves an empty numbered message.
+  // On disk before it gets its number, so that a crash never leaves an empty numbered message;
+  // in a batch, durable with its number at the batch's flush, before anything relies on it.
   // A store that fails leaves the folder as it was: the composed file goes with the failure.
-  if (!file_.Commit(commits_) || !file_.Close()) {
+  if (!(commits_ != nullptr ? file_.Flush() : file_.Commit())) {
     const dos::Status failure = file_.LastStatus();
     DropPending();
-    return failure.Ok() ? Record(dos::kDiskWriteError, "commit", tempName_) : Record(failure);
+    return Record(failure);
   }
   int32_t number = 0;
   const uint16_t code = StoreUnderNextNumber(number);
@@ -239,12 +239,20 @@ uint16_t FidoMsgBase::WriteMessage() {
     return code;
   }
   pending_ = false;
-  // A folder that cannot be made durable may lose the message at a power cut: the store failed,
-  // and the message is taken out again rather than left for a caller to store twice.
+  // A message or folder that cannot be made durable may be lost at a power cut: the store
+  // failed, and the message is taken out again rather than left for a caller to store twice.
   const std::string folder = directory_.empty() ? "." : directory_;
-  const dos::Status committed =
-      commits_ != nullptr ? commits_->AddFolder(folder) : dos::CommitDir(folder);
+  dos::Status committed;
+  if (commits_ != nullptr) {
+    if (!file_.CloseInto(*commits_)) committed = file_.LastStatus();
+  } else if (!file_.Close()) {
+    committed = file_.LastStatus();
+  }
+  if (committed.Ok()) {
+    committed = commits_ != nullptr ? commits_->AddFolder(folder) : dos::CommitDir(folder);
+  }
   if (!committed.Ok()) {
+    file_.Discard();
     if (dos::Delete(MessagePath(number)).Ok()) present_.Set(number, false);
     return Finish(committed);
   }
@@ -257,21 +265,23 @@ uint16_t FidoMsgBase::StoreUnderNextNumber(int32_t& number) {
   // store fails only when they run out, however many writers store at once.
   for (number = present_.Highest() + 1; number <= ff::kLastNumber;
        number = present_.Highest() + 1) {
-    // A rename never replaces a file, nor a name differing only in case: when another program
-    // stored its message under the number since the scan, the rename fails and only then is the
-    // folder looked at again.
-    const dos::Status renamed = dos::Rename(tempName_, MessagePath(number));
-    if (renamed.Ok()) {
+    // Publishing never replaces a file, nor a name differing only in case: when another program
+    // stored its message under the number since the scan, it fails and only then is the folder
+    // looked at again.
+    const dos::Status published = file_.Publish(MessagePath(number));
+    if (published.Ok()) {
       present_.Set(number, true);
       return 0;
     }
-    if (!dos::Exists(MessagePath(number))) return Record(renamed);
+    if (published.Code() != dos::kAccessDenied || !dos::Exists(MessagePath(number))) {
+      return Record(published);
+    }
     // The other program may have stored more than one; whatever holds this name (a folder, say,
     // which the scan does not count) keeps the number from being tried again.
     RescanMessages();
     present_.Set(number, true);
   }
-  return Record(dos::kAccessDenied, "number a message in", directory_);
+  return Record(dos::kNoMoreFiles, "number a message in", directory_);
 }
 
 }  // namespace msgbase

@@ -5,8 +5,10 @@
 // subject, numbers, cost and attributes are read from the file when their getter is called, so
 // they have getters of their own; the date and time texts and the addresses, parsed from the
 // header and its control lines when ReadHeader loads it, are the core's header value. A new
-// message is composed in a uniquely named temporary file in the folder and appears under its
-// number only by the final rename, so a half-written message is never visible. Which numbers exist is held in a presence map built from a directory scan.
+// message is composed in a file of the folder that has no name of its own (dos::File::
+// CreateUnpublished) and appears under its number only when it is published whole, so a
+// half-written message is never visible. Which numbers exist is held in a presence map built
+// from a directory scan.
 // Names are matched without regard to case; new files get lower-case names.
 #pragma once
 
@@ -47,8 +49,8 @@ class FidoMsgBase : public MsgBase {
   void WriteText(const std::string& text) override;
   void WriteChar(char c) override;
   void WriteLine(const std::string& text) override;
-  // 0, or the code of what kept the message from being stored: the temporary file that could not
-  // be made, or the final rename.
+  // 0, or the code of what kept the message from being stored: the file that could not be made,
+  // written or named, or kNoMoreFiles (18) when the folder holds the last number (31999).
   uint16_t WriteMessage() override;
   // Each message's file and the folder are added to the batch when one is given.
   void CommitInto(dos::CommitBatch* commits) override { commits_ = commits; }
@@ -133,14 +135,14 @@ class FidoMsgBase : public MsgBase {
   bool ReadDateWritten();
   // Reads the text from its start: applies the INTL, TOPT and FMPT lines and finds the text end.
   void ScanControlLines();
-  // Renames the composed file to the next free number; retries when another program takes it.
+  // Publishes the composed file under the next free number; retries when another program takes
+  // it.
   uint16_t StoreUnderNextNumber(int32_t& number);
 
   BufferedFile file_;
   PresenceMap present_;
   int32_t textPos_;
   int32_t textEnd_;
-  std::string tempName_;
   bool pending_ = false;
   bool reading_ = false;
   uint16_t composeError_ = 0;  // why no message is pending

@@ -286,7 +286,7 @@ TEST_F(FidoFolder, AFolderUpToTheLastNumberTakesNoMoreMessages) {
     b.StartNewMessage();
     b.WriteLine("ours");
     if (c.after != nullptr) dir_.Write(std::string("net/") + c.after, MessageFile("theirs\r"));
-    EXPECT_EQ(b.WriteMessage(), dos::kAccessDenied);
+    EXPECT_EQ(b.WriteMessage(), dos::kNoMoreFiles);
     base_.reset();
     std::vector<std::string> expected{c.before};
     if (c.after != nullptr) expected.push_back(c.after);
