@@ -54,7 +54,7 @@ void RunOrExit(const std::string& program, const std::vector<std::string>& args)
 }
 
 PelkSystem::PelkSystem(const Workload& workload)
-    : workload_(workload), bbs_(std::make_unique<testdata::BbsFixture>()) {
+    : bbs_(std::make_unique<testdata::BbsFixture>()) {
   testdata::BbsFixture& bbs = *bbs_;
   if (workload.checks) {
     bbs.SetDirective("!CRC", "ON");

@@ -31,7 +31,6 @@ class PelkSystem {
   PelkSystem(const PelkSystem&) = delete;
   PelkSystem& operator=(const PelkSystem&) = delete;
 
-  const Workload& Work() const { return workload_; }
   const std::string& Root() const { return bbs_->Root(); }
 
   // Puts every file back as it was built and makes it durable, so that a round pays only for
@@ -50,7 +49,6 @@ class PelkSystem {
  private:
   std::vector<std::string> ReceivingOutbounds() const;
 
-  Workload workload_;
   std::unique_ptr<testdata::BbsFixture> bbs_;
   std::vector<std::string> outbounds_;        // host paths, the sender's first
   std::vector<std::vector<std::string>> filesOfEcho_;
