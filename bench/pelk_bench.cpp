@@ -3,7 +3,7 @@
 // its files can cost (least_output.h: exactly the files pelk left, written with plain system
 // calls; target: within 1.25x), and every round within twice the median round. Beside them: cp
 // of the same bytes to the same places and one sync, and the same run with !CRC and !VERIFY
-// (target: at most 20% more).
+// (target: at most 20% more), all in rounds that take turns.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kRounds = 5;
-constexpr int kCheckedRounds = 3;
 
 bench::Workload TheWorkload(bool checks) {
   bench::Workload w;
@@ -52,29 +51,23 @@ int main() {
   std::printf("pelk end to end: %d tickets of %zu KiB files, %d echoes of %d links, areas of %d "
               "entries, %d rounds\n", work.tickets, work.fileSize / 1024, work.echoes, work.links,
               work.areaEntries, kRounds);
-  std::vector<double> pelk, least, copy;
-  {
-    bench::PelkSystem system(work);
-    const bench::FileTree before = bench::ListTree(system.Root());
-    bench::FileTree pelkTree;
-    for (int r = 0; r < kRounds; ++r) {
-      system.Restore();
-      pelk.push_back(system.PelkSeconds());
-      if (r == 0) pelkTree = bench::ListTree(system.Root());
-      system.Restore();
-      least.push_back(bench::LeastOutputSeconds(system.Place(), before, pelkTree));
-      if (r == 0 && !SameTrees(pelkTree, bench::ListTree(system.Root()))) return 1;
-      system.Restore();
-      copy.push_back(system.CopySeconds());
-    }
-  }
-  std::vector<double> checked;
-  {
-    bench::PelkSystem system(TheWorkload(true));
-    for (int r = 0; r < kCheckedRounds; ++r) {
-      system.Restore();
-      checked.push_back(system.PelkSeconds());
-    }
+  // The rounds take turns, so that a change in the machine's speed meets every kind alike.
+  std::vector<double> pelk, least, copy, checked;
+  bench::PelkSystem system(work);
+  bench::PelkSystem checkedSystem(TheWorkload(true));
+  const bench::FileTree before = bench::ListTree(system.Root());
+  bench::FileTree pelkTree;
+  for (int r = 0; r < kRounds; ++r) {
+    system.Restore();
+    pelk.push_back(system.PelkSeconds());
+    if (r == 0) pelkTree = bench::ListTree(system.Root());
+    system.Restore();
+    least.push_back(bench::LeastOutputSeconds(system.Place(), before, pelkTree));
+    if (r == 0 && !SameTrees(pelkTree, bench::ListTree(system.Root()))) return 1;
+    system.Restore();
+    copy.push_back(system.CopySeconds());
+    checkedSystem.Restore();
+    checked.push_back(checkedSystem.PelkSeconds());
   }
   bench::PrintRounds("cp to the same places, one sync", copy);
   bench::PrintRounds("pelk's files, plain system calls", least);
