@@ -1,9 +1,11 @@
-// Timing for the benchmark programs: best-of-N wall-clock times and the lines they print.
+// Timing for the benchmark programs: best-of-N wall-clock times, medians of rounds and the lines
+// they print.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace bench {
 
@@ -32,8 +34,21 @@ inline void PrintSpeed(const char* what, double bytes, double seconds) {
 // `ratio` against the target; `atLeast` says whether the ratio must reach it or stay within it.
 inline void PrintRatio(const char* what, double ratio, double target, bool atLeast) {
   bool met = atLeast ? ratio >= target : ratio <= target;
-  std::printf("  %-34s %8.2fx  target %s %.1fx: %s\n", what, ratio, atLeast ? ">=" : "<=", target,
+  std::printf("  %-34s %8.2fx  target %s %gx: %s\n", what, ratio, atLeast ? ">=" : "<=", target,
               met ? "PASS" : "FAIL");
+}
+
+// The middle of the rounds' times (the mean of the two middle ones for an even count).
+inline double Median(std::vector<double> seconds) {
+  std::sort(seconds.begin(), seconds.end());
+  const size_t n = seconds.size();
+  return n % 2 == 1 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
+}
+
+inline void PrintRounds(const char* what, const std::vector<double>& seconds) {
+  std::printf("  %-34s", what);
+  for (double s : seconds) std::printf(" %.3f", s);
+  std::printf(" s\n");
 }
 
 }  // namespace bench
