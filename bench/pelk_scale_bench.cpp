@@ -1,9 +1,10 @@
 // pelk's cost per ticket as the system grows: 20,000 tickets into areas of 100,000 entries and
 // outbounds already holding 10,000 files each, against 2,000 tickets into empty areas and
-// outbounds (target: at most 1.2x per ticket). The echoes have one receiving link, which takes
-// its tickets in the day's ALLTICS archive, so that the *.MSG netmail folder's numbers (31,999)
-// last for one file attach per ticket. The files are 4 KiB so that the big run, whose cost lies
-// in the folders and databases it grows, not in copying bytes, stays within a minute or so.
+// outbounds (target: at most 1.2x per ticket). The echoes have one receiving link, which gets each
+// file with its ticket; the mailer is told by flow files (!BSO), as the *.MSG netmail folder's
+// numbers (31,999) would end near ticket 16,000 with two attaches a ticket. The files are 4 KiB
+// so that the big run, whose cost lies in the folders and databases it grows, not in copying
+// bytes, stays within a minute or so.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -21,7 +22,8 @@ bench::Workload TheWorkload(int tickets, int areaEntries, int outboundFiles) {
   w.tickets = tickets;
   w.echoes = 4;
   w.links = 2;
-  w.compression = "ZIP";
+  w.compression = "TIC";
+  w.flowFiles = true;
   w.areaEntries = areaEntries;
   w.outboundFiles = outboundFiles;
   w.fileSize = 4 * 1024;
@@ -35,7 +37,7 @@ int main() {
   const bench::Workload small = TheWorkload(2000, 0, 0);
   const bench::Workload big = TheWorkload(20000, 100000, 10000);
   std::printf("pelk as the system grows: %zu KiB files, %d echoes of %d links (one receiving, "
-              "%s), %d tickets into empty areas and outbounds, %d into areas of %d entries and "
+              "%s, flow files), %d tickets into empty areas and outbounds, %d into areas of %d entries and "
               "outbounds of %d files\n", small.fileSize / 1024, small.echoes, small.links,
               small.compression.c_str(), small.tickets, big.tickets, big.areaEntries,
               big.outboundFiles);

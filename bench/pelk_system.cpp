@@ -60,6 +60,7 @@ PelkSystem::PelkSystem(const Workload& workload)
     bbs.SetDirective("!CRC", "ON");
     bbs.SetDirective("!VERIFY", "ON");
   }
+  if (workload.flowFiles) bbs.SetDirective("!BSO", bbs.SystemPath("bso"));
   std::string links;
   for (int l = 0; l < workload.links; ++l) {
     outbounds_.push_back(bbs.AddLink(AddressOfLink(l), "pw", "Link " + std::to_string(l),

@@ -23,6 +23,7 @@ struct Workload {
   int outboundFiles = 0;            // already in each link's outbound
   size_t fileSize = 64 * 1024;
   bool checks = false;              // !CRC and !VERIFY
+  bool flowFiles = false;           // !BSO: flow files for the mailer instead of file attaches
 };
 
 class PelkSystem {
