@@ -182,6 +182,16 @@ Status Delete(const std::string& path) {
   return StatusOf(code, "delete", path);
 }
 
+Status Link(const std::string& existing, const std::string& newName) {
+  std::string hostFrom, hostTo;
+  int code = ExactHostPath(existing, hostFrom).Code();
+  if (code == kOk) code = HostPathForCreate(newName, hostTo).Code();
+  if (code == kOk && Os().link(hostFrom.c_str(), hostTo.c_str()) != 0) {
+    code = errno == EEXIST ? kAccessDenied : RenameError(errno, hostFrom, hostTo);
+  }
+  return StatusOf(code, "link", existing);
+}
+
 Status GetAttributes(const std::string& path, uint8_t& attributes) {
   std::string host;
   struct stat st;

@@ -1,6 +1,7 @@
 #include "pelk/process_ticket.h"
 
 #include "dos/errors.h"
+#include "dos/file.h"
 #include "dos/fsops.h"
 #include "fidoutil/address.h"
 #include "fidoutil/file_helpers.h"
@@ -91,7 +92,9 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
 
   // A file that an earlier ticket of this batch has done with is gone for this one.
   if (batch_.WillDelete(t.receivedPath)) Finish();
-  if (!fido::FileExists(t.receivedPath)) {
+  // Opened once: its CRC and every copy are read from this handle.
+  dos::File received;
+  if (!received.Open(t.receivedPath, dos::Access::kRead).Ok()) {
     Notice("File " + file + " not found.");
     if (main.killOrphans) batch_.DeleteAfterFlush(t.path);
     return;
@@ -125,17 +128,13 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   ctx_.log.WriteLog("   >> Processing " + file + " in " + area);
   ctx_.screen.ShowFileName(file);
 
-  if (main.checkCrc) {
-    ctx_.screen.ShowStatus("Checking file CRC");
-    if (fido::FileCrc32(t.receivedPath) != t.info.crc) {
-      ctx_.screen.ShowMessage(file + " failed CRC check");
-      ctx_.log.WriteLog("      !! File failed CRC check");
-      return;
-    }
-  }
+  std::vector<LinkSend> sends = LinksToSend(t, ownHeld);
+  // With the inbound as the area's folder the received file is its own copy: it stays.
+  const bool ownCopy = !areaDir.empty() && SameFolder(main.inboundDir, areaDir);
+  if (!CopyReceived(t, received, ownCopy || areaDir.empty() ? "" : areaDir + file, sends)) return;
 
   ctx_.journal.Begin(t.key);
-  ForwardToLinks(t, ownHeld);
+  ForwardToLinks(t, sends);
 
   if (number == config::FileEcho::kNoArea && !main.killUnknown) {
     LinkTicketFor(t, kHeldSlot, main.inboundDir, "", true);
@@ -145,7 +144,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
     DeleteReceived(t);
     Done(t, true);
   } else {
-    ImportIntoFileArea(t, areaDir);
+    ImportIntoFileArea(t, areaDir, ownCopy);
   }
 }
 
@@ -204,29 +203,79 @@ bool TicketProcessor::Refused(const Ticket& t, bool& ownHeld) {
   return true;
 }
 
-void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
-  const config::MainConfig& main = ctx_.config.main;
-  const std::string& file = t.info.fileName;
+std::vector<TicketProcessor::LinkSend> TicketProcessor::LinksToSend(const Ticket& t,
+                                                                    bool allSeen) const {
+  std::vector<LinkSend> sends;
   for (const fido::FidoAddress& link : t.echo.links) {
-    const std::string address = fido::AddrToText(link);
     // A held ticket of our own names whatever seen-by it likes; it may send to nobody.
     if (allSeen || t.info.seenBy.Contains(link)) {
-      ctx_.log.WriteLog("      !! Seen by " + address);
+      sends.push_back({link, "", ""});
       continue;
     }
     const std::string outbound = LinkOutboundDir(ctx_.config, link);
-    if (outbound.empty()) continue;
+    if (!outbound.empty()) sends.push_back({link, outbound, outbound + t.info.fileName});
+  }
+  return sends;
+}
+
+bool TicketProcessor::CopyReceived(const Ticket& t, dos::File& received,
+                                   const std::string& areaCopy, const std::vector<LinkSend>& sends) {
+  const config::MainConfig& main = ctx_.config.main;
+  // The CRC is read from the handle before anything is copied: a copy of a bad file, even one
+  // a crash left half made, could pass for the file later.
+  if (main.checkCrc) {
+    ctx_.screen.ShowStatus("Checking file CRC");
+    if (fido::FileCrc32(received) != t.info.crc) {
+      ctx_.screen.ShowMessage(t.info.fileName + " failed CRC check");
+      ctx_.log.WriteLog("      !! File failed CRC check");
+      return false;
+    }
+  }
+  std::vector<fido::NewCopy> copies;
+  const auto copy = [&](const std::string& destination) {
+    copies.emplace_back(received, destination, &batch_.Commits());
+  };
+  if (!areaCopy.empty()) copy(areaCopy);
+  const bool shared = main.shareCopies && !areaCopy.empty();
+  std::vector<std::string> linkCopies;
+  for (const LinkSend& send : sends) {
+    if (send.outbound.empty() || SameFolder(main.inboundDir, send.outbound)) continue;
+    if (shared) {
+      linkCopies.push_back(send.copy);
+    } else {
+      copy(send.copy);
+    }
+  }
+  for (fido::NewCopy& made : copies) {
+    made.Keep();
+    batch_.Committed(made.Destination());
+  }
+  // A shared copy is a second name of the area's file; where the name is taken or the folders
+  // lie on different file systems, the link gets a copy of its own.
+  for (const std::string& linkCopy : linkCopies) {
+    if (!dos::Link(areaCopy, linkCopy).Ok()) {
+      fido::NewCopy(received, linkCopy, &batch_.Commits()).Keep();
+    }
+    batch_.Committed(linkCopy);
+  }
+  return true;
+}
+
+void TicketProcessor::ForwardToLinks(const Ticket& t, const std::vector<LinkSend>& sends) {
+  const config::MainConfig& main = ctx_.config.main;
+  for (const LinkSend& send : sends) {
+    const std::string address = fido::AddrToText(send.link);
+    if (send.outbound.empty()) {
+      ctx_.log.WriteLog("      !! Seen by " + address);
+      continue;
+    }
     ctx_.screen.ShowStatus("Sending to " + address);
     ctx_.log.WriteLog("    ... Sent to " + address);
-    const std::string copy = outbound + file;
-    if (!SameFolder(main.inboundDir, outbound)) {
-      fido::CopyFile(t.receivedPath, copy, batch_.Commits());
-      batch_.Committed(copy);
-    }
-    LinkTicketFor(t, address, outbound, LinkPassword(ctx_.config, link), false);
+    LinkTicketFor(t, address, send.outbound, LinkPassword(ctx_.config, send.link), false);
     // A copy whose attach waits unsent (the file was sent again before the mailer took it, or a
     // stopped run attached it) is sent once all the same.
-    attaches_.Run([this, name = LinkName(ctx_.config, link), copy, from = main.mainAddress, link] {
+    attaches_.Run([this, name = LinkName(ctx_.config, send.link), copy = send.copy,
+                   from = main.mainAddress, link = send.link] {
       if (!attachWriter_.IsWaiting(copy)) {
         attachWriter_.Send(name, copy, from, link, &batch_.Commits());
       }
@@ -234,7 +283,7 @@ void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
   }
 }
 
-void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) {
+void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir, bool ownCopy) {
   const config::MainConfig& main = ctx_.config.main;
   const std::string& file = t.info.fileName;
   if (main.useDiz) DescriptionFromDiz(ctx_, t.info);
@@ -242,9 +291,6 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
   ctx_.log.WriteLog("      Copying " + file + " to " + areaDir);
   ctx_.screen.ShowStatus("Copying to " + areaDir);
   const std::string destination = areaDir + file;
-  // With the inbound as the area's folder the received file is its own copy: it stays.
-  const bool ownCopy = SameFolder(main.inboundDir, areaDir);
-  if (!ownCopy) fido::CopyFile(t.receivedPath, destination, batch_.Commits());
 
   if (main.verifyCopy) {
     ctx_.screen.ShowStatus("Verifying file");
@@ -273,7 +319,6 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
     batch_.Written(destination);
     batch_.DeleteAfterFlush(t.path);
   } else {
-    batch_.Committed(destination);
     DeleteReceived(t);
   }
 

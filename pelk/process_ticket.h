@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "config/configuration.h"
+#include "dos/file.h"
 #include "fidoutil/clock.h"
 #include "pelk/background_work.h"
 #include "pelk/durable_batch.h"
@@ -58,7 +60,20 @@ class TicketProcessor {
   // name or is too long (for the file system, or for the echo's RA area); sets `ownHeld` for
   // pelk's own held tickets.
   bool Refused(const Ticket& t, bool& ownHeld);
-  void ForwardToLinks(const Ticket& t, bool allSeen);
+  // A link of the echo: where its copy goes, or no outbound when it has seen the file.
+  struct LinkSend {
+    fido::FidoAddress link;
+    std::string outbound;
+    std::string copy;
+  };
+  // The echo's links, in order, but those without an outbound.
+  std::vector<LinkSend> LinksToSend(const Ticket& t, bool allSeen) const;
+  // Copies the received file into the area (`areaCopy`, "" for none) and the links' outbounds;
+  // false, with nothing copied, when it fails the CRC check.
+  bool CopyReceived(const Ticket& t, dos::File& received, const std::string& areaCopy,
+                    const std::vector<LinkSend>& sends);
+  // Link tickets and attaches for the links the file was copied to.
+  void ForwardToLinks(const Ticket& t, const std::vector<LinkSend>& sends);
   // The ticket for the slot (a link's address, or kHeldSlot) that a stopped run wrote for this
   // ticket and that is still there, or "" when a ticket is to be written.
   std::string WrittenBefore(const Ticket& t, const std::string& slot) const;
@@ -70,7 +85,7 @@ class TicketProcessor {
   void Done(const Ticket& t, bool deletesFile);
   // Makes the journal's new lines durable with the next flush.
   void NoteJournal();
-  void ImportIntoFileArea(Ticket& t, const std::string& areaDir);
+  void ImportIntoFileArea(Ticket& t, const std::string& areaDir, bool ownCopy);
   void DeleteReceived(const Ticket& t);
   void Notice(const std::string& text);
   void Notice(const std::string& logText, const std::string& message);
