@@ -1,5 +1,7 @@
 #include "pelk/process_ticket.h"
 
+#include <optional>
+
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/fsops.h"
@@ -53,6 +55,7 @@ std::string FileNameFault(const std::string& name, const config::FileEcho& echo)
 
 TicketProcessor::TicketProcessor(RunContext& ctx)
     : ctx_(ctx),
+      outputs_(WorkerPool::ThreadsForThisRun()),
       fileBase_(ctx.log, ctx.screen),
       attachWriter_(ctx.config.main.netmailDir, ctx.config.main.mainAddress.zone) {}
 
@@ -231,24 +234,24 @@ bool TicketProcessor::CopyReceived(const Ticket& t, dos::File& received,
       return false;
     }
   }
-  std::vector<fido::NewCopy> copies;
-  const auto copy = [&](const std::string& destination) {
-    copies.emplace_back(received, destination, &batch_.Commits());
-  };
-  if (!areaCopy.empty()) copy(areaCopy);
+  std::vector<std::string> destinations;
+  if (!areaCopy.empty()) destinations.push_back(areaCopy);
   const bool shared = main.shareCopies && !areaCopy.empty();
   std::vector<std::string> linkCopies;
   for (const LinkSend& send : sends) {
     if (send.outbound.empty() || SameFolder(main.inboundDir, send.outbound)) continue;
-    if (shared) {
-      linkCopies.push_back(send.copy);
-    } else {
-      copy(send.copy);
-    }
+    (shared ? linkCopies : destinations).push_back(send.copy);
   }
-  for (fido::NewCopy& made : copies) {
-    made.Keep();
-    batch_.Committed(made.Destination());
+  // Each copy goes to a folder of its own, so they are written at once; all are written before
+  // any is kept, and a failure of one discards them all.
+  std::vector<std::optional<fido::NewCopy>> copies(destinations.size());
+  for (size_t i = 0; i < destinations.size(); ++i) {
+    outputs_.Run([&, i] { copies[i].emplace(received, destinations[i], &batch_.Commits()); });
+  }
+  outputs_.Wait();
+  for (std::optional<fido::NewCopy>& made : copies) {
+    made->Keep();
+    batch_.Committed(made->Destination());
   }
   // A shared copy is a second name of the area's file; where the name is taken or the folders
   // lie on different file systems, the link gets a copy of its own.

@@ -15,6 +15,7 @@
 #include "pelk/notify.h"
 #include "pelk/run.h"
 #include "pelk/ticket.h"
+#include "pelk/worker_pool.h"
 
 namespace pelk {
 
@@ -91,6 +92,8 @@ class TicketProcessor {
   void Notice(const std::string& logText, const std::string& message);
 
   RunContext& ctx_;
+  // The copies of a ticket's file, written at once.
+  WorkerPool outputs_;
   LoggedFileBase fileBase_;
   LinkTicketNames ticketNames_;
   int ticketsInBatch_ = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -427,6 +428,36 @@ TEST(ProcessTicketTest, SharedCopiesAreTheAreasFileAndAReplacementIsANewFile) {
     EXPECT_EQ(BbsFixture::ReadFile(area), "a new hello");
     EXPECT_EQ(BbsFixture::ReadFile(link), kContents);
     EXPECT_EQ(b.Area(), Names{"FOO.ZIP"});
+  }
+}
+
+// The copies of a file are written at once; one that cannot be written stops the run at its
+// ticket with none of them kept, whichever copy failed and whatever the threads' timing, and the
+// next run does the ticket whole.
+TEST(ProcessTicketTest, AFailedCopyStopsTheRunWithNoCopyKept) {
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    Bbs b;
+    b.bbs.AddEcho("UTILS 12 @2:280/2 @2:280/3");
+    b.bbs.AddTicket("FOO.TIC", Ticket({"Seenby 2:280/9"}));
+    b.bbs.AddFile("FOO.ZIP", kContents);
+    b.bbs.WriteAll();
+    const std::string outbound = b.bbs.HostPath("outbound/link2");  // 2:280/3's
+    std::filesystem::remove_all(outbound);
+    std::ofstream(outbound) << "a file where the outbound should be";
+    const testdata::RunResult stopped = b.bbs.RunPelk({}, {{"PELK_THREADS", threads}});
+    EXPECT_EQ(stopped.exitCode, 3) << stopped.err;  // path not found
+    EXPECT_EQ(b.Inbound(), (Names{"FOO.TIC", "FOO.ZIP"}));
+    EXPECT_EQ(b.Area(), Names{});
+    EXPECT_EQ(b.Link2(), Names{});
+
+    std::filesystem::remove(outbound);
+    std::filesystem::create_directory(outbound);
+    b.Run();
+    EXPECT_EQ(b.Inbound(), Names{});
+    EXPECT_EQ(b.Area(), Names{"FOO.ZIP"});
+    EXPECT_EQ(b.Link2().front(), "FOO.ZIP");
+    EXPECT_EQ(b.Link3().front(), "FOO.ZIP");
   }
 }
 
