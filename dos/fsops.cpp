@@ -186,8 +186,11 @@ Status Link(const std::string& existing, const std::string& newName) {
   std::string hostFrom, hostTo;
   int code = ExactHostPath(existing, hostFrom).Code();
   if (code == kOk) code = HostPathForCreate(newName, hostTo).Code();
-  if (code == kOk && Os().link(hostFrom.c_str(), hostTo.c_str()) != 0) {
-    code = errno == EEXIST ? kAccessDenied : RenameError(errno, hostFrom, hostTo);
+  if (code == kOk) {
+    const int err = CallExactFirst(existing, hostFrom, [&](const std::string& source) {
+      return Os().link(source.c_str(), hostTo.c_str()) == 0 ? 0 : errno;
+    });
+    if (err != 0) code = err == EEXIST ? kAccessDenied : RenameError(err, hostFrom, hostTo);
   }
   return StatusOf(code, "link", existing);
 }

@@ -131,7 +131,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   ctx_.log.WriteLog("   >> Processing " + file + " in " + area);
   ctx_.screen.ShowFileName(file);
 
-  std::vector<LinkSend> sends = LinksToSend(t, ownHeld);
+  const std::vector<LinkSend> sends = LinksToSend(t, ownHeld);
   // With the inbound as the area's folder the received file is its own copy: it stays.
   const bool ownCopy = !areaDir.empty() && SameFolder(main.inboundDir, areaDir);
   if (!CopyReceived(t, received, ownCopy || areaDir.empty() ? "" : areaDir + file, sends)) return;
