@@ -44,7 +44,7 @@ asan: bootstrap
 # its background work is checked end to end too. Any report fails the test.
 tsan: bootstrap
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DPELK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target dos_tests fidoutil_tests pelk_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target dos_tests fidoutil_tests pelk_tests mirt
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) \
 	  -R '(^CommitBatch|CommitBatchFailingFlush\.|^FileCrc32Test\.)'
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) \

@@ -65,7 +65,8 @@ void ParseTicketLine(const std::string& value, MainConfig& main) {
 // The keywords of the file. A "!" tag that is none of them is kept for the writer and reported.
 constexpr std::string_view kKeywords[] = {
     "!ADDRESS", "!NETMAIL", "!DIZ",     "!LDESC",  "!CRC",    "!VERIFY", "!SECURE",
-    "!ORPHAN",  "!UNKNOWN", "!ALLTICS", "!TICKET", "!UPLINK", "!LINK",  "!BSO"};
+    "!ORPHAN",  "!UNKNOWN", "!ALLTICS", "!TICKET", "!UPLINK", "!LINK",  "!BSO",
+    "!SHARECOPIES"};
 
 bool IsKeyword(const std::string& tag) {
   for (std::string_view keyword : kKeywords)
@@ -148,6 +149,8 @@ void ApplyDirective(const std::string& tag, const std::string& value, MainConfig
     main.verifyCopy = SwitchValue(tag, value, problems);
   } else if (tag == "!SECURE") {
     main.secure = SwitchValue(tag, value, problems);
+  } else if (tag == "!SHARECOPIES") {
+    main.shareCopies = SwitchValue(tag, value, problems);
   } else if (tag == "!ORPHAN") {
     if (KillValue(tag, value, problems)) main.killOrphans = true;
   } else if (tag == "!UNKNOWN") {

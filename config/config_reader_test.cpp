@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(c.main.checkCrc);
                      EXPECT_FALSE(c.main.verifyCopy);
                      EXPECT_FALSE(c.main.secure);
+                     EXPECT_FALSE(c.main.shareCopies);
                    }},
+        ConfigCase{"SharedCopiesOnlyWhenAsked", kHead + "!SHARECOPIES ON\r\n",
+                   [](const Configuration& c) { EXPECT_TRUE(c.main.shareCopies); }},
         ConfigCase{"LastDirectiveWins",
                    kHead + "!DIZ OFF\r\n!DIZ ON\r\n!SECURE OFF\r\n!SECURE off\r\n",
                    [](const Configuration& c) {

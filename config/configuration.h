@@ -48,6 +48,7 @@ struct MainConfig {
   bool killOrphans = false;       // !ORPHAN KILL: delete tickets whose file is missing
   bool killUnknown = false;       // !UNKNOWN KILL: delete files of unknown and pass-through areas
   bool secure = true;             // !SECURE: tickets must come from a link with its password
+  bool shareCopies = false;       // !SHARECOPIES: links' copies hard links to the area's file
   std::string allticsMask = "ALLTICS.*";  // !ALLTICS, at most kAllticsMaskWidth characters
   uint16_t reportArea = 0;                // !TICKET: RA message area of the report, 0 = none
   std::string reportTo;                   // !TICKET: the report's addressee

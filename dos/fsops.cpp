@@ -183,6 +183,19 @@ Status Delete(const std::string& path) {
   return StatusOf(code, "delete", path);
 }
 
+Status Link(const std::string& existing, const std::string& newName) {
+  std::string hostFrom, hostTo;
+  int code = ExactHostPath(existing, hostFrom).Code();
+  if (code == kOk) code = HostPathForCreate(newName, hostTo).Code();
+  if (code == kOk) {
+    const int err = CallExactFirst(existing, hostFrom, [&](const std::string& source) {
+      return Os().link(source.c_str(), hostTo.c_str()) == 0 ? 0 : errno;
+    });
+    if (err != 0) code = err == EEXIST ? kAccessDenied : RenameError(err, hostFrom, hostTo);
+  }
+  return StatusOf(code, "link", existing);
+}
+
 Status GetAttributes(const std::string& path, uint8_t& attributes) {
   std::string host;
   struct stat st;

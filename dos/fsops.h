@@ -35,6 +35,9 @@ Status Rename(const std::string& from, const std::string& to);
 // Renames over an existing destination in one step (the atomic replace a rewrite needs).
 Status Replace(const std::string& from, const std::string& to);
 Status Delete(const std::string& path);  // "delete"
+// A second name for an existing file ("link"); never replaces: an existing name is kAccessDenied,
+// another file system kNotSameDevice.
+Status Link(const std::string& existing, const std::string& newName);
 
 Status GetAttributes(const std::string& path, uint8_t& attributes);  // "get attributes"
 // "set attributes": read-only only; others ignored.

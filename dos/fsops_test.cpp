@@ -66,6 +66,23 @@ TEST(Replace, KeepsThePermissionsOfTheReplacedFile) {
   EXPECT_EQ(dir.Read("PELK.CFG"), "!LINK 1:2/3 changed");
 }
 
+TEST(Link, ASecondNameNeverOverAnExistingOneNorAcrossFileSystems) {
+  TestDir dir;
+  dir.Write("a.zip", "data");
+  dir.Write("taken.zip", "other");
+  ASSERT_EQ(Link(dir / "A.ZIP", dir / "second.zip").Code(), kOk);  // the source's name in any case
+  EXPECT_TRUE(SameFile(dir / "a.zip", dir / "second.zip"));
+  EXPECT_EQ(Link(dir / "a.zip", dir / "TAKEN.ZIP").Code(), kAccessDenied);
+  EXPECT_EQ(dir.Read("taken.zip"), "other");
+  EXPECT_EQ(Link(dir / "missing.zip", dir / "third.zip").Code(), kFileNotFound);
+  struct stat here, shm;
+  if (stat(dir.Path().c_str(), &here) == 0 && stat("/dev/shm", &shm) == 0 &&
+      here.st_dev != shm.st_dev) {
+    const std::string elsewhere = "/dev/shm/link-test-" + std::to_string(getpid());
+    EXPECT_EQ(Link(dir / "a.zip", elsewhere).Code(), kNotSameDevice);
+  }
+}
+
 TEST(Delete, RemovesFilesOnly) {
   TestDir dir;
   dir.Write("Old.Tic", "x");

@@ -77,6 +77,10 @@ std::optional<Piece> CrcInTwoHalves(dos::File& file, int64_t size) {
 uint32_t FileCrc32(const std::string& path) {
   dos::File file;
   dos::ThrowIfError(file.Open(path, dos::Access::kRead));
+  return FileCrc32(file);
+}
+
+uint32_t FileCrc32(dos::File& file) {
   int64_t size = 0;
   std::optional<Piece> piece;
   if (file.Size(size).Ok() && size >= kSplitThreshold) piece = CrcInTwoHalves(file, size);

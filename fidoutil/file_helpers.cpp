@@ -1,5 +1,7 @@
 #include "fidoutil/file_helpers.h"
 
+#include <utility>
+
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/fsops.h"
@@ -32,11 +34,16 @@ dos::File CreateDestination(const std::string& destination, const dos::File& sou
   return file;
 }
 
+// One buffer per thread for all its copies: a run copies thousands of small files, and a fresh
+// megabyte for each costs more than copying them.
+AlignedBuffer& CopyBuffer() {
+  thread_local AlignedBuffer buffer(kFileBlockSize);
+  return buffer;
+}
+
 // Copies every byte; throws with the operation and path that failed.
 void CopyContents(dos::File& from, dos::File& to) {
-  // One buffer per thread for all its copies: a run copies thousands of small files, and a fresh
-  // megabyte for each costs more than copying them.
-  thread_local AlignedBuffer buffer(kFileBlockSize);
+  AlignedBuffer& buffer = CopyBuffer();
   while (true) {
     size_t got = 0;
     dos::ThrowIfError(from.Read(buffer.Data(), buffer.Size(), got));
@@ -47,9 +54,40 @@ void CopyContents(dos::File& from, dos::File& to) {
   }
 }
 
-// CopyFile, the copy added to `commits` when there is a batch.
-void CopyInto(const std::string& source, const std::string& destination,
-              dos::CommitBatch* commits) {
+// Copies every byte of `from` by absolute reads.
+void CopyContentsAt(dos::File& from, dos::File& to) {
+  AlignedBuffer& buffer = CopyBuffer();
+  for (int64_t offset = 0;;) {
+    size_t got = 0;
+    dos::ThrowIfError(from.ReadAt(offset, buffer.Data(), buffer.Size(), got));
+    if (got == 0) return;
+    dos::ThrowIfError(to.Write(buffer.Data(), got));
+    if (got < buffer.Size()) return;  // a short read is the end of the file
+    offset += static_cast<int64_t>(got);
+    ReleaseTimeSlice();
+  }
+}
+
+// The copy's file: under the destination's name when it is free, else under a temporary name
+// beside it, whose name `written` receives.
+dos::File CreateFresh(const std::string& destination, std::string& written) {
+  dos::File file;
+  written = destination;
+  dos::Status created = file.CreateNew(destination);
+  if (created.Code() == dos::kPathNotFound) {
+    MakeDirPath(BeforeLastSeparator(destination));
+    created = file.CreateNew(destination);
+  }
+  if (created.Code() == dos::kFileExists) {
+    created = file.CreateUnique(BeforeLastSeparator(destination), written);
+  }
+  dos::ThrowIfError(created);
+  return file;
+}
+
+}  // namespace
+
+void CopyFile(const std::string& source, const std::string& destination) {
   dos::File from;
   dos::ThrowIfError(from.Open(source, dos::Access::kRead));
   dos::File to = CreateDestination(destination, from);
@@ -57,7 +95,6 @@ void CopyInto(const std::string& source, const std::string& destination,
   try {
     CopyContents(from, to);
     dos::ThrowIfError(to.SetPackedTime(CurrentPackedTime()));
-    if (commits != nullptr) dos::ThrowIfError(commits->Add(to));
     dos::ThrowIfError(to.Close());
   } catch (const dos::IoError&) {
     // A partial copy must not pass for the file later.
@@ -66,8 +103,6 @@ void CopyInto(const std::string& source, const std::string& destination,
     throw;
   }
 }
-
-}  // namespace
 
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;
@@ -86,13 +121,45 @@ void MakeDirPath(const std::string& path) {
   (void)dos::MakeDir(directory);
 }
 
-void CopyFile(const std::string& source, const std::string& destination) {
-  CopyInto(source, destination, nullptr);
+NewCopy::NewCopy(dos::File& source, const std::string& destination, dos::CommitBatch* commits)
+    : destination_(destination) {
+  dos::File to = CreateFresh(destination, written_);
+  try {
+    CopyContentsAt(source, to);
+    dos::ThrowIfError(to.SetPackedTime(CurrentPackedTime()));
+    if (commits != nullptr) dos::ThrowIfError(commits->Add(to));
+    dos::ThrowIfError(to.Close());
+  } catch (const dos::IoError&) {
+    // A partial copy must not pass for the file later.
+    (void)to.Close();
+    Discard();
+    throw;
+  }
 }
 
-void CopyFile(const std::string& source, const std::string& destination,
-              dos::CommitBatch& commits) {
-  CopyInto(source, destination, &commits);
+NewCopy::~NewCopy() { Discard(); }
+
+NewCopy::NewCopy(NewCopy&& other) noexcept
+    : destination_(std::move(other.destination_)), written_(std::exchange(other.written_, "")) {}
+
+void NewCopy::Keep() {
+  if (written_.empty() || written_ == destination_) {
+    written_.clear();
+    return;
+  }
+  const dos::Status replaced = dos::Replace(written_, destination_);
+  if (!replaced.Ok()) {
+    Discard();
+    dos::ThrowIfError(replaced);
+  }
+  written_.clear();
+}
+
+void NewCopy::Discard() {
+  // Nothing of a copy that is not kept may stay. A failure to remove it is not thrown: Discard
+  // runs while a failure unwinds, which is the one to report.
+  if (!written_.empty()) (void)dos::Delete(written_);
+  written_.clear();
 }
 
 std::string RenameToFreeName(const std::string& from, const std::string& wanted) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dos/commit_batch.h"
+#include "dos/file.h"
 
 namespace fido {
 
@@ -21,10 +22,40 @@ void MakeDirPath(const std::string& path);
 // Throws dos::IoError naming the operation and path that failed; a write that writes fewer bytes
 // than were read is error 101, never a quietly shortened copy.
 void CopyFile(const std::string& source, const std::string& destination);
-// The same, the copy added to the batch before it is closed (durable once the batch is flushed),
-// which spares opening it again to make it durable.
-void CopyFile(const std::string& source, const std::string& destination,
-              dos::CommitBatch& commits);
+
+// A copy of an open file written as a new file: a file of the destination's name is replaced
+// only when the copy is kept, by a rename, so it is never written into (another name may be a
+// hard link to it) and stays whole when the copy fails or is discarded. A copy neither kept nor
+// discarded is discarded when it goes.
+//
+//   fido::NewCopy copy(received, "C:\\FILES\\FOO.ZIP", &commits);  // throws dos::IoError
+//   ... the other outputs ...
+//   copy.Keep();
+class NewCopy {
+ public:
+  // Copies the whole of `source` by absolute reads (its position stays, so copies of one open
+  // file may be made on several threads at once), creating the destination's folder when it is
+  // missing. A free name is written directly, a taken one under a temporary name beside it. The
+  // copy gets the current date and time and joins `commits` (when given) before it is closed.
+  // Throws dos::IoError naming what failed; what was written is removed.
+  NewCopy(dos::File& source, const std::string& destination, dos::CommitBatch* commits);
+  ~NewCopy();
+  NewCopy(NewCopy&& other) noexcept;
+  NewCopy& operator=(NewCopy&& other) = delete;
+  NewCopy(const NewCopy&) = delete;
+  NewCopy& operator=(const NewCopy&) = delete;
+
+  // Puts the copy under the destination's name (renaming it over the file it replaces). Throws
+  // dos::IoError when the rename fails; the copy is then removed.
+  void Keep();
+  // Removes the copy; a file it would have replaced stays as it was.
+  void Discard();
+  const std::string& Destination() const { return destination_; }
+
+ private:
+  std::string destination_;
+  std::string written_;  // the name written under until kept or discarded, then empty
+};
 
 // Renames the file to the path wanted or, when that name is taken, to NAME_1.EXT, NAME_2.EXT, ...
 // beside it (the number before the last extension, so a ticket stays a ticket): nothing is
@@ -34,5 +65,7 @@ std::string RenameToFreeName(const std::string& from, const std::string& wanted)
 
 // CRC-32 of the whole file (0 for an empty one). Throws dos::IoError when it cannot be read.
 uint32_t FileCrc32(const std::string& path);
+// The same of an open file, read by absolute reads (its position stays).
+uint32_t FileCrc32(dos::File& file);
 
 }  // namespace fido

@@ -3,16 +3,30 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "dos/errors.h"
 #include "dos/file.h"
+#include "dos/fsops.h"
 #include "dos/test_dir.h"
 #include "fidoutil/crc32.h"
 #include "fidoutil/date_time.h"
 
 namespace fido {
 namespace {
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 std::string RandomBytes(size_t size) {
   std::mt19937 random(static_cast<unsigned>(size));
@@ -98,6 +112,45 @@ TEST_F(CopyFileTest, FailuresThrowWithCodeOperationAndPath) {
     EXPECT_EQ(e.Operation(), "create");
     EXPECT_EQ(e.Path(), dir / "blocker/dest");
   }
+}
+
+// A copy of an open file: a new file whatever its name held, so that another name of the old
+// file (a link's pending copy) keeps what it had, and nothing changes until it is kept.
+TEST(NewCopyTest, ReplacesByANewFileOnlyWhenKept) {
+  dos::TestDir dir;
+  const std::string bytes = RandomBytes(2 * 1024 * 1024 + 5);  // several blocks and a tail
+  dir.Write("in/FOO.ZIP", bytes);
+  dir.Write("area/FOO.ZIP", "old");
+  ASSERT_EQ(dos::Link(dir / "area/FOO.ZIP", dir / "out/FOO.ZIP").Code(), dos::kPathNotFound);
+  dir.MakeDir("out");
+  ASSERT_EQ(dos::Link(dir / "area/FOO.ZIP", dir / "out/FOO.ZIP").Code(), 0);
+  EXPECT_EQ(dos::Link(dir / "area/FOO.ZIP", dir / "out/foo.zip").Code(), dos::kAccessDenied);
+  dos::File source;
+  ASSERT_EQ(source.Open(dir / "in/FOO.ZIP", dos::Access::kRead).Code(), 0);
+  dos::CommitBatch commits;
+  {
+    NewCopy discarded(source, dir / "area/foo.zip", &commits);
+    EXPECT_EQ(dir.Read("area/FOO.ZIP"), "old");
+  }  // neither kept nor discarded: it goes
+  EXPECT_EQ(dir.Read("area/FOO.ZIP"), "old");
+  EXPECT_EQ(Names(dir / "area"), std::vector<std::string>{"FOO.ZIP"});
+
+  NewCopy copy(source, dir / "area/foo.zip", &commits);
+  copy.Keep();
+  EXPECT_EQ(dir.Read("area/FOO.ZIP"), bytes);
+  EXPECT_EQ(dir.Read("out/FOO.ZIP"), "old");
+  EXPECT_EQ(Names(dir / "area"), std::vector<std::string>{"FOO.ZIP"});
+  EXPECT_EQ(commits.Flush().Code(), 0);
+
+  // A free name is written as it is; a discarded copy leaves nothing; the source's position
+  // stays where it was.
+  NewCopy fresh(source, dir / "area/new/BAR.ZIP", nullptr);
+  EXPECT_EQ(dir.Read("area/new/BAR.ZIP"), bytes);
+  fresh.Discard();
+  EXPECT_FALSE(dir.Has("area/new/BAR.ZIP"));
+  int64_t position = -1;
+  ASSERT_EQ(source.Tell(position).Code(), 0);
+  EXPECT_EQ(position, 0);
 }
 
 TEST_F(CopyFileTest, ReadFailureRemovesThePartialCopy) {

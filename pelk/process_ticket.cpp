@@ -1,6 +1,9 @@
 #include "pelk/process_ticket.h"
 
+#include <optional>
+
 #include "dos/errors.h"
+#include "dos/file.h"
 #include "dos/fsops.h"
 #include "dos/path.h"
 #include "fidoutil/address.h"
@@ -56,6 +59,7 @@ std::string CrcText(uint32_t crc) { return fido::UpperText(fido::HexText8(crc));
 
 TicketProcessor::TicketProcessor(RunContext& ctx)
     : ctx_(ctx),
+      outputs_(WorkerPool::ThreadsForThisRun()),
       fileBase_(ctx.log, ctx.screen),
       sender_(MakeFileSender(ctx, [&ctx](const std::string& line) { ctx.log.WriteLog("!! " + line); })) {}
 
@@ -96,7 +100,9 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
 
   // A file that an earlier ticket of this batch has done with is gone for this one.
   if (batch_.WillDelete(t.receivedPath)) Finish();
-  if (!fido::FileExists(t.receivedPath)) {
+  // Opened once: its CRC and every copy are read from this handle.
+  dos::File received;
+  if (!received.Open(t.receivedPath, dos::Access::kRead).Ok()) {
     const std::string fate =
         main.killOrphans ? " is deleted, as !ORPHAN KILL says)" : " waits for it)";
     Notice("File " + file + " not found. (" + t.name + fate, "File " + file + " not found.");
@@ -147,19 +153,13 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
   ctx_.log.WriteLog("   >> Processing " + file + " in " + area);
   ctx_.screen.ShowFileName(file);
 
-  if (main.checkCrc) {
-    ctx_.screen.ShowStatus("Checking file CRC");
-    if (const uint32_t crc = fido::FileCrc32(t.receivedPath); crc != t.info.crc) {
-      ctx_.screen.ShowMessage(file + " failed CRC check");
-      ctx_.log.WriteLog("      !! File failed CRC check (" + t.name + ": " + file + " is " +
-                        CrcText(crc) + ", the ticket says " + CrcText(t.info.crc) + ")");
-      ++ctx_.tally.kept;
-      return;
-    }
-  }
+  const std::vector<LinkSend> sends = LinksToSend(t, ownHeld);
+  // With the inbound as the area's folder the received file is its own copy: it stays.
+  const bool ownCopy = !areaDir.empty() && SameFolder(main.inboundDir, areaDir);
+  if (!CopyReceived(t, received, ownCopy || areaDir.empty() ? "" : areaDir + file, sends)) return;
 
   ctx_.journal.Begin(t.key);
-  ForwardToLinks(t, ownHeld);
+  ForwardToLinks(t, sends);
 
   if (number == config::FileEcho::kNoArea && !main.killUnknown) {
     LinkTicketFor(t, kHeldSlot, main.inboundDir, "", true);
@@ -169,7 +169,7 @@ void TicketProcessor::ProcessTicket(const std::string& ticketName) {
     DeleteReceived(t);
     Done(t, true);
   } else {
-    ImportIntoFileArea(t, areaDir);
+    ImportIntoFileArea(t, areaDir, ownCopy);
   }
 }
 
@@ -236,37 +236,90 @@ bool TicketProcessor::Refused(const Ticket& t, bool& ownHeld) {
   return true;
 }
 
-void TicketProcessor::ForwardToLinks(const Ticket& t, bool allSeen) {
-  const config::MainConfig& main = ctx_.config.main;
-  const std::string& file = t.info.fileName;
-  bool sent = false;
+std::vector<TicketProcessor::LinkSend> TicketProcessor::LinksToSend(const Ticket& t,
+                                                                    bool allSeen) const {
+  std::vector<LinkSend> sends;
   for (const fido::FidoAddress& link : t.echo.links) {
-    const std::string address = fido::AddrToText(link);
     // A held ticket of our own names whatever seen-by it likes; it may send to nobody.
     if (allSeen || t.info.seenBy.Contains(link)) {
-      ctx_.log.WriteLog("      !! Seen by " + address);
+      sends.push_back({link, nullptr, "", ""});
       continue;
     }
     const config::LinkEntry* entry = config::FindLink(ctx_.config, link);
     const std::string outbound = entry != nullptr ? OutboundFolder(*entry) : "";
-    if (outbound.empty()) continue;
+    if (!outbound.empty()) sends.push_back({link, entry, outbound, outbound + t.info.fileName});
+  }
+  return sends;
+}
+
+bool TicketProcessor::CopyReceived(const Ticket& t, dos::File& received,
+                                   const std::string& areaCopy, const std::vector<LinkSend>& sends) {
+  const config::MainConfig& main = ctx_.config.main;
+  // The CRC is read from the handle before anything is copied: a copy of a bad file, even one
+  // a crash left half made, could pass for the file later.
+  if (main.checkCrc) {
+    ctx_.screen.ShowStatus("Checking file CRC");
+    if (const uint32_t crc = fido::FileCrc32(received); crc != t.info.crc) {
+      const std::string& file = t.info.fileName;
+      ctx_.screen.ShowMessage(file + " failed CRC check");
+      ctx_.log.WriteLog("      !! File failed CRC check (" + t.name + ": " + file + " is " +
+                        CrcText(crc) + ", the ticket says " + CrcText(t.info.crc) + ")");
+      ++ctx_.tally.kept;
+      return false;
+    }
+  }
+  std::vector<std::string> destinations;
+  if (!areaCopy.empty()) destinations.push_back(areaCopy);
+  const bool shared = main.shareCopies && !areaCopy.empty();
+  std::vector<std::string> linkCopies;
+  for (const LinkSend& send : sends) {
+    if (send.outbound.empty() || SameFolder(main.inboundDir, send.outbound)) continue;
+    (shared ? linkCopies : destinations).push_back(send.copy);
+  }
+  // Each copy goes to a folder of its own, so they are written at once; all are written before
+  // any is kept, and a failure of one discards them all.
+  std::vector<std::optional<fido::NewCopy>> copies(destinations.size());
+  for (size_t i = 0; i < destinations.size(); ++i) {
+    outputs_.Run([&, i] { copies[i].emplace(received, destinations[i], &batch_.Commits()); });
+  }
+  outputs_.Wait();
+  for (std::optional<fido::NewCopy>& made : copies) {
+    made->Keep();
+    batch_.Committed(made->Destination());
+  }
+  // A shared copy is a second name of the area's file; where the name is taken or the folders
+  // lie on different file systems, the link gets a copy of its own.
+  for (const std::string& linkCopy : linkCopies) {
+    if (!dos::Link(areaCopy, linkCopy).Ok()) {
+      fido::NewCopy(received, linkCopy, &batch_.Commits()).Keep();
+    }
+    batch_.Committed(linkCopy);
+  }
+  return true;
+}
+
+void TicketProcessor::ForwardToLinks(const Ticket& t, const std::vector<LinkSend>& sends) {
+  bool sent = false;
+  for (const LinkSend& send : sends) {
+    const std::string address = fido::AddrToText(send.link);
+    if (send.outbound.empty()) {
+      ctx_.log.WriteLog("      !! Seen by " + address);
+      continue;
+    }
     ctx_.screen.ShowStatus("Sending to " + address);
     ctx_.log.WriteLog("    ... Sent to " + address);
     sent = true;
-    const std::string copy = outbound + file;
-    if (!SameFolder(main.inboundDir, outbound)) {
-      fido::CopyFile(t.receivedPath, copy, batch_.Commits());
-      batch_.Committed(copy);
-    }
-    LinkTicketFor(t, address, outbound, entry->password, false);
+    LinkTicketFor(t, address, send.outbound, send.entry->password, false);
     // A copy asked for already and not yet sent (the file was sent again before the mailer took
     // it, or a stopped run asked for it) is sent once all the same.
-    attaches_.Run([this, entry, copy] { sender_->Send(*entry, copy, batch_.Commits()); });
+    attaches_.Run([this, entry = send.entry, copy = send.copy] {
+      sender_->Send(*entry, copy, batch_.Commits());
+    });
   }
   if (sent) ++ctx_.tally.forwarded;
 }
 
-void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) {
+void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir, bool ownCopy) {
   const config::MainConfig& main = ctx_.config.main;
   const std::string& file = t.info.fileName;
   if (main.useDiz) DescriptionFromDiz(ctx_, t.info);
@@ -274,9 +327,6 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
   ctx_.log.WriteLog("      Copying " + file + " to " + areaDir);
   ctx_.screen.ShowStatus("Copying to " + areaDir);
   const std::string destination = areaDir + file;
-  // With the inbound as the area's folder the received file is its own copy: it stays.
-  const bool ownCopy = SameFolder(main.inboundDir, areaDir);
-  if (!ownCopy) fido::CopyFile(t.receivedPath, destination, batch_.Commits());
 
   if (main.verifyCopy) {
     ctx_.screen.ShowStatus("Verifying file");
@@ -310,7 +360,6 @@ void TicketProcessor::ImportIntoFileArea(Ticket& t, const std::string& areaDir) 
     batch_.Written(destination);
     batch_.DeleteAfterFlush(t.path);
   } else {
-    batch_.Committed(destination);
     DeleteReceived(t);
   }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "config/configuration.h"
+#include "dos/file.h"
 #include "fidoutil/clock.h"
 #include "pelk/background_work.h"
 #include "pelk/durable_batch.h"
@@ -13,6 +15,7 @@
 #include "pelk/logged_file_base.h"
 #include "pelk/run.h"
 #include "pelk/ticket.h"
+#include "pelk/worker_pool.h"
 
 namespace pelk {
 
@@ -58,7 +61,21 @@ class TicketProcessor {
   // name or is too long (for the file system, or for the echo's RA area); sets `ownHeld` for
   // pelk's own held tickets.
   bool Refused(const Ticket& t, bool& ownHeld);
-  void ForwardToLinks(const Ticket& t, bool allSeen);
+  // A link of the echo: where its copy goes, or no outbound when it has seen the file.
+  struct LinkSend {
+    fido::FidoAddress link;
+    const config::LinkEntry* entry = nullptr;  // none for a link in the seen-by
+    std::string outbound;                      // "" for a link in the seen-by
+    std::string copy;
+  };
+  // The echo's links, in order, but those without an outbound.
+  std::vector<LinkSend> LinksToSend(const Ticket& t, bool allSeen) const;
+  // Copies the received file into the area (`areaCopy`, "" for none) and the links' outbounds;
+  // false, with nothing copied, when it fails the CRC check.
+  bool CopyReceived(const Ticket& t, dos::File& received, const std::string& areaCopy,
+                    const std::vector<LinkSend>& sends);
+  // Link tickets and attaches for the links the file was copied to.
+  void ForwardToLinks(const Ticket& t, const std::vector<LinkSend>& sends);
   // The ticket for the slot (a link's address, or kHeldSlot) that a stopped run wrote for this
   // ticket and that is still there, or "" when a ticket is to be written.
   std::string WrittenBefore(const Ticket& t, const std::string& slot) const;
@@ -71,12 +88,14 @@ class TicketProcessor {
   // Writes the requests to send that wait (flow lines) and the journal's new lines into the
   // batch, for its next flush.
   void BeforeFlush();
-  void ImportIntoFileArea(Ticket& t, const std::string& areaDir);
+  void ImportIntoFileArea(Ticket& t, const std::string& areaDir, bool ownCopy);
   void DeleteReceived(const Ticket& t);
   void Notice(const std::string& text);
   void Notice(const std::string& logText, const std::string& message);
 
   RunContext& ctx_;
+  // The copies of a ticket's file, written at once.
+  WorkerPool outputs_;
   LoggedFileBase fileBase_;
   LinkTicketNames ticketNames_;
   int ticketsInBatch_ = 0;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -454,6 +456,67 @@ TEST(ProcessTicketTest, AReceivedFileThatIsItsOwnDestinationStays) {
 }
 
 // The ticket a run writes for a link, with the clock fixed and TZ set.
+// !SHARECOPIES: a link's copy is the area's file under a second name, never a file of its own;
+// the area's file is replaced by a new file, so what a link was given stays as it was. Off, each
+// destination gets a file of its own.
+TEST(ProcessTicketTest, SharedCopiesAreTheAreasFileAndAReplacementIsANewFile) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "copies");
+    Bbs b;
+    if (shared) b.bbs.SetDirective("!SHARECOPIES", "ON");
+    b.bbs.AddEcho("UTILS 12 @2:280/2 @2:280/3");
+    b.bbs.AddTicket("FOO.TIC", Ticket());
+    b.bbs.AddFile("FOO.ZIP", kContents);
+    b.bbs.WriteAll();
+    b.Run();
+    const std::string area = b.bbs.FileAreaDir(12) + "FOO.ZIP";
+    const std::string link = b.bbs.HostPath("outbound/link2/FOO.ZIP");
+    EXPECT_EQ(BbsFixture::ReadFile(link), kContents);
+    EXPECT_EQ(std::filesystem::equivalent(area, link), shared);
+    EXPECT_EQ(b.Recorded(), Names{"FOO.ZIP"});
+
+    // The file again with other bytes, for the area alone; link 2's pending copy keeps its own.
+    b.bbs.AddEcho("OTHER 12 @2:280/2");
+    b.bbs.AddTicket("FOO.TIC", Ticket({"Area OTHER", "Crc 00000000"}));
+    b.bbs.AddFile("FOO.ZIP", "a new hello");
+    b.bbs.WriteAll();
+    b.Run();
+    EXPECT_EQ(BbsFixture::ReadFile(area), "a new hello");
+    EXPECT_EQ(BbsFixture::ReadFile(link), kContents);
+    EXPECT_EQ(b.Area(), Names{"FOO.ZIP"});
+  }
+}
+
+// The copies of a file are written at once; one that cannot be written stops the run at its
+// ticket with none of them kept, whichever copy failed and whatever the threads' timing, and the
+// next run does the ticket whole.
+TEST(ProcessTicketTest, AFailedCopyStopsTheRunWithNoCopyKept) {
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    Bbs b;
+    b.bbs.AddEcho("UTILS 12 @2:280/2 @2:280/3");
+    b.bbs.AddTicket("FOO.TIC", Ticket({"Seenby 2:280/9"}));
+    b.bbs.AddFile("FOO.ZIP", kContents);
+    b.bbs.WriteAll();
+    const std::string outbound = b.bbs.HostPath("outbound/link2");  // 2:280/3's
+    std::filesystem::remove_all(outbound);
+    std::ofstream(outbound) << "a file where the outbound should be";
+    const testdata::RunResult stopped = b.bbs.RunPelk({}, {{"PELK_THREADS", threads}});
+    EXPECT_EQ(stopped.exitCode, 3) << stopped.err;  // path not found
+    EXPECT_EQ(b.Inbound(), (Names{"FOO.TIC", "FOO.ZIP"}));
+    EXPECT_EQ(b.Area(), Names{});
+    EXPECT_EQ(b.Link2(), Names{});
+
+    std::filesystem::remove(outbound);
+    std::filesystem::create_directory(outbound);
+    b.Run();
+    EXPECT_EQ(b.Inbound(), Names{});
+    EXPECT_EQ(b.Area(), Names{"FOO.ZIP"});
+    EXPECT_EQ(b.Link2().front(), "FOO.ZIP");
+    EXPECT_EQ(b.Link3().front(), "FOO.ZIP");
+  }
+}
+
 TEST(ProcessTicketTest, TheTicketForALinkByteForByte) {
   Bbs b;
   b.bbs.AddEcho("UTILS 12 @2:280/2 @2:280/3");
