@@ -6,9 +6,12 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "dos/fsops.h"
@@ -120,6 +123,22 @@ TEST(HatchTest, TheFileGoesIntoItsAreaAndToEveryLinkWithATicketOfOurs) {
                                    "upload/NEW.ZIP)");
 }
 
+// With !BSO the links' flow files ask for the copy and the ticket, as for a received ticket.
+TEST(HatchTest, WithBsoTheLinksFlowFilesAskForTheFileAndItsTicket) {
+  HatchBbs b;
+  b.bbs.SetDirective("!BSO", b.bbs.SystemPath("bso"));
+  (void)dos::MakeDir(b.bbs.HostPath("bso"));
+  b.Write();
+  const RunResult r = b.Hatch(kHatchNew);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(b.Netmail(), Names{});
+  for (const auto& [flow, folder] : {std::pair{"bso/01180002.hlo", b.link2_},
+                                     std::pair{"bso/01180003.hlo", b.link3_}}) {
+    EXPECT_EQ(BbsFixture::ReadFile(b.bbs.HostPath(flow)),
+              "^" + folder + "NEW.ZIP\n^" + folder + kTicket + "\n");
+  }
+}
+
 // The same outcome as a ticket received for the echo: a pass-through echo keeps the file in the
 // inbound with a held ticket (numbered past the staged ticket it replaces), released for the
 // next run; with !SECURE OFF nothing changes.
@@ -227,12 +246,23 @@ TEST(HatchTest, ACrashOrFailureAtAnyStepThenTheSameCommandSendsTheFileOnce) {
     ASSERT_EQ(std::sscanf(r.err.c_str(), "dos: %ld", &operations), 1) << r.err;
     ASSERT_GT(operations, 10);
   }
-  const std::pair<const char*, const char*> faults[] = {
-      {"crash=", ""}, {"crash=", ":lose"}, {"fail=", ":ENOSPC"}, {"fail=", ":EIO"}};
+  // Every plan, with and without a run of pelk between, on a few threads; each has its own BBS.
+  std::vector<std::pair<std::string, bool>> points;
   for (const bool runBetween : {false, true}) {
-    for (const auto& [kind, error] : faults) {
+    for (const char* fault : {"crash=N", "crash=N:lose", "fail=N:ENOSPC", "fail=N:EIO"}) {
       for (long n = 1; n <= operations; ++n) {
-        const std::string plan = kind + std::to_string(n) + error;
+        std::string plan = fault;
+        plan.replace(plan.find('N'), 1, std::to_string(n));
+        points.emplace_back(plan, runBetween);
+      }
+    }
+  }
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 4; ++i) {
+    workers.emplace_back([&] {
+      for (size_t at = next++; at < points.size(); at = next++) {
+        const auto& [plan, runBetween] = points[at];
         SCOPED_TRACE(plan + (runBetween ? " then pelk" : ""));
         HatchBbs b;
         b.Write();
@@ -252,8 +282,9 @@ TEST(HatchTest, ACrashOrFailureAtAnyStepThenTheSameCommandSendsTheFileOnce) {
         EXPECT_EQ(b.Inbound(), Names{});
         EXPECT_EQ(b.Upload(), kContents);
       }
-    }
+    });
   }
+  for (std::thread& worker : workers) worker.join();
 }
 
 }  // namespace
