@@ -9,7 +9,6 @@
 #include "fidoutil/address.h"
 #include "fidoutil/file_helpers.h"
 #include "fidoutil/number_text.h"
-#include "fidoutil/path_text.h"
 #include "fidoutil/text.h"
 #include "pelk/description_from_diz.h"
 #include "pelk/report_block.h"
@@ -17,8 +16,8 @@
 #include "pelk/same_folder.h"
 #include "pelk/set_aside.h"
 #include "pelk/ticket_auth.h"
+#include "pelk/ticket_file_name.h"
 #include "pelk/ticket_on_screen.h"
-#include "ra/file_base_record.h"
 #include "ra/ra_data.h"
 
 namespace pelk {
@@ -27,30 +26,6 @@ namespace {
 
 constexpr const char* kRefusedSenderExtension = ".SEC";
 constexpr const char* kBadFileNameExtension = ".BAD";
-
-// Whether the echo's files are imported into an RA file area (neither KILL nor pass-through).
-bool FilesIntoArea(const config::FileEcho& echo) {
-  return echo.areaNumber != config::FileEcho::kKillArea &&
-         echo.areaNumber != config::FileEcho::kNoArea;
-}
-
-// Why the ticket's file name cannot be used, or nothing. A name that would name a file outside
-// the inbound is never acted on; a name longer than RA's file database holds could only be
-// recorded cut, under another file's name.
-std::string FileNameFault(const std::string& name, const config::FileEcho& echo) {
-  const auto characters = [](size_t n) {
-    return fido::NumberText(static_cast<int64_t>(n)) + " characters";
-  };
-  if (!fido::IsSafeFileName(name)) return "bad file name";
-  if (name.size() > kMaxFileName) {
-    return "file name longer than the " + characters(kMaxFileName) + " a file system holds";
-  }
-  if (FilesIntoArea(echo) && name.size() > ra::kFdbNameLength) {
-    return "file name " + name + " is longer than the " + characters(ra::kFdbNameLength) +
-           " RA's file database holds";
-  }
-  return "";
-}
 
 // A CRC-32 as tickets write it: eight upper-case hexadecimal digits.
 std::string CrcText(uint32_t crc) { return fido::UpperText(fido::HexText8(crc)); }
@@ -217,7 +192,8 @@ bool TicketProcessor::Refused(const Ticket& t, bool& ownHeld) {
   std::string reason;
   std::string hint;
   const char* extension = kRefusedSenderExtension;
-  if (ctx_.config.main.secure) {
+  // A hatch of this system comes from no link: its record vouches for it.
+  if (ctx_.config.main.secure && !ctx_.hatch.Vouches(t.key)) {
     const SenderCheck check = CheckTicketSender(ctx_.config, t.info, t.echo);
     ownHeld = check.ownHeldTicket;
     reason = check.reason;

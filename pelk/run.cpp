@@ -75,7 +75,8 @@ void ProcessTickets(RunContext& ctx) {
 }
 
 // The run from the open log to its end; RunPelk writes its stop line when it throws.
-int RunSteps(RunContext& ctx, const std::vector<std::string>& args) {
+int RunSteps(RunContext& ctx, const std::vector<std::string>& args,
+             const StepBeforeTickets& beforeTickets) {
   Screen& screen = ctx.screen;
   Log& log = ctx.log;
   dos::ThrowIfError(dos::CurrentDir(ctx.startDir));
@@ -99,6 +100,9 @@ int RunSteps(RunContext& ctx, const std::vector<std::string>& args) {
   WithFix(kConfigFix, [&] { config::TakeRunLock(runLock, ctx.configPath); });
   ctx.config = LoadCheckedConfiguration(ctx);
   ctx.journal.Load(Anchored(dos::DirectoryPart(ctx.configPath) + kRunJournalName));
+  // A hatch whose ticket a stopped run was done with is recorded done before its journal goes.
+  ctx.hatch.Load(Anchored(dos::DirectoryPart(ctx.configPath) + kHatchRecordName));
+  ctx.hatch.NoteDone(ctx.journal);
   RemoveLeftoverTemporaries(ctx);
   ctx.ra = WithFix("set RA to the RemoteAccess folder, the one holding CONFIG.RA, MESSAGES.RA and "
                    "FILES.RA",
@@ -110,9 +114,11 @@ int RunSteps(RunContext& ctx, const std::vector<std::string>& args) {
   WithFix("the first line of " + ctx.configPath + " that is not a comment names the inbound",
           [&] { dos::ThrowIfError(dos::CheckDir(inbound)); });
 
+  if (beforeTickets) beforeTickets(ctx);
   ResumeReport(ctx);
   UnpackTicketArchives(ctx);
   ProcessTickets(ctx);
+  ctx.hatch.NoteDone(ctx.journal);
   // Every ticket's deletions are on disk now. With a report, the journal goes once the next run
   // finds the report stored.
   const bool reported = PostReport(ctx, true);
@@ -127,11 +133,12 @@ int RunSteps(RunContext& ctx, const std::vector<std::string>& args) {
 
 }  // namespace
 
-int RunPelk(const std::vector<std::string>& args, Screen& screen) {
+int RunPelk(const std::vector<std::string>& args, Screen& screen,
+            const StepBeforeTickets& beforeTickets) {
   Log log(screen);
   RunContext ctx(screen, log);
   try {
-    return RunSteps(ctx, args);
+    return RunSteps(ctx, args, beforeTickets);
   } catch (const std::exception&) {
     // The same text as main's line on standard error, so the log says why the run stopped.
     log.Stopped(dos::DescribeStop(std::current_exception()).message, ctx.tally);

@@ -1,10 +1,12 @@
 // One run of the ticket processor, from the start directory to the exit code.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "config/configuration.h"
+#include "pelk/hatch_record.h"
 #include "pelk/log.h"
 #include "pelk/run_journal.h"
 #include "pelk/run_tally.h"
@@ -36,11 +38,16 @@ struct RunContext {
   Screen& screen;
   Log& log;
   RunJournal journal;                     // PELK.JNL beside the configuration
+  HatchRecord hatch;                      // PELK.HAT beside the configuration
   std::vector<std::string> reportLines;  // the report buffer: the journal's unposted blocks
   size_t reportBlocks = 0;               // the blocks in it
   bool reportBlocked = false;            // a report failed in this run: the rest waits
   RunTally tally;                        // for the log's last line
 };
+
+// A step of the run before its tickets, once the configuration, RA's areas and the inbound are
+// known to be sound (`pelk hatch` stages its ticket there).
+using StepBeforeTickets = std::function<void(RunContext&)>;
 
 // Runs pelk with its arguments (without the program name), holding the run lock beside the
 // configuration from before it is read to the end. Returns 0, kExitRaNotSet or
@@ -48,6 +55,7 @@ struct RunContext {
 // the exit code; a run that another run kept out throws config::RunLockHeld. Every run ends its
 // log with the "Done:" line; a stopped run (an exception, or kExitRaNotSet) writes its stop line,
 // the text standard error shows after "pelk: ", just before it.
-int RunPelk(const std::vector<std::string>& args, Screen& screen);
+int RunPelk(const std::vector<std::string>& args, Screen& screen,
+            const StepBeforeTickets& beforeTickets = nullptr);
 
 }  // namespace pelk

@@ -9,12 +9,12 @@
 #include "fidoutil/crc32.h"
 #include "fidoutil/number_text.h"
 #include "fidoutil/text.h"
+#include "pelk/checked_line.h"
 
 namespace pelk {
 
 namespace {
 
-constexpr size_t kCrcWidth = 8;
 constexpr size_t kKeyWidth = 16;
 
 uint32_t TextCrc(const std::string& text) { return fido::Crc32(text.data(), text.size()); }
@@ -31,9 +31,8 @@ std::string Payload(char kind, const std::string& key, const std::string& slot,
 // The record of a whole line, or false for one that is cut or not a journal line.
 bool ParseLine(const std::string& line, char& kind, std::string& key, std::string& slot,
                std::string& text) {
-  if (line.size() < kCrcWidth + 2 || line[kCrcWidth] != ' ') return false;
-  const std::string payload = line.substr(kCrcWidth + 1);
-  if (fido::HexText8(TextCrc(payload)) != line.substr(0, kCrcWidth)) return false;
+  std::string payload;
+  if (!CheckedPayload(line, payload)) return false;
   kind = payload[0];
   std::string rest = payload.size() > 2 ? payload.substr(2) : "";
   if (kind == 'P' || kind == 'Q') {
@@ -178,7 +177,7 @@ void RunJournal::Append(const Record& record) {
   std::string line;
   if (record.kind != 0) {
     const std::string payload = Payload(record.kind, record.key, record.slot, record.text);
-    line = fido::HexText8(TextCrc(payload)) + " " + payload;
+    line = CheckedLine(payload);
   }
   line += "\r\n";
   dos::ThrowIfError(file_.Write(line.data(), line.size()));
