@@ -11,18 +11,10 @@ namespace pelk {
 
 void HatchRecord::Load(const std::string& path) {
   path_ = path;
-  dos::File file;
-  const dos::Status opened = file.Open(path, dos::Access::kRead);
-  if (opened.Code() == dos::kFileNotFound) return;
-  dos::ThrowIfError(opened);
-  int64_t size = 0;
-  dos::ThrowIfError(file.Size(size));
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (size > 0) dos::ThrowIfError(file.ReadExact(bytes.data(), bytes.size()));
-  size_t at = 0;
-  for (size_t end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+  const RecordLines record = ReadRecordLines(path);
+  for (const std::string& line : record.lines) {
     std::string payload;
-    if (!CheckedPayload(bytes.substr(at, end - at), payload)) continue;
+    if (!CheckedPayload(line, payload)) continue;
     std::string rest = payload;
     const std::string kind = fido::NextWord(rest);
     if (kind == "S") {
@@ -34,7 +26,7 @@ void HatchRecord::Load(const std::string& path) {
       done_ = true;
     }
   }
-  cutLine_ = at < bytes.size();
+  cutLine_ = record.cutEnd;
 }
 
 bool HatchRecord::Waiting(const std::string& inboundDir) const {

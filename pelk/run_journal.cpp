@@ -60,23 +60,13 @@ std::string TicketKey(const std::string& name, uint32_t ticketCrc) {
 
 void RunJournal::Load(const std::string& path) {
   path_ = path;
-  dos::File file;
-  const dos::Status opened = file.Open(path, dos::Access::kRead);
-  if (opened.Code() == dos::kFileNotFound) return;
-  dos::ThrowIfError(opened);
-  int64_t size = 0;
-  dos::ThrowIfError(file.Size(size));
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (size > 0) dos::ThrowIfError(file.ReadExact(bytes.data(), bytes.size()));
-  size_t at = 0;
-  for (size_t end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+  const RecordLines lines = ReadRecordLines(path);
+  for (const std::string& line : lines.lines) {
     Record record;
-    if (ParseLine(bytes.substr(at, end - at), record.kind, record.key, record.slot, record.text)) {
-      Apply(record);
-    }
+    if (ParseLine(line, record.kind, record.key, record.slot, record.text)) Apply(record);
   }
   // A line cut by a crash is ended, so that the next line written starts a line of its own.
-  if (at < bytes.size()) Append(Record{});
+  if (lines.cutEnd) Append(Record{});
 }
 
 bool RunJournal::TakeChanged() { return std::exchange(changed_, false); }
