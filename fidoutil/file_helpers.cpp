@@ -1,12 +1,15 @@
 #include "fidoutil/file_helpers.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/fsops.h"
 #include "dos/path.h"
+#include "dos/temporary_files.h"
 #include "fidoutil/aligned_buffer.h"
+#include "fidoutil/crc32.h"
 #include "fidoutil/date_time.h"
 #include "fidoutil/time_slice.h"
 
@@ -54,32 +57,31 @@ void CopyContents(dos::File& from, dos::File& to) {
   }
 }
 
-// Copies every byte of `from` by absolute reads.
-void CopyContentsAt(dos::File& from, dos::File& to) {
+// Copies `size` bytes of `from` by absolute reads (fewer when it ends sooner), feeding them to
+// the running CRC `crc` when one is given.
+void CopyContentsAt(dos::File& from, int64_t size, dos::File& to, uint32_t* crc) {
   AlignedBuffer& buffer = CopyBuffer();
-  for (int64_t offset = 0;;) {
+  for (int64_t offset = 0; offset < size;) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(buffer.Size(), size - offset));
     size_t got = 0;
-    dos::ThrowIfError(from.ReadAt(offset, buffer.Data(), buffer.Size(), got));
+    dos::ThrowIfError(from.ReadAt(offset, buffer.Data(), want, got));
     if (got == 0) return;
+    if (crc != nullptr) *crc = Crc32UpdateBlock(*crc, buffer.Data(), got);
     dos::ThrowIfError(to.Write(buffer.Data(), got));
-    if (got < buffer.Size()) return;  // a short read is the end of the file
     offset += static_cast<int64_t>(got);
     ReleaseTimeSlice();
   }
 }
 
-// The copy's file: under the destination's name when it is free, else under a temporary name
-// beside it, whose name `written` receives.
-dos::File CreateFresh(const std::string& destination, std::string& written) {
+// A new file without a name (or with a temporary's) in the destination's folder, made when it
+// is missing.
+dos::File CreateUnpublishedFor(const std::string& destination) {
+  const std::string folder = BeforeLastSeparator(destination);
   dos::File file;
-  written = destination;
-  dos::Status created = file.CreateNew(destination);
+  dos::Status created = file.CreateUnpublished(folder);
   if (created.Code() == dos::kPathNotFound) {
-    MakeDirPath(BeforeLastSeparator(destination));
-    created = file.CreateNew(destination);
-  }
-  if (created.Code() == dos::kFileExists) {
-    created = file.CreateUnique(BeforeLastSeparator(destination), written);
+    MakeDirPath(folder);
+    created = file.CreateUnpublished(folder);
   }
   dos::ThrowIfError(created);
   return file;
@@ -121,45 +123,40 @@ void MakeDirPath(const std::string& path) {
   (void)dos::MakeDir(directory);
 }
 
-NewCopy::NewCopy(dos::File& source, const std::string& destination, dos::CommitBatch* commits)
-    : destination_(destination) {
-  dos::File to = CreateFresh(destination, written_);
-  try {
-    CopyContentsAt(source, to);
-    dos::ThrowIfError(to.SetPackedTime(CurrentPackedTime()));
-    if (commits != nullptr) dos::ThrowIfError(commits->Add(to));
-    dos::ThrowIfError(to.Close());
-  } catch (const dos::IoError&) {
-    // A partial copy must not pass for the file later.
-    (void)to.Close();
-    Discard();
-    throw;
-  }
+NewCopy::NewCopy(dos::File& source, int64_t size, const std::string& destination,
+                 dos::CommitBatch* commits, uint32_t* crc)
+    : destination_(destination), commits_(commits), file_(CreateUnpublishedFor(destination)) {
+  uint32_t running = kCrc32Init;
+  CopyContentsAt(source, size, file_, crc != nullptr ? &running : nullptr);
+  dos::ThrowIfError(file_.SetPackedTime(CurrentPackedTime()));
+  if (crc != nullptr) *crc = ~running;
 }
 
-NewCopy::~NewCopy() { Discard(); }
-
-NewCopy::NewCopy(NewCopy&& other) noexcept
-    : destination_(std::move(other.destination_)), written_(std::exchange(other.written_, "")) {}
-
 void NewCopy::Keep() {
-  if (written_.empty() || written_ == destination_) {
-    written_.clear();
-    return;
-  }
-  const dos::Status replaced = dos::Replace(written_, destination_);
-  if (!replaced.Ok()) {
+  dos::Status published = file_.Publish(destination_);
+  if (published.Code() == dos::kAccessDenied) published = PublishOver();
+  if (published.Ok() && commits_ != nullptr) published = commits_->Add(std::move(file_));
+  if (!published.Ok()) {
     Discard();
-    dos::ThrowIfError(replaced);
+    dos::ThrowIfError(published);
   }
-  written_.clear();
+  dos::ThrowIfError(file_.Close());
+}
+
+dos::Status NewCopy::PublishOver() {
+  // A replacement is a new file: named beside the old one first, then renamed over it.
+  const std::string temporary = dos::DirectoryPart(destination_) + dos::NewTemporaryName();
+  if (dos::Status published = file_.Publish(temporary); !published.Ok()) return published;
+  const dos::Status replaced = dos::Replace(temporary, destination_);
+  if (!replaced.Ok()) (void)dos::Delete(temporary);
+  return replaced;
 }
 
 void NewCopy::Discard() {
-  // Nothing of a copy that is not kept may stay. A failure to remove it is not thrown: Discard
-  // runs while a failure unwinds, which is the one to report.
-  if (!written_.empty()) (void)dos::Delete(written_);
-  written_.clear();
+  // A copy not yet named goes with its handle; one that was named is not undone: it is the file.
+  // A failure to close is not thrown: Discard runs while a failure unwinds, which is the one to
+  // report.
+  (void)file_.Close();
 }
 
 std::string RenameToFreeName(const std::string& from, const std::string& wanted) {

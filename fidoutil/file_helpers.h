@@ -23,38 +23,46 @@ void MakeDirPath(const std::string& path);
 // than were read is error 101, never a quietly shortened copy.
 void CopyFile(const std::string& source, const std::string& destination);
 
-// A copy of an open file written as a new file: a file of the destination's name is replaced
-// only when the copy is kept, by a rename, so it is never written into (another name may be a
-// hard link to it) and stays whole when the copy fails or is discarded. A copy neither kept nor
-// discarded is discarded when it goes.
+// A copy of an open file written as a new file that takes the destination's name only when it
+// is kept: until then it has no name at all (or, where the file system cannot make a file without
+// one, a temporary's name of this process, which the next run removes), so a copy discarded, or
+// cut short by a crash, leaves nothing anywhere. A file of the destination's name is replaced by
+// a rename, so it is never written into (another name may be a hard link to it) and stays whole
+// until then. A copy neither kept nor discarded is discarded when it goes.
 //
-//   fido::NewCopy copy(received, "C:\\FILES\\FOO.ZIP", &commits);  // throws dos::IoError
-//   ... the other outputs ...
+//   uint32_t crc = 0;
+//   fido::NewCopy copy(received, size, "C:\\FILES\\FOO.ZIP", &commits, &crc);  // throws dos::IoError
+//   if (crc != wanted) return;  // the copy goes: nothing was named
 //   copy.Keep();
 class NewCopy {
  public:
-  // Copies the whole of `source` by absolute reads (its position stays, so copies of one open
-  // file may be made on several threads at once), creating the destination's folder when it is
-  // missing. A free name is written directly, a taken one under a temporary name beside it. The
-  // copy gets the current date and time and joins `commits` (when given) before it is closed.
-  // Throws dos::IoError naming what failed; what was written is removed.
-  NewCopy(dos::File& source, const std::string& destination, dos::CommitBatch* commits);
-  ~NewCopy();
-  NewCopy(NewCopy&& other) noexcept;
+  // Copies the `size` bytes of `source` by absolute reads (its position stays, so copies of one
+  // open file may be made on several threads at once), creating the destination's folder when it
+  // is missing; `crc` (when given) receives the CRC-32 of the bytes copied. The copy gets the
+  // current date and time. Throws dos::IoError naming what failed; what was written goes.
+  NewCopy(dos::File& source, int64_t size, const std::string& destination,
+          dos::CommitBatch* commits, uint32_t* crc = nullptr);
+  ~NewCopy() = default;
+  NewCopy(NewCopy&& other) noexcept = default;
   NewCopy& operator=(NewCopy&& other) = delete;
   NewCopy(const NewCopy&) = delete;
   NewCopy& operator=(const NewCopy&) = delete;
 
-  // Puts the copy under the destination's name (renaming it over the file it replaces). Throws
-  // dos::IoError when the rename fails; the copy is then removed.
+  // Puts the copy under the destination's name (a taken name by a rename over the file it
+  // replaces) and hands it to `commits` for the next flush. Throws dos::IoError when that fails;
+  // a copy not named by then goes.
   void Keep();
   // Removes the copy; a file it would have replaced stays as it was.
   void Discard();
   const std::string& Destination() const { return destination_; }
 
  private:
+  // Names the file `destination_` by a temporary name and a rename over what the name holds.
+  dos::Status PublishOver();
+
   std::string destination_;
-  std::string written_;  // the name written under until kept or discarded, then empty
+  dos::CommitBatch* commits_;
+  dos::File file_;  // unpublished until kept; closed once kept or discarded
 };
 
 // Renames the file to the path wanted or, when that name is taken, to NAME_1.EXT, NAME_2.EXT, ...

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include "dos/errors.h"
 #include "dos/file.h"
 #include "dos/fsops.h"
+#include "dos/os_calls.h"
 #include "dos/test_dir.h"
 #include "fidoutil/crc32.h"
 #include "fidoutil/date_time.h"
@@ -114,9 +116,28 @@ TEST_F(CopyFileTest, FailuresThrowWithCodeOperationAndPath) {
   }
 }
 
+// Run with unnamed files and, as where the file system refuses them, with temporaries' names.
+class NewCopyTest : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) return;
+    withoutUnnamedFiles_.Calls().openUnnamed = [](const char*, int, mode_t) {
+      errno = EOPNOTSUPP;
+      return -1;
+    };
+  }
+  bool Unnamed() const { return GetParam(); }
+
+ private:
+  dos::ScopedOsCalls withoutUnnamedFiles_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Both, NewCopyTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Unnamed" : "Temporary"; });
+
 // A copy of an open file: a new file whatever its name held, so that another name of the old
 // file (a link's pending copy) keeps what it had, and nothing changes until it is kept.
-TEST(NewCopyTest, ReplacesByANewFileOnlyWhenKept) {
+TEST_P(NewCopyTest, ReplacesByANewFileOnlyWhenKept) {
   dos::TestDir dir;
   const std::string bytes = RandomBytes(2 * 1024 * 1024 + 5);  // several blocks and a tail
   dir.Write("in/FOO.ZIP", bytes);
@@ -127,15 +148,21 @@ TEST(NewCopyTest, ReplacesByANewFileOnlyWhenKept) {
   EXPECT_EQ(dos::Link(dir / "area/FOO.ZIP", dir / "out/foo.zip").Code(), dos::kAccessDenied);
   dos::File source;
   ASSERT_EQ(source.Open(dir / "in/FOO.ZIP", dos::Access::kRead).Code(), 0);
+  const int64_t size = static_cast<int64_t>(bytes.size());
   dos::CommitBatch commits;
   {
-    NewCopy discarded(source, dir / "area/foo.zip", &commits);
+    uint32_t crc = 0;
+    NewCopy discarded(source, size, dir / "area/foo.zip", &commits, &crc);
+    EXPECT_EQ(crc, Crc32(bytes.data(), bytes.size()));
     EXPECT_EQ(dir.Read("area/FOO.ZIP"), "old");
+    if (Unnamed()) {
+      EXPECT_EQ(Names(dir / "area"), std::vector<std::string>{"FOO.ZIP"});
+    }
   }  // neither kept nor discarded: it goes
   EXPECT_EQ(dir.Read("area/FOO.ZIP"), "old");
   EXPECT_EQ(Names(dir / "area"), std::vector<std::string>{"FOO.ZIP"});
 
-  NewCopy copy(source, dir / "area/foo.zip", &commits);
+  NewCopy copy(source, size, dir / "area/foo.zip", &commits);
   copy.Keep();
   EXPECT_EQ(dir.Read("area/FOO.ZIP"), bytes);
   EXPECT_EQ(dir.Read("out/FOO.ZIP"), "old");
@@ -144,10 +171,15 @@ TEST(NewCopyTest, ReplacesByANewFileOnlyWhenKept) {
 
   // A free name is written as it is; a discarded copy leaves nothing; the source's position
   // stays where it was.
-  NewCopy fresh(source, dir / "area/new/BAR.ZIP", nullptr);
+  NewCopy fresh(source, size, dir / "area/new/BAR.ZIP", nullptr);
+  NewCopy discarded(source, size, dir / "area/new/BAZ.ZIP", nullptr);
+  if (Unnamed()) {
+    EXPECT_TRUE(Names(dir / "area/new").empty());
+  }
+  fresh.Keep();
   EXPECT_EQ(dir.Read("area/new/BAR.ZIP"), bytes);
-  fresh.Discard();
-  EXPECT_FALSE(dir.Has("area/new/BAR.ZIP"));
+  discarded.Discard();
+  EXPECT_EQ(Names(dir / "area/new"), std::vector<std::string>{"BAR.ZIP"});
   int64_t position = -1;
   ASSERT_EQ(source.Tell(position).Code(), 0);
   EXPECT_EQ(position, 0);

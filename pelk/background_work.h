@@ -7,9 +7,9 @@
 //   work.Wait();            // every task done, or the first failure thrown
 //
 // A task's failure is its exception; the tasks queued behind a failed one are dropped, and Run
-// and Wait throw the failure, once. pelk keeps two: one for a group's flush and the deletions
-// behind it, one for a ticket's file attaches, which the next ticket waits for and which must
-// not wait for a flush.
+// and Wait throw the failure, once. Any thread may queue. pelk keeps three: one for a group's
+// flush, one for the deletions behind the flushes (which queues them), and one for a ticket's
+// file attaches, which the next ticket waits for and which must not wait for a flush.
 #pragma once
 
 #include <condition_variable>

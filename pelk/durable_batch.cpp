@@ -1,5 +1,9 @@
 #include "pelk/durable_batch.h"
 
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <mutex>
 #include <utility>
 
 #include "dos/errors.h"
@@ -35,16 +39,22 @@ bool DurableBatch::WillDelete(const std::string& path) const {
 }
 
 void DurableBatch::Checkpoint() {
-  FinishDeleting();
+  try {
+    flushWork_.Wait();
+  } catch (...) {
+    FinishAll();  // the flush's failure, or one of a deletion behind it
+    throw;
+  }
+  Settle(false);
   NoteWritten();
-  inFlight_.commits = commits_.Take();
-  inFlight_.remaining = std::exchange(deletions_, {});
-  work_.Run([this] { FlushAndDelete(); });
+  flushing_ = commits_.Take();
+  toDeleteAfterFlush_ = std::exchange(deletions_, {});
+  flushWork_.Run([this] { FlushGroup(); });
 }
 
 void DurableBatch::Flush() {
   Checkpoint();
-  FinishDeleting();
+  FinishAll();
   NoteWritten();
   dos::ThrowIfError(commits_.Flush());
 }
@@ -67,38 +77,62 @@ void DurableBatch::NoteWritten() {
   writtenSet_.clear();
 }
 
-void DurableBatch::FlushAndDelete() {
+void DurableBatch::FlushGroup() {
   // Nothing goes before its copies are on disk.
-  dos::ThrowIfError(inFlight_.commits.Flush());
-  std::deque<std::string>& remaining = inFlight_.remaining;
-  while (!remaining.empty()) {
-    const dos::Status deleted = dos::Delete(remaining.front());
+  dos::ThrowIfError(flushing_.Flush());
+  {
+    std::lock_guard<std::mutex> lock(handOff_);
+    std::move(toDeleteAfterFlush_.begin(), toDeleteAfterFlush_.end(), std::back_inserter(flushed_));
+  }
+  toDeleteAfterFlush_.clear();
+  // A deletion that failed meanwhile is thrown here; what was flushed then waits for the next run
+  // or flush.
+  deleteWork_.Run([this] { DeleteFlushed(); });
+}
+
+void DurableBatch::DeleteFlushed() {
+  std::unique_lock<std::mutex> lock(handOff_);
+  while (!flushed_.empty()) {
+    const std::string path = flushed_.front();
+    lock.unlock();
+    const dos::Status deleted = dos::Delete(path);
     // One already gone was taken by someone else: nothing to keep.
     if (deleted.Code() != dos::kFileNotFound) dos::ThrowIfError(deleted);
-    inFlight_.deleted.push_back(std::move(remaining.front()));
-    remaining.pop_front();
+    lock.lock();
+    flushed_.pop_front();
+    deleted_.push_back(path);
   }
 }
 
-void DurableBatch::FinishDeleting() {
+void DurableBatch::FinishAll() {
+  std::exception_ptr failure;
   try {
-    work_.Wait();
+    flushWork_.Wait();
   } catch (...) {
-    SettleDeletions();
-    throw;
+    failure = std::current_exception();
   }
-  SettleDeletions();
+  try {
+    deleteWork_.Wait();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  Settle(true);
+  if (failure) std::rethrow_exception(failure);
 }
 
-void DurableBatch::SettleDeletions() {
-  for (const std::string& path : inFlight_.deleted) {
+void DurableBatch::Settle(bool putBack) {
+  std::lock_guard<std::mutex> lock(handOff_);
+  for (const std::string& path : deleted_) {
     deletionKeys_.erase(deletionKeys_.find(fido::UpperText(path)));
     deletedFolders_.insert(FolderOf(path));
   }
-  inFlight_.deleted.clear();
-  // What is left goes back before those queued since, in their order, for the next flush.
-  deletions_.insert(deletions_.begin(), inFlight_.remaining.begin(), inFlight_.remaining.end());
-  inFlight_.remaining.clear();
+  deleted_.clear();
+  if (!putBack) return;
+  // The oldest first: what was flushed, then what waited for the flush, then those queued since.
+  deletions_.insert(deletions_.begin(), toDeleteAfterFlush_.begin(), toDeleteAfterFlush_.end());
+  deletions_.insert(deletions_.begin(), flushed_.begin(), flushed_.end());
+  toDeleteAfterFlush_.clear();
+  flushed_.clear();
 }
 
 }  // namespace pelk

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -32,33 +33,31 @@ class DurableBatch {
   size_t WrittenCount() const { return written_.size(); }
   size_t PendingDeletions() const { return deletionKeys_.size(); }
 
-  // Between groups of tickets: waits for what the last checkpoint started, then makes every
-  // written file, the folders holding them and the folders of the last deletions durable on a
-  // thread of its own, and once they are, deletes the waiting files there too, while the next
-  // tickets are processed. Throws dos::IoError (a failed flush or deletion of the last checkpoint
-  // among them); the files not yet deleted then stay where they are and wait for the next flush.
+  // Between groups of tickets: waits for the flush the last checkpoint started, then makes every
+  // written file, the folders holding them and the folders of the deletions done since durable on
+  // a thread of its own while the next tickets are processed. Once they are, the waiting files are
+  // deleted on a thread of their own in turn: a deletion can take long (a disk mounted with
+  // `discard` frees the blocks before unlink returns), and it holds up no flush. Throws
+  // dos::IoError (a failed flush, or a failed deletion heard of by then); the files not yet deleted
+  // then stay where they are and wait for the next flush.
   void Checkpoint();
-  // At the end: the same, then waits for the deletions and makes them durable too.
+  // At the end: the same, then waits for every deletion and makes them durable too.
   void Flush();
 
  private:
-  // A checkpoint's flush and the deletions behind it. The background thread works on it; the
-  // run's thread touches it only while that thread has nothing queued.
-  struct InFlight {
-    dos::CommitGroup commits;
-    std::deque<std::string> deleted;    // gone, or gone already
-    std::deque<std::string> remaining;  // all of them until the flush ended well; then the
-                                        // first that failed and those after it
-  };
-
   // Adds the written files and the folders of what was written and deleted to the batch, for
   // its next flush.
   void NoteWritten();
-  // On the background thread: flushes the group, then deletes in order; throws what failed.
-  void FlushAndDelete();
-  // Waits for the checkpoint's work and takes what it deleted; throws its failure.
-  void FinishDeleting();
-  void SettleDeletions();
+  // On the flush thread: flushes the group taken, then hands its deletions to the deletion
+  // thread; throws what failed.
+  void FlushGroup();
+  // On the deletion thread: deletes what was flushed, in order; throws what failed.
+  void DeleteFlushed();
+  // Waits for every flush and deletion started, settles them and throws the first failure.
+  void FinishAll();
+  // Takes what the deletion thread has deleted; with `putBack`, once both threads are idle, also
+  // puts what is left back before the deletions queued since, in their order.
+  void Settle(bool putBack);
 
   dos::CommitBatch commits_;
   std::vector<std::string> written_;
@@ -67,8 +66,17 @@ class DurableBatch {
   std::unordered_multiset<std::string> deletionKeys_;  // upper-cased; waiting and being deleted
   std::set<std::string> committedFolders_;  // of the files added to the batch by their writers
   std::set<std::string> deletedFolders_;    // their removals still to be committed
-  InFlight inFlight_;
-  BackgroundWork work_;  // last: its thread ends before what it works on goes
+
+  // The group being flushed: the run's thread touches it only while the flush thread is idle.
+  dos::CommitGroup flushing_;
+  std::deque<std::string> toDeleteAfterFlush_;
+  // Shared by the threads, under handOff_.
+  std::mutex handOff_;
+  std::deque<std::string> flushed_;  // durable, to delete in this order
+  std::vector<std::string> deleted_;  // gone (or gone already), not yet settled
+
+  BackgroundWork deleteWork_;
+  BackgroundWork flushWork_;  // last: its thread, which hands work to deleteWork_, ends first
 };
 
 }  // namespace pelk

@@ -1,14 +1,27 @@
 #include "pelk/durable_batch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
 
 #include "dos/errors.h"
+#include "dos/os_calls.h"
 #include "testdata/fixture.h"
 
 namespace pelk {
 namespace {
 
 using testdata::BbsFixture;
+
+// What the slow deletion waits for (a plain function pointer of the call table cannot hold it).
+std::shared_future<void>& SlowUnlinkReleased() {
+  static std::shared_future<void> released;
+  return released;
+}
 
 TEST(DurableBatchTest, DeletesOnlyWhenFlushedAndForgetsWhatIsDone) {
   BbsFixture bbs;
@@ -69,7 +82,7 @@ TEST(DurableBatchTest, AFailedBackgroundFlushDeletesNothingAndNamesItsPath) {
   EXPECT_EQ(batch.PendingDeletions(), 2u);
 }
 
-TEST(DurableBatchTest, ACheckpointDeletesBehindAndTheNextFlushReportsAFailure) {
+TEST(DurableBatchTest, ACheckpointDeletesBehindAndALaterFlushReportsAFailure) {
   BbsFixture bbs;
   const std::string in = bbs.InboundDir();
   for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP", "NOTDIR"}) bbs.AddFile(name, "x");
@@ -81,7 +94,8 @@ TEST(DurableBatchTest, ACheckpointDeletesBehindAndTheNextFlushReportsAFailure) {
   // Still being deleted, so still to be deleted as far as the tickets are concerned.
   EXPECT_TRUE(batch.WillDelete(in + "b.zip"));
   batch.DeleteAfterFlush(in + "C.ZIP");
-  EXPECT_THROW(batch.Checkpoint(), dos::IoError);
+  // The deletions run behind the flushes: a checkpoint or, at the latest, the end hears of it.
+  EXPECT_THROW(batch.Flush(), dos::IoError);
   EXPECT_FALSE(BbsFixture::Exists(in + "A.ZIP"));
   EXPECT_FALSE(batch.WillDelete(in + "A.ZIP"));
   // The failed one and those after it wait for the next flush, in their order.
@@ -91,6 +105,41 @@ TEST(DurableBatchTest, ACheckpointDeletesBehindAndTheNextFlushReportsAFailure) {
   EXPECT_THROW(batch.Flush(), dos::IoError);
   EXPECT_TRUE(BbsFixture::Exists(in + "B.ZIP"));
   EXPECT_TRUE(batch.WillDelete(in + "C.ZIP"));
+}
+
+// A deletion that takes long (unlink waiting for the disk to discard the blocks) holds up no
+// later flush; only the end waits for it.
+TEST(DurableBatchTest, ASlowDeletionHoldsUpNoFlush) {
+  BbsFixture bbs;
+  const std::string in = bbs.InboundDir();
+  for (const char* name : {"SLOW.ZIP", "NEXT.ZIP", "COPY1.ZIP", "COPY2.ZIP"}) {
+    bbs.AddFile(name, "x");
+  }
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  dos::ScopedOsCalls slowUnlink;
+  slowUnlink.Calls().unlink = [](const char* path) {
+    // Bounded, so that a batch that waits for it fails the test instead of hanging it.
+    if (std::string(path).find("SLOW.ZIP") != std::string::npos) {
+      SlowUnlinkReleased().wait_for(std::chrono::seconds(10));
+    }
+    return ::unlink(path);
+  };
+  SlowUnlinkReleased() = released;
+  DurableBatch batch;
+  batch.DeleteAfterFlush(in + "SLOW.ZIP");
+  batch.DeleteAfterFlush(in + "NEXT.ZIP");
+  batch.Checkpoint();
+  batch.Written(in + "COPY1.ZIP");
+  batch.Checkpoint();  // waits for the first flush only
+  batch.Written(in + "COPY2.ZIP");
+  batch.Checkpoint();  // and for the second
+  EXPECT_TRUE(BbsFixture::Exists(in + "NEXT.ZIP"));
+  EXPECT_TRUE(batch.WillDelete(in + "NEXT.ZIP"));
+  release.set_value();
+  batch.Flush();
+  EXPECT_EQ(BbsFixture::List(in), (std::vector<std::string>{"COPY1.ZIP", "COPY2.ZIP"}));
+  EXPECT_EQ(batch.PendingDeletions(), 0u);
 }
 
 }  // namespace

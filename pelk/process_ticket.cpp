@@ -231,19 +231,8 @@ std::vector<TicketProcessor::LinkSend> TicketProcessor::LinksToSend(const Ticket
 bool TicketProcessor::CopyReceived(const Ticket& t, dos::File& received,
                                    const std::string& areaCopy, const std::vector<LinkSend>& sends) {
   const config::MainConfig& main = ctx_.config.main;
-  // The CRC is read from the handle before anything is copied: a copy of a bad file, even one
-  // a crash left half made, could pass for the file later.
-  if (main.checkCrc) {
-    ctx_.screen.ShowStatus("Checking file CRC");
-    if (const uint32_t crc = fido::FileCrc32(received); crc != t.info.crc) {
-      const std::string& file = t.info.fileName;
-      ctx_.screen.ShowMessage(file + " failed CRC check");
-      ctx_.log.WriteLog("      !! File failed CRC check (" + t.name + ": " + file + " is " +
-                        CrcText(crc) + ", the ticket says " + CrcText(t.info.crc) + ")");
-      ++ctx_.tally.kept;
-      return false;
-    }
-  }
+  int64_t size = 0;
+  dos::ThrowIfError(received.Size(size));
   std::vector<std::string> destinations;
   if (!areaCopy.empty()) destinations.push_back(areaCopy);
   const bool shared = main.shareCopies && !areaCopy.empty();
@@ -253,12 +242,30 @@ bool TicketProcessor::CopyReceived(const Ticket& t, dos::File& received,
     (shared ? linkCopies : destinations).push_back(send.copy);
   }
   // Each copy goes to a folder of its own, so they are written at once; all are written before
-  // any is kept, and a failure of one discards them all.
+  // any is kept, and a failure of one discards them all. The first copy's reads give the CRC:
+  // a copy has no name until it is kept, so one of a bad file, even one a crash cut short, can
+  // never pass for the file later.
+  if (main.checkCrc) ctx_.screen.ShowStatus("Checking file CRC");
+  uint32_t crc = 0;
   std::vector<std::optional<fido::NewCopy>> copies(destinations.size());
   for (size_t i = 0; i < destinations.size(); ++i) {
-    outputs_.Run([&, i] { copies[i].emplace(received, destinations[i], &batch_.Commits()); });
+    uint32_t* crcOfCopy = i == 0 && main.checkCrc ? &crc : nullptr;
+    outputs_.Run([&, i, crcOfCopy] {
+      copies[i].emplace(received, size, destinations[i], &batch_.Commits(), crcOfCopy);
+    });
   }
   outputs_.Wait();
+  if (main.checkCrc) {
+    if (destinations.empty()) crc = fido::FileCrc32(received);
+    if (crc != t.info.crc) {
+      const std::string& file = t.info.fileName;
+      ctx_.screen.ShowMessage(file + " failed CRC check");
+      ctx_.log.WriteLog("      !! File failed CRC check (" + t.name + ": " + file + " is " +
+                        CrcText(crc) + ", the ticket says " + CrcText(t.info.crc) + ")");
+      ++ctx_.tally.kept;
+      return false;  // the copies go unnamed
+    }
+  }
   for (std::optional<fido::NewCopy>& made : copies) {
     made->Keep();
     batch_.Committed(made->Destination());
@@ -267,7 +274,7 @@ bool TicketProcessor::CopyReceived(const Ticket& t, dos::File& received,
   // lie on different file systems, the link gets a copy of its own.
   for (const std::string& linkCopy : linkCopies) {
     if (!dos::Link(areaCopy, linkCopy).Ok()) {
-      fido::NewCopy(received, linkCopy, &batch_.Commits()).Keep();
+      fido::NewCopy(received, size, linkCopy, &batch_.Commits()).Keep();
     }
     batch_.Committed(linkCopy);
   }
