@@ -162,7 +162,7 @@ void CopyIntoInbound(const RunContext& ctx, const HatchFile& file) {
   dos::CommitBatch commits;
   dos::File source;
   dos::ThrowIfError(source.Open(file.path, dos::Access::kRead));
-  fido::NewCopy(source, temporary, &commits).Keep();
+  fido::NewCopy(source, file.size, temporary, &commits).Keep();
   dos::ThrowIfError(commits.Flush());
   dos::ThrowIfError(dos::Rename(temporary, copy));
   dos::ThrowIfError(dos::CommitDir(inbound));
