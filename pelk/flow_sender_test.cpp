@@ -17,6 +17,7 @@
 #include "dos/fsops.h"
 #include "dos/scoped_env.h"
 #include "pelk/pending_flow_lines.h"
+#include "testdata/fault_plans.h"
 #include "testdata/fixture.h"
 
 namespace pelk {
@@ -208,32 +209,28 @@ TEST(FlowFiles, ACrashOrFailureAtAnyPointLeavesEveryFileAskedForOnce) {
     build(s);
     const testdata::RunResult r = s.Run({{"DOS_FAULT", "count"}});
     ASSERT_EQ(r.exitCode, 0);
-    ASSERT_EQ(std::sscanf(r.err.c_str(), "dos: %ld", &operations), 1) << r.err;
+    operations = testdata::CountedOperations(r.err);
+    ASSERT_GT(operations, 0) << r.err;
   }
-  const std::pair<const char*, const char*> faults[] = {
-      {"crash=", ""}, {"crash=", ":lose"}, {"fail=", ":ENOSPC"}, {"fail=", ":EIO"}};
-  for (const auto& [kind, error] : faults) {
-    for (long n = 1; n <= operations; ++n) {
-      const std::string plan = kind + std::to_string(n) + error;
-      SCOPED_TRACE(plan);
-      BsoSystem s;
-      build(s);
-      (void)s.Run({{"DOS_FAULT", plan}});
-      const testdata::RunResult complete = s.Run();
-      ASSERT_EQ(complete.exitCode, 0) << complete.err;
-      EXPECT_EQ(s.BsoTree(), (Names{"bso", "bso.003", "bso.003/02790001.hlo", "bso/01180003.hlo",
-                                    "bso/01180003.pnt", "bso/01180003.pnt/00000001.hlo"}));
-      EXPECT_EQ(s.Flow("bso/01180003.hlo"),
-                BsoSystem::Lines({s.node_ + "FOO.ZIP", s.node_ + kHeld}));
-      EXPECT_EQ(s.Flow("bso.003/02790001.hlo"),
-                BsoSystem::Lines({s.zone3_ + "FOO.ZIP", s.zone3_ + kHeld}));
-      EXPECT_EQ(s.Flow("bso/01180003.pnt/00000001.hlo"),
-                BsoSystem::Lines({s.point_ + "FOO.ZIP", s.point_ + kAlltics}));
-      EXPECT_EQ(BbsFixture::List(s.node_), (Names{"FOO.ZIP", kHeld}));
-      EXPECT_EQ(BbsFixture::List(s.point_), (Names{kAlltics, "FOO.ZIP"}));
-      EXPECT_EQ(BbsFixture::List(s.bbs.NetmailDir()), Names{});
-      EXPECT_FALSE(BbsFixture::Exists(s.bbs.HostPath(kPendingFlowLinesName)));
-    }
+  for (const std::string& plan : testdata::FaultPlans(operations)) {
+    SCOPED_TRACE(plan);
+    BsoSystem s;
+    build(s);
+    (void)s.Run({{"DOS_FAULT", plan}});
+    const testdata::RunResult complete = s.Run();
+    ASSERT_EQ(complete.exitCode, 0) << complete.err;
+    EXPECT_EQ(s.BsoTree(), (Names{"bso", "bso.003", "bso.003/02790001.hlo", "bso/01180003.hlo",
+                                  "bso/01180003.pnt", "bso/01180003.pnt/00000001.hlo"}));
+    EXPECT_EQ(s.Flow("bso/01180003.hlo"),
+              BsoSystem::Lines({s.node_ + "FOO.ZIP", s.node_ + kHeld}));
+    EXPECT_EQ(s.Flow("bso.003/02790001.hlo"),
+              BsoSystem::Lines({s.zone3_ + "FOO.ZIP", s.zone3_ + kHeld}));
+    EXPECT_EQ(s.Flow("bso/01180003.pnt/00000001.hlo"),
+              BsoSystem::Lines({s.point_ + "FOO.ZIP", s.point_ + kAlltics}));
+    EXPECT_EQ(BbsFixture::List(s.node_), (Names{"FOO.ZIP", kHeld}));
+    EXPECT_EQ(BbsFixture::List(s.point_), (Names{kAlltics, "FOO.ZIP"}));
+    EXPECT_EQ(BbsFixture::List(s.bbs.NetmailDir()), Names{});
+    EXPECT_FALSE(BbsFixture::Exists(s.bbs.HostPath(kPendingFlowLinesName)));
   }
 }
 

@@ -17,6 +17,7 @@
 #include "dos/fsops.h"
 #include "dos/temporary_files.h"
 #include "ra/file_base_record.h"
+#include "testdata/fault_plans.h"
 #include "testdata/fixture.h"
 
 namespace pelk {
@@ -243,18 +244,14 @@ TEST(HatchTest, ACrashOrFailureAtAnyStepThenTheSameCommandSendsTheFileOnce) {
     b.Write();
     const RunResult r = b.Hatch(kHatchNew, "count");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    ASSERT_EQ(std::sscanf(r.err.c_str(), "dos: %ld", &operations), 1) << r.err;
-    ASSERT_GT(operations, 10);
+    operations = testdata::CountedOperations(r.err);
+    ASSERT_GT(operations, 10) << r.err;
   }
   // Every plan, with and without a run of pelk between, on a few threads; each has its own BBS.
   std::vector<std::pair<std::string, bool>> points;
   for (const bool runBetween : {false, true}) {
-    for (const char* fault : {"crash=N", "crash=N:lose", "fail=N:ENOSPC", "fail=N:EIO"}) {
-      for (long n = 1; n <= operations; ++n) {
-        std::string plan = fault;
-        plan.replace(plan.find('N'), 1, std::to_string(n));
-        points.emplace_back(plan, runBetween);
-      }
+    for (const std::string& plan : testdata::FaultPlans(operations)) {
+      points.emplace_back(plan, runBetween);
     }
   }
   std::atomic<size_t> next{0};

@@ -15,6 +15,7 @@
 #include "dos/fsops.h"
 #include "dos/temporary_files.h"
 #include "ra/file_base_record.h"
+#include "testdata/fault_plans.h"
 #include "testdata/fixture.h"
 
 namespace pelk {
@@ -610,61 +611,56 @@ TEST(ProcessTicketTest, ACrashOrFailureAtAnyPointLosesNoReceivedFile) {
     build(b);
     const testdata::RunResult r = b.bbs.RunPelk({}, {{"DOS_FAULT", "count"}});
     ASSERT_EQ(r.exitCode, 0);
-    ASSERT_EQ(std::sscanf(r.err.c_str(), "dos: %ld", &operations), 1) << r.err;
-    ASSERT_GT(operations, 10);
+    operations = testdata::CountedOperations(r.err);
+    ASSERT_GT(operations, 10) << r.err;
   }
-  const std::pair<const char*, const char*> faults[] = {
-      {"crash=", ""}, {"crash=", ":lose"}, {"fail=", ":ENOSPC"}, {"fail=", ":EIO"}};
-  for (const auto& [kind, error] : faults) {
-    for (long n = 1; n <= operations; ++n) {
-      const std::string plan = kind + std::to_string(n) + error;
-      SCOPED_TRACE(plan);
-      Bbs b;
-      build(b);
-      const testdata::RunResult stopped = b.bbs.RunPelk({}, {{"DOS_FAULT", plan}});
-      // A failure the run handles (a packed ticket it cannot delete) lets it go on to its end.
-      if (std::string(kind) == "crash=") {
-        ASSERT_NE(stopped.exitCode, 0);
-      }
-      const Names inbound = b.Inbound();
-      const bool received = std::find(inbound.begin(), inbound.end(), "FOO.ZIP") != inbound.end();
-      const bool ticket = std::find(inbound.begin(), inbound.end(), "FOO.TIC") != inbound.end();
-      const Names recorded = b.Recorded();
-      const bool imported = b.Area() == Names{"FOO.ZIP"} &&
-                            BbsFixture::ReadFile(b.bbs.FileAreaDir(12) + "FOO.ZIP") == kContents &&
-                            recorded == Names{"FOO.ZIP"};
-      EXPECT_TRUE((received && ticket) || imported);
-      if (received) {
-        EXPECT_EQ(BbsFixture::ReadFile(b.bbs.InboundDir() + "FOO.ZIP"), kContents);
-      }
+  for (const std::string& plan : testdata::FaultPlans(operations)) {
+    SCOPED_TRACE(plan);
+    Bbs b;
+    build(b);
+    const testdata::RunResult stopped = b.bbs.RunPelk({}, {{"DOS_FAULT", plan}});
+    // A failure the run handles (a packed ticket it cannot delete) lets it go on to its end.
+    if (plan.starts_with("crash=")) {
+      ASSERT_NE(stopped.exitCode, 0);
+    }
+    const Names inbound = b.Inbound();
+    const bool received = std::find(inbound.begin(), inbound.end(), "FOO.ZIP") != inbound.end();
+    const bool ticket = std::find(inbound.begin(), inbound.end(), "FOO.TIC") != inbound.end();
+    const Names recorded = b.Recorded();
+    const bool imported = b.Area() == Names{"FOO.ZIP"} &&
+                          BbsFixture::ReadFile(b.bbs.FileAreaDir(12) + "FOO.ZIP") == kContents &&
+                          recorded == Names{"FOO.ZIP"};
+    EXPECT_TRUE((received && ticket) || imported);
+    if (received) {
+      EXPECT_EQ(BbsFixture::ReadFile(b.bbs.InboundDir() + "FOO.ZIP"), kContents);
+    }
 
-      b.Run();
-      EXPECT_EQ(b.Area(), Names{"FOO.ZIP"});
-      EXPECT_EQ(b.Recorded(), Names{"FOO.ZIP"});
-      const Names link = b.Link3();
-      ASSERT_EQ(link.size(), 2u);
-      EXPECT_EQ(link.front(), "FOO.ZIP");
-      EXPECT_EQ(BbsFixture::ReadFile(b.bbs.HostPath("outbound/link2/FOO.ZIP")), kContents);
-      // One attach for the file, one for its ticket.
-      EXPECT_EQ(BbsFixture::List(b.bbs.NetmailDir()), (Names{"1.msg", "2.msg"}));
-      const testdata::RunResult reports =
-          b.bbs.Run("msgtool", {"list", "J" + b.bbs.SystemPath("ra/jam/area5"), "--json"});
-      const std::string block = "FOO.ZIP" + std::string(33, ' ') + "Area: UTILS";
-      size_t listed = 0;
-      for (size_t at = reports.out.find(block); at != std::string::npos;
-           at = reports.out.find(block, at + 1)) {
-        ++listed;
-      }
-      EXPECT_EQ(listed, 1u) << reports.out << reports.err;
-      // A crash between deleting a killed file and its ticket leaves the ticket, logged as not
-      // found; the journal finishes a forwarded one.
-      for (const std::string& name : b.Inbound()) EXPECT_EQ(name, "BAR.TIC");
-      // What the stopped run was writing is gone.
-      for (const Names& folder : {link, b.Link2(), BbsFixture::List(b.bbs.NetmailDir())}) {
-        for (const std::string& name : folder) {
-          long pid = 0;
-          EXPECT_FALSE(dos::ParseTemporaryName(name, pid)) << name;
-        }
+    b.Run();
+    EXPECT_EQ(b.Area(), Names{"FOO.ZIP"});
+    EXPECT_EQ(b.Recorded(), Names{"FOO.ZIP"});
+    const Names link = b.Link3();
+    ASSERT_EQ(link.size(), 2u);
+    EXPECT_EQ(link.front(), "FOO.ZIP");
+    EXPECT_EQ(BbsFixture::ReadFile(b.bbs.HostPath("outbound/link2/FOO.ZIP")), kContents);
+    // One attach for the file, one for its ticket.
+    EXPECT_EQ(BbsFixture::List(b.bbs.NetmailDir()), (Names{"1.msg", "2.msg"}));
+    const testdata::RunResult reports =
+        b.bbs.Run("msgtool", {"list", "J" + b.bbs.SystemPath("ra/jam/area5"), "--json"});
+    const std::string block = "FOO.ZIP" + std::string(33, ' ') + "Area: UTILS";
+    size_t listed = 0;
+    for (size_t at = reports.out.find(block); at != std::string::npos;
+         at = reports.out.find(block, at + 1)) {
+      ++listed;
+    }
+    EXPECT_EQ(listed, 1u) << reports.out << reports.err;
+    // A crash between deleting a killed file and its ticket leaves the ticket, logged as not
+    // found; the journal finishes a forwarded one.
+    for (const std::string& name : b.Inbound()) EXPECT_EQ(name, "BAR.TIC");
+    // What the stopped run was writing is gone.
+    for (const Names& folder : {link, b.Link2(), BbsFixture::List(b.bbs.NetmailDir())}) {
+      for (const std::string& name : folder) {
+        long pid = 0;
+        EXPECT_FALSE(dos::ParseTemporaryName(name, pid)) << name;
       }
     }
   }
